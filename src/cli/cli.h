@@ -1,0 +1,13 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kest::cli {
+
+/// Runs the terminal front end on the arguments (without the program name); returns the exit
+/// status: 0 on success, 1 when an input could not be analysed, 2 on a usage error.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace kest::cli

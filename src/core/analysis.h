@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "classes.h"
+#include "extended.h"
+
+namespace kest {
+
+/// Intervals per analysis window.
+inline constexpr std::size_t kWindowLength = 256;
+/// Intervals between the starts of consecutive windows.
+inline constexpr std::size_t kWindowStep = 10;
+/// Segments of the stationarity test.
+inline constexpr std::int32_t kStationaritySegments = 16;
+/// Least runs count of a stationary window.
+inline constexpr std::int32_t kMinStationaryRuns = 5;
+
+/// The three factors of the model: Mean (ms), SDNN (ms), b1 (no unit); also their sums and averages.
+struct WindowProfile {
+    Extended Mean = 0;
+    Extended SDNN = 0;
+    Extended b1 = 0;
+};
+
+/// Everything the analysis finds in one window.
+struct WindowResult {
+    std::int32_t number = 0;     ///< 1-based window number
+    std::uint8_t runs = 0;       ///< runs count of the stationarity test, 2..16
+    bool degenerate = false;     ///< a factor is undefined (e.g. all values equal): no class
+    bool stationary = false;     ///< runs >= 5 and not degenerate: counted in the averages
+    WindowProfile factors;       ///< of the detrended window
+    LevelProfile levels;         ///< 1..9 each; all 0 when degenerate
+    std::uint8_t functionalClass = 0;  ///< 1..8; 0 when degenerate
+    std::uint8_t score = 0;      ///< expression score
+    Extended percent = 0;        ///< score*100 / MaxClassScore[class]
+};
+
+/// The classification of the averages over the stationary windows.
+struct Summary {
+    std::int32_t stationaryCount = 0;
+    WindowProfile averages;
+    LevelProfile levels;
+    std::uint8_t functionalClass = 0;
+    std::uint8_t score = 0;
+    std::int64_t percent = 0;  ///< rounded to the nearest integer, halves to even
+    std::optional<std::string_view> remark;
+};
+
+/// The whole analysis of one record.
+struct Analysis {
+    std::size_t intervals = 0;    ///< number of RR intervals in the record
+    double durationSeconds = 0;   ///< RecordDuration of the record, s
+    std::vector<WindowResult> windows;
+    std::optional<Summary> summary;  ///< none when no window is stationary
+};
+
+/// Number of windows in a record of n intervals: (n - 256) div 10 + 1, or 0 below 256.
+std::size_t WindowCount(std::size_t intervals);
+
+/// Analyses one window of exactly 256 intervals (ms); `scratch` holds the detrended copy.
+WindowResult AnalyseWindow(std::span<const double> window, std::span<double, kWindowLength> scratch,
+                           std::int32_t number);
+
+/// Classifies the averages of the sums over `count` stationary windows; nullopt when count is 0.
+std::optional<Summary> Summarise(const WindowProfile& sums, std::int32_t count);
+
+/// Analyses a whole record of RR intervals (ms): every window, then the summary.
+Analysis AnalyseRecord(std::span<const double> rr);
+
+}  // namespace kest

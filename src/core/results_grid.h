@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "analysis.h"
+
+namespace kest {
+
+/// Columns of the results grid.
+inline constexpr std::size_t kGridColumns = 11;
+
+/// The header row of the results grid.
+inline constexpr std::array<std::string_view, kGridColumns> GridHeaders = {
+    "N256", "FClass", "ball", "%", "SDNNn", "b1n", "Mn", "SDNN", "b1", "M", "Stat (p)"};
+
+/// Marker appended to the runs count of a window that counts as stationary.
+inline constexpr std::string_view kStationaryMark = " (*)";
+
+/// Text of a factor that has no value in a degenerate window.
+inline constexpr std::string_view kNoValue = "н/д";
+
+/// The eleven cell texts of a window's grid row, with the given decimal separator.
+std::array<std::string, kGridColumns> GridRowCells(const WindowResult& window,
+                                                   std::string_view decimalSeparator);
+
+}  // namespace kest
