@@ -21,6 +21,16 @@ LevelProfile Levels(const WindowProfile& f) {
 
 }  // namespace
 
+void DetrendWindow(std::span<const double> window, const TrendResult& trend, std::span<double> out) {
+    for (std::size_t i = 0; i < window.size(); ++i) {
+        Extended p = static_cast<Extended>(static_cast<std::int64_t>(i) + 1) * trend.Slope;
+        p = p + trend.Intercept;
+        Extended d = window[i] - p;
+        d = d + trend.Mean;
+        out[i] = static_cast<double>(d);
+    }
+}
+
 std::size_t WindowCount(std::size_t intervals) {
     return intervals < kWindowLength ? 0 : (intervals - kWindowLength) / kWindowStep + 1;
 }
@@ -30,14 +40,7 @@ WindowResult AnalyseWindow(std::span<const double> window, std::span<double, kWi
     if (window.size() != kWindowLength) {
         throw std::invalid_argument("AnalyseWindow needs exactly 256 intervals");
     }
-    const TrendResult trend = LinearTrend(window);
-    for (std::size_t i = 0; i < kWindowLength; ++i) {
-        Extended p = static_cast<Extended>(static_cast<std::int64_t>(i) + 1) * trend.Slope;
-        p = p + trend.Intercept;
-        Extended d = window[i] - p;
-        d = d + trend.Mean;
-        scratch[i] = static_cast<double>(d);
-    }
+    DetrendWindow(window, LinearTrend(window), scratch);
 
     WindowResult r;
     r.number = number;

@@ -10,6 +10,7 @@
 
 #include "classes.h"
 #include "extended.h"
+#include "statistics.h"
 
 namespace kest {
 
@@ -63,6 +64,10 @@ struct Analysis {
 
 /// Number of windows in a record of n intervals: (n - 256) div 10 + 1, or 0 below 256.
 std::size_t WindowCount(std::size_t intervals);
+
+/// Removes the linear trend of `window` (ms) into `out`, keeping the window's mean level:
+/// out[i] = x[i] - (Slope*(i+1) + Intercept) + Mean, evaluated in extended, stored as double.
+void DetrendWindow(std::span<const double> window, const TrendResult& trend, std::span<double> out);
 
 /// Analyses one window of exactly 256 intervals (ms); `scratch` holds the detrended copy.
 WindowResult AnalyseWindow(std::span<const double> window, std::span<double, kWindowLength> scratch,
