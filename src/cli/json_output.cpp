@@ -11,7 +11,8 @@ namespace kest::cli {
 
 namespace {
 
-using nlohmann::json;
+// Keys keep the order in which they are written: record, windows, summary, report.
+using json = nlohmann::ordered_json;
 
 // Factors leave the extended format here: JSON numbers are doubles, printed so that they read
 // back to the same double.

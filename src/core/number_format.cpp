@@ -33,12 +33,10 @@ void AppendFixed(std::string& out, Extended value, int width, int precision,
         }
         end = res.ptr;
     }
+    // The width counts characters; a separator of several bytes is still one character.
     const auto len = static_cast<int>(end - buf);
-    const int extra = decimalSeparator.size() == 1 || precision == 0
-                          ? 0
-                          : static_cast<int>(decimalSeparator.size()) - 1;
-    if (len + extra < width) {
-        out.append(static_cast<std::size_t>(width - len - extra), ' ');
+    if (len < width) {
+        out.append(static_cast<std::size_t>(width - len), ' ');
     }
     for (const char* p = buf; p != end; ++p) {
         if (*p == '.') {
