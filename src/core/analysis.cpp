@@ -1,7 +1,11 @@
 #include "analysis.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
 
 #include "class_texts.h"
 #include "norms.h"
@@ -77,27 +81,56 @@ std::optional<Summary> Summarise(const WindowProfile& sums, std::int32_t count) 
     return s;
 }
 
-Analysis AnalyseRecord(std::span<const double> rr) {
+unsigned AvailableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& options) {
     Analysis a;
     a.intervals = rr.size();
     a.durationSeconds = RecordDuration(rr);
     const std::size_t count = WindowCount(rr.size());
-    a.windows.reserve(count);
+    a.windows.resize(count);
 
-    std::array<double, kWindowLength> scratch{};
+    // Windows are independent of each other: each thread fills one contiguous block of results.
+    const auto analyseBlock = [rr, windows = std::span<WindowResult>(a.windows)](std::size_t first,
+                                                                               std::size_t last) {
+        std::array<double, kWindowLength> scratch;
+        for (std::size_t w = first; w < last; ++w) {
+            windows[w] = AnalyseWindow(rr.subspan(w * kWindowStep, kWindowLength), scratch,
+                                       static_cast<std::int32_t>(w + 1));
+        }
+    };
+    const std::size_t wanted = options.threads == 0 ? AvailableCpus() : options.threads;
+    const std::size_t threads = std::clamp<std::size_t>(count / kWindowsPerThread, 1, wanted);
+    if (threads == 1) {
+        analyseBlock(0, count);
+    } else {
+        const auto blockStart = [&](std::size_t t) { return count * t / threads; };
+        std::vector<std::jthread> workers;
+        workers.reserve(threads - 1);
+        for (std::size_t t = 1; t < threads; ++t) {
+            workers.emplace_back(analyseBlock, blockStart(t), blockStart(t + 1));
+        }
+        analyseBlock(0, blockStart(1));
+    }  // the workers join here
+
+    // The sums take the extended factors of the stationary windows, one after another in window
+    // order, whichever thread analysed them.
     WindowProfile sums;
     std::int32_t stationary = 0;
-    for (std::size_t w = 0; w < count; ++w) {
-        const WindowResult r = AnalyseWindow(rr.subspan(w * kWindowStep, kWindowLength), scratch,
-                                             static_cast<std::int32_t>(w + 1));
+    for (const WindowResult& r : a.windows) {
         if (r.stationary) {
-            // The sums take the extended factors, in window order.
             sums.Mean += r.factors.Mean;
             sums.SDNN += r.factors.SDNN;
             sums.b1 += r.factors.b1;
             ++stationary;
         }
-        a.windows.push_back(r);
     }
     a.summary = Summarise(sums, stationary);
     return a;

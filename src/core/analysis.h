@@ -76,7 +76,20 @@ WindowResult AnalyseWindow(std::span<const double> window, std::span<double, kWi
 /// Classifies the averages of the sums over `count` stationary windows; nullopt when count is 0.
 std::optional<Summary> Summarise(const WindowProfile& sums, std::int32_t count);
 
-/// Analyses a whole record of RR intervals (ms): every window, then the summary.
-Analysis AnalyseRecord(std::span<const double> rr);
+/// How AnalyseRecord spreads the windows of a record over threads.
+struct AnalysisOptions {
+    /// Worker threads: 1 analyses in the calling thread, 0 takes one per CPU the process may run on.
+    unsigned threads = 0;
+};
+
+/// Fewest windows per worker thread: below this a thread costs more to start than it saves.
+inline constexpr std::size_t kWindowsPerThread = 128;
+
+/// Analyses a whole record of RR intervals (ms): every window, then the summary. Long records are
+/// analysed on several threads; the results are the same, bit for bit, as with threads = 1.
+Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& options = {});
+
+/// Number of CPUs this process may run on (its affinity mask), at least 1.
+unsigned AvailableCpus();
 
 }  // namespace kest

@@ -1,0 +1,86 @@
+// Speed of the numeric core: one window, the built-in record, a synthetic 24-hour record, and the
+// formatting of its grid and report. Run on one core with `taskset -c 2`.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/analysis.h"
+#include "core/report.h"
+#include "core/results_grid.h"
+#include "core/rr_record.h"
+#include "synthetic_record.h"
+
+namespace {
+
+const std::vector<double>& DayRecord() {
+    static const std::vector<double> record = kest::bench::SyntheticRecord(kest::bench::kDayBeats, 1);
+    return record;
+}
+
+void SetWindowCounters(benchmark::State& state, std::size_t windowsPerIteration) {
+    const auto windows = static_cast<double>(windowsPerIteration);
+    state.counters["windows"] = windows;
+    // Time per window: the inverse of a rate, so the counter prints seconds.
+    state.counters["per_window"] = benchmark::Counter(
+        windows * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_AnalyseWindow(benchmark::State& state) {
+    std::array<double, kest::kWindowLength> scratch{};
+    const std::span<const double> window(kest::RRRecord.data(), kest::kWindowLength);
+    for (auto _ : state) {
+        kest::WindowResult r = kest::AnalyseWindow(window, scratch, 1);
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kest::kWindowLength));
+}
+BENCHMARK(BM_AnalyseWindow);
+
+void BM_AnalyseBuiltInRecord(benchmark::State& state) {
+    for (auto _ : state) {
+        kest::Analysis a = kest::AnalyseRecord(kest::RRRecord);
+        benchmark::DoNotOptimize(a);
+    }
+    SetWindowCounters(state, kest::WindowCount(kest::kBuiltInIntervals));
+}
+BENCHMARK(BM_AnalyseBuiltInRecord);
+
+// Argument: worker threads (1 = the serial path, 0 = one per hardware thread).
+void BM_AnalyseDayRecord(benchmark::State& state) {
+    const std::vector<double>& rr = DayRecord();
+    const kest::AnalysisOptions options{.threads = static_cast<unsigned>(state.range(0))};
+    for (auto _ : state) {
+        kest::Analysis a = kest::AnalyseRecord(rr, options);
+        benchmark::DoNotOptimize(a);
+    }
+    SetWindowCounters(state, kest::WindowCount(rr.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rr.size()));
+}
+BENCHMARK(BM_AnalyseDayRecord)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The grid's cell texts and the report of the 24-hour record, with a one-character separator as
+// the front ends pass it.
+void BM_FormatDayRecord(benchmark::State& state) {
+    const kest::Analysis a = kest::AnalyseRecord(DayRecord());
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        for (const kest::WindowResult& w : a.windows) {
+            for (const std::string& cell : kest::GridRowCells(w, ".")) {
+                bytes += cell.size();
+            }
+        }
+        for (const std::string& line : kest::ReportLines(a, ".")) {
+            bytes += line.size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    SetWindowCounters(state, a.windows.size());
+}
+BENCHMARK(BM_FormatDayRecord)->Unit(benchmark::kMillisecond);
+
+}  // namespace
