@@ -1,12 +1,17 @@
 #include "cli/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <atomic>
 #include <ostream>
+#include <thread>
 
 #include "cli/json_output.h"
+#include "cli/summary_csv.h"
 #include "cli/text_output.h"
 #include "core/analysis.h"
 #include "core/number_format.h"
+#include "core/rr_reader.h"
 #include "core/rr_record.h"
 
 #ifndef KEST_VERSION
@@ -15,19 +20,179 @@
 
 namespace kest::cli {
 
+namespace {
+
+enum class OutputForm { Text, Json, SummaryCsv };
+
+struct Settings {
+    OutputForm form = OutputForm::Text;
+    ReadOptions read;
+    unsigned threads = 0;  // 0: all CPUs the process may use
+    std::string decimalSeparator;
+};
+
+/// What one record produced: its output, its notes for stderr, and whether it could be analysed.
+struct RecordOutput {
+    std::string out;
+    std::string err;
+    bool ok = true;
+};
+
+const char* Plural(std::size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
+
+// Tells the user on stderr how the file was read: what was taken, what was skipped, what looks odd.
+std::string ReadingNotes(const std::string& path, const RRSeries& s) {
+    std::string notes = path + ": " + FormatInt(static_cast<std::int64_t>(s.intervals.size())) +
+                        " intervals from lines " + FormatInt(static_cast<std::int64_t>(s.firstDataLine)) +
+                        "-" + FormatInt(static_cast<std::int64_t>(s.lastDataLine));
+    notes += s.columnName.empty() ? ", column " + FormatInt(static_cast<std::int64_t>(s.column))
+                                  : ", column \"" + s.columnName + "\"";
+    notes += s.unit == RRUnit::Seconds ? ", in seconds (scaled to ms)" : ", in ms";
+    if (s.unitDetected && s.unit == RRUnit::Seconds) {
+        notes += " because the median is below 10; --unit ms overrides";
+    }
+    if (s.decimalComma) {
+        notes += ", decimal comma";
+    }
+    std::vector<std::string> skipped;
+    if (s.headerLines) {
+        skipped.push_back(FormatInt(static_cast<std::int64_t>(s.headerLines)) +
+                          Plural(s.headerLines, " header line", " header lines"));
+    }
+    if (s.commentLines) {
+        skipped.push_back(FormatInt(static_cast<std::int64_t>(s.commentLines)) +
+                          Plural(s.commentLines, " comment line", " comment lines"));
+    }
+    if (s.emptyLines) {
+        skipped.push_back(FormatInt(static_cast<std::int64_t>(s.emptyLines)) +
+                          Plural(s.emptyLines, " empty line", " empty lines"));
+    }
+    for (std::size_t i = 0; i < skipped.size(); ++i) {
+        notes += (i == 0 ? "; skipped " : ", ") + skipped[i];
+    }
+    notes += '\n';
+    for (const ReadWarning& w : s.warnings) {
+        notes += path + ":" + FormatInt(static_cast<std::int64_t>(w.line)) + ": warning: " +
+                 w.message + '\n';
+    }
+    if (s.warningCount > s.warnings.size()) {
+        const std::size_t more = s.warningCount - s.warnings.size();
+        notes += path + ": " + FormatInt(static_cast<std::int64_t>(more)) +
+                 Plural(more, " more warning", " more warnings") + " not shown\n";
+    }
+    return notes;
+}
+
+std::string Render(const Settings& settings, std::string_view source, const RRSeries* series,
+                   const Analysis& analysis) {
+    switch (settings.form) {
+        case OutputForm::Json:
+            return JsonReport(source, series, analysis, settings.decimalSeparator);
+        case OutputForm::SummaryCsv:
+            return SummaryCsvRow(source, analysis) + '\n';
+        case OutputForm::Text:
+            break;
+    }
+    return TextReport(analysis, settings.decimalSeparator);
+}
+
+RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsigned threads) {
+    RecordOutput result;
+    try {
+        const RRSeries series = ReadRRFile(path, settings.read);
+        const std::string name = path == "-" ? std::string(kStdinName) : path;
+        const Analysis analysis = AnalyseRecord(series.intervals, AnalysisOptions{threads});
+        result.err = ReadingNotes(name, series);
+        result.out = Render(settings, name, &series, analysis);
+    } catch (const RRReadError& e) {
+        result.err = std::string("kest-hrv-cli: error: ") + e.what() + '\n';
+        result.ok = false;
+    } catch (const std::bad_alloc&) {
+        result.err = "kest-hrv-cli: error: " + path + ": not enough memory for this record\n";
+        result.ok = false;
+    }
+    return result;
+}
+
+// Analyses the files one per task on all workers, writing each file's output in the order given;
+// results are held for at most one round of files, so memory stays bounded on a large study.
+bool AnalyseFiles(const std::vector<std::string>& files, const Settings& settings,
+                  std::ostream& out, std::ostream& err, std::vector<std::string>* jsonDocs) {
+    const unsigned cpus = settings.threads == 0 ? AvailableCpus() : settings.threads;
+    const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(cpus, files.size()));
+    // A lone file gets the threads for its windows; in a batch every worker takes whole files.
+    const unsigned perRecord = workers <= 1 ? cpus : 1;
+    const std::size_t round = std::max<std::size_t>(1, std::size_t{workers} * 4);
+    bool allOk = true;
+    std::vector<RecordOutput> results;
+    for (std::size_t begin = 0; begin < files.size(); begin += round) {
+        const std::size_t end = std::min(files.size(), begin + round);
+        results.assign(end - begin, RecordOutput{});
+        std::atomic<std::size_t> next{begin};
+        const auto work = [&] {
+            for (std::size_t i; (i = next.fetch_add(1)) < end;) {
+                results[i - begin] = AnalyseFile(files[i], settings, perRecord);
+            }
+        };
+        if (workers <= 1) {
+            work();
+        } else {
+            std::vector<std::jthread> pool;
+            for (unsigned t = 0; t < workers; ++t) pool.emplace_back(work);
+        }
+        for (RecordOutput& r : results) {
+            err << r.err;
+            allOk = allOk && r.ok;
+            if (!r.ok) continue;
+            if (jsonDocs != nullptr) {
+                jsonDocs->push_back(std::move(r.out));
+            } else {
+                out << r.out;
+            }
+        }
+        out.flush();
+    }
+    return allOk;
+}
+
+}  // namespace
+
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CLI::App app{
-        "KEST.HRV: three-factor heart rate variability analysis of an RR record.\n"
-        "Without arguments it analyses the built-in record and prints the results grid\n"
-        "(tab-separated) followed by the report.",
+        "KEST.HRV: three-factor heart rate variability analysis of RR records.\n"
+        "Without FILE it analyses the built-in record. For each record it prints the results\n"
+        "grid (tab-separated: headers, one line per window of 256 intervals), an empty line and\n"
+        "the report. A FILE holds RR intervals in ms (or s), one or more values per line,\n"
+        "separated by blanks, ',', ';' or tabs; '-' reads standard input. How each file was\n"
+        "read, and any suspicious values, are reported on stderr.",
         "kest-hrv-cli"};
+    Settings settings;
+    std::vector<std::string> files;
     bool json = false;
-    app.add_flag("--json", json, "Print one JSON document instead of the grid and report");
+    bool csv = false;
+    std::string unit = "auto";
+    std::size_t column = 0;
+    app.add_option("FILE", files, "RR record files ('-' = standard input)");
+    app.add_flag("--json", json, "Print one JSON document (an array of them for several files)");
+    app.add_flag("--summary-csv", csv,
+                 "Print one CSV row per file (study summary) instead of grids and reports");
+    app.add_option("--unit", unit, "Unit of the values: auto (s when the median is below 10), ms, s")
+        ->check(CLI::IsMember({"auto", "ms", "s"}));
+    app.add_option("--column", column, "Take the RR values from field N (1-based)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--threads", settings.threads, "Worker threads (0 = one per CPU)")
+        ->check(CLI::NonNegativeNumber);
     app.set_version_flag("--version", std::string("kest-hrv-cli ") + KEST_VERSION);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
+        if (json && csv) {
+            throw CLI::ValidationError("--json and --summary-csv", "choose one of them");
+        }
+        if (files.empty() && (unit != "auto" || column != 0)) {
+            throw CLI::ValidationError("--unit/--column", "apply to FILE arguments only");
+        }
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return 0;
@@ -35,18 +200,44 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << app.version() << '\n';
         return 0;
     } catch (const CLI::ParseError& e) {
-        err << "kest-hrv-cli: " << e.what() << '\n' << app.help();
+        err << "kest-hrv-cli: " << e.what() << "\n\n" << app.help();
         return 2;
     }
 
-    const std::string sep = LocaleDecimalSeparator();
-    const Analysis analysis = AnalyseRecord(RRRecord);
-    if (json) {
-        WriteJsonReport(out, RecordInfo{}, analysis, sep);
-    } else {
-        WriteTextReport(out, analysis, sep);
+    settings.form = json ? OutputForm::Json : csv ? OutputForm::SummaryCsv : OutputForm::Text;
+    settings.read.unit = unit == "ms" ? RRUnit::Milliseconds
+                         : unit == "s" ? RRUnit::Seconds
+                                       : RRUnit::Auto;
+    if (column != 0) settings.read.column = column;
+    settings.decimalSeparator = LocaleDecimalSeparator();
+
+    if (settings.form == OutputForm::SummaryCsv) {
+        out << SummaryCsvHeader() << '\n';
     }
-    return 0;
+    if (files.empty()) {
+        const Analysis analysis = AnalyseRecord(RRRecord, AnalysisOptions{settings.threads});
+        out << Render(settings, "built-in", nullptr, analysis);
+        return 0;
+    }
+
+    const bool jsonArray = settings.form == OutputForm::Json && files.size() > 1;
+    std::vector<std::string> docs;
+    bool ok = true;
+    if (settings.form == OutputForm::Text && files.size() > 1) {
+        // Several grids in a row: each under a line naming its file.
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (i != 0) out << '\n';
+            out << "==> " << files[i] << " <==\n";
+            ok = AnalyseFiles({files[i]}, settings, out, err, nullptr) && ok;
+        }
+    } else {
+        ok = AnalyseFiles(files, settings, out, err, jsonArray ? &docs : nullptr);
+    }
+    if (jsonArray) {
+        out << JsonArray(docs);
+    }
+    out.flush();
+    return ok ? 0 : 1;
 }
 
 }  // namespace kest::cli

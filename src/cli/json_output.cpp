@@ -1,7 +1,6 @@
 #include "cli/json_output.h"
 
 #include <nlohmann/json.hpp>
-#include <ostream>
 
 #include "core/class_texts.h"
 #include "core/report.h"
@@ -42,14 +41,40 @@ json Window(const WindowResult& w, std::string_view sep) {
     return j;
 }
 
+const char* UnitName(RRUnit unit) { return unit == RRUnit::Seconds ? "s" : "ms"; }
+
+json Record(std::string_view source, const RRSeries* series, const Analysis& a) {
+    json r = {{"source", source}, {"intervals", a.intervals}, {"duration_s", a.durationSeconds}};
+    if (series == nullptr) {
+        return r;
+    }
+    r["unit"] = UnitName(series->unit);
+    r["unit_detected"] = series->unitDetected;
+    r["column"] = series->column;
+    r["column_name"] = series->columnName.empty() ? json(nullptr) : json(series->columnName);
+    r["decimal_comma"] = series->decimalComma;
+    r["lines"] = {{"total", series->lineCount},
+                  {"first_data", series->firstDataLine},
+                  {"last_data", series->lastDataLine}};
+    r["skipped"] = {{"comment_lines", series->commentLines},
+                    {"header_lines", series->headerLines},
+                    {"empty_lines", series->emptyLines},
+                    {"headers", series->headers}};
+    json warnings = json::array();
+    for (const ReadWarning& w : series->warnings) {
+        warnings.push_back({{"line", w.line}, {"message", w.message}});
+    }
+    r["warnings"] = std::move(warnings);
+    r["warning_count"] = series->warningCount;
+    return r;
+}
+
 }  // namespace
 
-void WriteJsonReport(std::ostream& out, const RecordInfo& record, const Analysis& a,
-                     std::string_view sep) {
+std::string JsonReport(std::string_view source, const RRSeries* series, const Analysis& a,
+                       std::string_view sep) {
     json doc;
-    doc["record"] = {{"source", record.source},
-                     {"intervals", a.intervals},
-                     {"duration_s", a.durationSeconds}};
+    doc["record"] = Record(source, series, a);
     json windows = json::array();
     for (const WindowResult& w : a.windows) {
         windows.push_back(Window(w, sep));
@@ -72,9 +97,19 @@ void WriteJsonReport(std::ostream& out, const RecordInfo& record, const Analysis
         doc["summary"] = nullptr;
     }
     doc["report"] = ReportLines(a, sep);
-    const std::string text = doc.dump(2);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.put('\n');
+    return doc.dump(2) + "\n";
+}
+
+std::string JsonArray(const std::vector<std::string>& documents) {
+    std::string out = "[\n";
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        std::string_view doc = documents[i];
+        if (!doc.empty() && doc.back() == '\n') doc.remove_suffix(1);
+        out += doc;
+        out += i + 1 < documents.size() ? ",\n" : "\n";
+    }
+    out += "]\n";
+    return out;
 }
 
 }  // namespace kest::cli

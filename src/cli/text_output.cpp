@@ -1,6 +1,5 @@
 #include "cli/text_output.h"
 
-#include <ostream>
 #include <string>
 
 #include "core/report.h"
@@ -21,7 +20,7 @@ void AppendRow(std::string& buf, const Cells& cells) {
 
 }  // namespace
 
-void WriteTextReport(std::ostream& out, const Analysis& analysis, std::string_view sep) {
+std::string TextReport(const Analysis& analysis, std::string_view sep) {
     std::string buf;
     buf.reserve(64 * (analysis.windows.size() + 32));
     AppendRow(buf, GridHeaders);
@@ -33,7 +32,7 @@ void WriteTextReport(std::ostream& out, const Analysis& analysis, std::string_vi
         buf += line;
         buf += '\n';
     }
-    out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
+    return buf;
 }
 
 }  // namespace kest::cli
