@@ -442,7 +442,9 @@ private:
             return FieldSeparator::Blank;
         }
         const bool oneDecimalComma = line.find(',', comma + 1) == std::string_view::npos &&
-                                     line.find_first_of(". \"") == std::string_view::npos;
+                                     line.find_first_of(". \"") == std::string_view::npos &&
+                                     LooksNumeric(line) && comma + 1 < line.size() &&
+                                     IsDigit(line[comma + 1]);
         return oneDecimalComma && !commaHeader_ ? FieldSeparator::Blank : FieldSeparator::Comma;
     }
 

@@ -1,0 +1,298 @@
+#include "core/rr_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/rr_record.h"
+
+namespace kest {
+namespace {
+
+// `count` lines of `row` (one record needs 256 values).
+std::string Rows(std::string_view row, std::size_t count = kMinIntervals, std::string_view end = "\n") {
+    std::string s;
+    for (std::size_t i = 0; i < count; ++i) {
+        s.append(row).append(end);
+    }
+    return s;
+}
+
+// One case of the reader: a text and what must come of it. On success `first` are the first
+// values read (exactly) and `count` how many there are; otherwise `error` is part of the message
+// and `line` the line it names.
+struct ReaderCase {
+    const char* name;
+    std::string text;
+    ReadOptions options{};
+    std::vector<double> first{};
+    std::size_t count = 0;
+    RRUnit unit = RRUnit::Milliseconds;
+    std::size_t column = 1;
+    std::size_t warnings = 0;
+    std::size_t firstWarningLine = 0;
+    std::string error{};
+    std::size_t line = 0;
+};
+
+std::ostream& operator<<(std::ostream& os, const ReaderCase& c) { return os << c.name; }
+
+const std::string kFill = Rows("800", kMinIntervals - 1);  // with one more value: a record
+
+const ReaderCase kReaderCases[] = {
+    // --- Layouts --------------------------------------------------------------------------------
+    {.name = "OneValuePerLine", .text = "812\n815.5\n" + kFill, .first = {812, 815.5}, .count = 257},
+    {.name = "LastLineWithoutLineEnd", .text = kFill + "812", .first = {800}, .count = 256},
+    {.name = "CrLfLineEnds", .text = Rows("812", 256, "\r\n"), .first = {812}, .count = 256},
+    {.name = "CrLineEnds", .text = Rows("812", 256, "\r"), .first = {812}, .count = 256},
+    {.name = "ByteOrderMark", .text = "\xEF\xBB\xBF" "812\n" + kFill, .first = {812, 800}, .count = 256},
+    {.name = "CommentsEmptyLinesAndBlanks",
+     .text = "# recorded at rest\n\n  812 \t\n# note\n\t\n" + kFill, .first = {812, 800}, .count = 256},
+    {.name = "PlusSignAndExponent", .text = "+812\n8.15e2\n" + kFill, .first = {812, 815}, .count = 257},
+    {.name = "QuotedFields", .text = "\"RR (ms)\"\n\"812\"\n" + kFill, .first = {812}, .count = 256},
+    {.name = "HeaderLinesBeforeData", .text = "Subject 12, at rest\nDate 2023-03-14\nRR\n812\n" + kFill,
+     .first = {812}, .count = 256},
+    {.name = "SemicolonCsvNamedColumn",
+     .text = "Phone timestamp;RR-interval [ms]\n" + Rows("2023-03-14T09:26:53.589;812", 256),
+     .first = {812}, .count = 256, .column = 2},
+    {.name = "BlankHeaderWithBracketedUnits", .text = "Time (s)   RR (ms)\n" + Rows("0.000  812", 256),
+     .first = {812}, .count = 256, .column = 2},
+    {.name = "TabHeaderNamesWithSpaces", .text = "Beat no\tRR interval [ms]\tflag\n" + Rows("1\t812\t0", 256),
+     .first = {812}, .count = 256, .column = 2},
+    {.name = "NamesIgnoreCaseAndUnits", .text = "t,IBI_ms\n" + Rows("1,812", 256), .first = {812},
+     .count = 256, .column = 2},
+    {.name = "ChosenColumnOverridesName", .text = "RR;other\n" + Rows("812;900", 256),
+     .options = {.column = 2}, .first = {900}, .count = 256, .column = 2},
+    {.name = "ChosenColumnWithoutHeader", .text = Rows("1 812 3", 256), .options = {.column = 2},
+     .first = {812}, .count = 256, .column = 2},
+    {.name = "RRNamedLastOfFewerNames", .text = "Time RR\n" + Rows("0 1 812", 256), .first = {812},
+     .count = 256, .column = 3},
+    // A comma separates fields once a header shows the file is comma-separated.
+    {.name = "CommaCsvCommaIsSeparator", .text = "time,rr\n" + Rows("1,812", 256), .first = {812},
+     .count = 256, .column = 2},
+    {.name = "OneDecimalCommaWithoutHeader", .text = Rows("1,812", 256), .first = {1812}, .count = 256,
+     .unit = RRUnit::Seconds},
+    {.name = "DecimalCommaOneValuePerLine", .text = "812,5\n" + kFill, .first = {812.5}, .count = 256},
+    {.name = "DecimalCommaSemicolon", .text = Rows("1;812,5", 256), .options = {.column = 2},
+     .first = {812.5}, .count = 256, .column = 2},
+    {.name = "DecimalCommaTab", .text = Rows("0,000\t812,5", 256), .options = {.column = 2},
+     .first = {812.5}, .count = 256, .column = 2},
+    {.name = "OnlySeparatorsIsEmptyLine", .text = "RR;x\n;;\n" + Rows("812;1", 256), .first = {812},
+     .count = 256},
+
+    // --- Units ------------------------------------------------------------------------------
+    // Seconds are scaled in decimal: 1.005 * 1000 and 2.007 * 1000 as doubles are not whole.
+    {.name = "SecondsScaledExactly", .text = "1.602\n0.8125\n1.005\n2.007\n" + Rows("0.8", 252),
+     .first = {1602, 812.5, 1005, 2007, 800}, .count = 256, .unit = RRUnit::Seconds},
+    {.name = "SecondsWithExponentOrLongDigits",
+     .text = "16.02e-1\n1.602e0\n0.81234567890123456\n0.000000000000000001e18\n" + Rows("0.8", 252),
+     .first = {1602, 1602, 812.34567890123456, 1000, 800}, .count = 256, .unit = RRUnit::Seconds},
+    {.name = "SecondsDecimalComma", .text = Rows("1,005", 256), .first = {1005}, .count = 256,
+     .unit = RRUnit::Seconds},
+    {.name = "ForcedMilliseconds", .text = Rows("1.5", 256), .options = {.unit = RRUnit::Milliseconds, .column = {}},
+     .first = {1.5}, .count = 256, .warnings = 256, .firstWarningLine = 1},
+    {.name = "ForcedSeconds", .text = Rows("12", 256), .options = {.unit = RRUnit::Seconds, .column = {}},
+     .first = {12000}, .count = 256, .unit = RRUnit::Seconds, .warnings = 256, .firstWarningLine = 1},
+    // Median of an even count halves the middle pair: (9 + 10.5) / 2 < 10, (9 + 11) / 2 is not.
+    {.name = "MedianPairBelowTen", .text = Rows("9", 128) + Rows("10.5", 128), .first = {9000},
+     .count = 256, .unit = RRUnit::Seconds, .warnings = 256, .firstWarningLine = 1},
+    {.name = "MedianPairAtTen", .text = Rows("9", 128) + Rows("11", 128), .first = {9}, .count = 256,
+     .warnings = 256, .firstWarningLine = 1},
+    {.name = "OutsideUsualRangeWarned", .text = "812\n3120\n249\n250\n2500\n" + Rows("800", 251),
+     .first = {812, 3120, 249, 250, 2500}, .count = 256, .warnings = 2, .firstWarningLine = 2},
+
+    // --- Errors -------------------------------------------------------------------------------
+    {.name = "Empty", .text = "", .error = "no RR values found"},
+    {.name = "OnlyCommentsAndBlankLines", .text = "# nothing\n\n \r\n", .error = "no RR values found"},
+    {.name = "OnlyWords", .text = "hello\nworld\n", .error = "taken as header lines"},
+    {.name = "TooFewIntervals", .text = Rows("812", 255), .error = "at least 256 are needed"},
+    {.name = "WordsAfterData", .text = "812\nend of record\n" + kFill, .error = "not a number: 'end'",
+     .line = 2},
+    {.name = "MalformedFirstValue", .text = "12a\n" + kFill, .error = "not a number: '12a'", .line = 1},
+    {.name = "TwoPoints", .text = kFill + "8.1.2\n", .error = "not a number", .line = 256},
+    {.name = "Infinity", .text = kFill + "inf\n", .error = "not a finite number: 'inf'", .line = 256},
+    {.name = "NotANumber", .text = "NaN\n" + kFill, .error = "not a finite number", .line = 1},
+    {.name = "BeyondDouble", .text = kFill + "1e999\n", .error = "beyond a double's range: '1e999'",
+     .line = 256},
+    {.name = "Zero", .text = kFill + "0.0\n", .error = "cannot be zero", .line = 256},
+    {.name = "NegativeZero", .text = kFill + "-0\n", .error = "cannot be zero", .line = 256},
+    {.name = "Negative", .text = kFill + "-812\n", .error = "cannot be negative: '-812'", .line = 256},
+    {.name = "NulByte", .text = std::string("812\n81\0" "2\n", 9) + kFill, .error = "binary content (byte 0x00)",
+     .line = 2},
+    {.name = "ControlByte", .text = "812\n\x01\n" + kFill, .error = "binary content (byte 0x01)", .line = 2},
+    {.name = "TwoNumericColumnsUnnamed", .text = "time;value\n" + Rows("1;812", 256),
+     .error = "none is named like RR: choose one with --column N", .line = 2},
+    {.name = "MoreColumnsLater", .text = "812\n812 900\n" + kFill, .error = "choose the RR column with --column",
+     .line = 2},
+    {.name = "ChosenColumnMissing", .text = Rows("1 812", 3) + "1\n", .options = {.column = 2},
+     .error = "has 1 column, so it has no column 2", .line = 4},
+    {.name = "ColumnZero", .text = kFill, .options = {.column = 0}, .error = "column numbers start at 1"},
+    {.name = "TwoColumnsNamedRR", .text = "RR (ms);RR (s)\n" + Rows("812;0.812", 256),
+     .error = "several columns are named like RR", .line = 1},
+    {.name = "HeaderDisagreesWithData", .text = "a RR b\n" + Rows("1 812", 256),
+     .error = "names 3 columns but this line has 2", .line = 2},
+    {.name = "DecimalCommaBetweenBlanks", .text = "0.5 812.5\n" + Rows("0.5 812,5", 255),
+     .options = {.column = 2}, .error = "a decimal comma is read only", .line = 2},
+    {.name = "EmptyChosenField", .text = "RR;x\n812;1\n;1\n" + kFill, .error = "empty field", .line = 3},
+    {.name = "LineTooLong", .text = std::string(kMaxLineLength + 1, '8'), .error = "longer than", .line = 1},
+    {.name = "SecondsBeyondDoubleInMs", .text = kFill + "1e307\n", .options = {.unit = RRUnit::Seconds, .column = {}},
+     .error = "beyond a double's range in ms", .line = 256},
+};
+
+class ReaderTable : public testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ReaderTable, ReadsValuesOrNamesTheFault) {
+    const ReaderCase& c = GetParam();
+    if (!c.error.empty()) {
+        try {
+            ReadRRText(c.text, "rec.txt", c.options);
+            FAIL() << "no error; expected: " << c.error;
+        } catch (const RRReadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+            EXPECT_EQ(e.line(), c.line) << e.what();
+            EXPECT_EQ(e.file(), "rec.txt");
+            const std::string prefix = c.line == 0 ? "rec.txt: " : "rec.txt:" + std::to_string(c.line) + ": ";
+            EXPECT_TRUE(std::string(e.what()).starts_with(prefix)) << e.what();
+        }
+        return;
+    }
+    const RRSeries s = ReadRRText(c.text, "rec.txt", c.options);
+    ASSERT_EQ(s.intervals.size(), c.count);
+    for (std::size_t i = 0; i < c.first.size(); ++i) {
+        EXPECT_EQ(s.intervals[i], c.first[i]) << "interval " << i + 1;  // exactly
+    }
+    EXPECT_EQ(s.unit, c.unit);
+    EXPECT_EQ(s.unitDetected, c.options.unit == RRUnit::Auto);
+    EXPECT_EQ(s.column, c.column);
+    EXPECT_EQ(s.warningCount, c.warnings);
+    EXPECT_EQ(s.warnings.size(), std::min(c.warnings, kMaxWarnings));
+    if (c.warnings != 0) {
+        EXPECT_EQ(s.warnings.front().line, c.firstWarningLine);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RRReader, ReaderTable, testing::ValuesIn(kReaderCases),
+                         [](const testing::TestParamInfo<ReaderCase>& i) { return i.param.name; });
+
+TEST(RRReader, ReportsWhatItSkippedAndWhere) {
+    const std::string text = "\xEF\xBB\xBF# exported\nSubject \xC0\xE1\n\nRR-interval [ms]\n812\n" +
+                             Rows("800", 254) + "3000\n# end\n";
+    const RRSeries s = ReadRRText(text, "rec.txt");
+    EXPECT_EQ(s.commentLines, 2u);
+    EXPECT_EQ(s.headerLines, 2u);
+    EXPECT_EQ(s.emptyLines, 1u);
+    EXPECT_EQ(s.lineCount, 261u);
+    EXPECT_EQ(s.firstDataLine, 5u);
+    EXPECT_EQ(s.lastDataLine, 260u);
+    // A header in another code page is kept as valid UTF-8 text.
+    EXPECT_EQ(s.headers, (std::vector<std::string>{"Subject \\xC0\\xE1", "RR-interval [ms]"}));
+    EXPECT_EQ(s.columnName, "RR-interval [ms]");
+    ASSERT_EQ(s.warnings.size(), 1u);
+    EXPECT_EQ(s.warnings[0].line, 260u);
+    EXPECT_EQ(s.warnings[0].message, "value 3000 ms is outside the usual 250-2500 ms");
+}
+
+TEST(RRReader, KeepsTheFirstWarningsAndCountsAll) {
+    const RRSeries s = ReadRRText(Rows("100", 1000), "rec.txt");
+    EXPECT_EQ(s.warningCount, 1000u);
+    ASSERT_EQ(s.warnings.size(), kMaxWarnings);
+    EXPECT_EQ(s.warnings.back().line, kMaxWarnings);
+}
+
+// --- Files ------------------------------------------------------------------------------------
+
+const std::filesystem::path kRecords = std::filesystem::path(KEST_TEST_DATA) / "records";
+
+struct Fixture {
+    const char* file;
+    RRUnit unit;
+};
+
+std::ostream& operator<<(std::ostream& os, const Fixture& f) { return os << f.file; }
+
+class RecordFixtures : public testing::TestWithParam<Fixture> {};
+
+// The built-in record written in each layout reads back to exactly the same intervals.
+TEST_P(RecordFixtures, ReadBackTheBuiltInRecord) {
+    const RRSeries s = ReadRRFile((kRecords / GetParam().file).string());
+    EXPECT_EQ(s.intervals, std::vector<double>(RRRecord.begin(), RRRecord.end()));
+    EXPECT_EQ(s.unit, GetParam().unit);
+    EXPECT_EQ(s.warningCount, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RRReader, RecordFixtures,
+    testing::Values(Fixture{"plain_ms.txt", RRUnit::Milliseconds}, Fixture{"seconds.txt", RRUnit::Seconds},
+                    Fixture{"crlf_bom.txt", RRUnit::Milliseconds},
+                    Fixture{"decimal_comma.txt", RRUnit::Seconds},
+                    Fixture{"strap_rr.txt", RRUnit::Milliseconds},
+                    Fixture{"strap_logger.csv", RRUnit::Milliseconds},
+                    Fixture{"time_rr_seconds.txt", RRUnit::Seconds},
+                    Fixture{"time_rr.csv", RRUnit::Milliseconds},
+                    Fixture{"tab_decimal_comma.tsv", RRUnit::Milliseconds}),
+    [](const testing::TestParamInfo<Fixture>& i) {
+        std::string n = i.param.file;
+        for (char& ch : n) {
+            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        }
+        return n;
+    });
+
+class TempFile {
+public:
+    explicit TempFile(const std::string& content)
+        : path_(std::filesystem::temp_directory_path() /
+                ("kest_rr_reader_" + std::to_string(::getpid()) + ".txt")) {
+        std::ofstream(path_, std::ios::binary) << content;
+    }
+    ~TempFile() { std::filesystem::remove(path_); }
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A file read in pieces gives what the same text in memory gives, also where a piece ends
+// between the CR and the LF of a line end (the first read is 2 MiB: byte 2^21 - 1 is a CR here).
+TEST(RRReader, FileInPiecesReadsAsText) {
+    const std::string text = "#\r\n" + Rows("1000", 600'000, "\r\n") + "3000";
+    ASSERT_EQ(text[kMaxLineLength + (std::size_t{1} << 20) - 1], '\r');
+    const TempFile file(text);
+    const RRSeries a = ReadRRFile(file.path());
+    const RRSeries b = ReadRRText(text, file.path());
+    EXPECT_EQ(a.intervals, b.intervals);
+    EXPECT_EQ(a.lineCount, 600'002u);
+    EXPECT_EQ(a.lineCount, b.lineCount);
+    EXPECT_EQ(a.emptyLines, 0u);
+    EXPECT_EQ(a.lastDataLine, b.lastDataLine);
+    EXPECT_EQ(a.warningCount, 1u);
+}
+
+TEST(RRReader, FileErrorsNameTheFile) {
+    const struct {
+        std::string path;
+        const char* error;
+    } cases[] = {
+        {(kRecords / "no_such_file.txt").string(), "cannot open the file: No such file or directory"},
+        {kRecords.string(), "is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadRRFile(c.path);
+            ADD_FAILURE() << c.path;
+        } catch (const RRReadError& e) {
+            EXPECT_EQ(std::string(e.what()), c.path + ": " + c.error);
+            EXPECT_EQ(e.line(), 0u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kest
