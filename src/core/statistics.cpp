@@ -1,5 +1,6 @@
 #include "statistics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -33,6 +34,86 @@ double MedianInPlace(std::span<double> a) {
     return a[h];
 }
 
+// Up to this many values the median is selected by rank instead of by sorting a copy.
+constexpr std::size_t kRankMedianLimit = 64;
+// The segment count of the window analysis.
+constexpr std::size_t kRunsSegments = 16;
+
+// The median as MedianInPlace gives it, without sorting: the element that the stable insertion
+// sort would move to place r is the one with r values before it that are <= it and r values after
+// it that are < it. These counts have no data-dependent branches, which a sort of 16 values
+// cannot avoid. Only without NaN, which the insertion sort does not order.
+template <std::size_t kExtent>
+double MedianByRank(std::span<const double, kExtent> a) {
+    const std::size_t n = a.size();
+    const std::size_t h = n / 2;
+    double lower = 0.0;
+    double upper = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = a[i];
+        std::size_t rank = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            rank += (j < i ? a[j] <= v : a[j] < v) ? 1 : 0;
+        }
+        lower = rank + 1 == h ? v : lower;
+        upper = rank == h ? v : upper;
+    }
+    if (n % 2 == 0) {
+        return static_cast<double>((static_cast<Extended>(lower) + upper) / 2);
+    }
+    return upper;
+}
+
+// The compare-exchange pairs of Batcher's odd-even merge sort of 16 values (63 pairs).
+constexpr auto kSortPairs16 = [] {
+    std::array<std::array<std::uint8_t, 2>, 63> pairs{};
+    std::size_t count = 0;
+    constexpr std::size_t n = 16;
+    for (std::size_t p = 1; p < n; p *= 2) {
+        for (std::size_t k = p; k >= 1; k /= 2) {
+            for (std::size_t j = k % p; j + k < n; j += 2 * k) {
+                for (std::size_t i = 0; i < k && i + j + k < n; ++i) {
+                    if ((i + j) / (2 * p) == (i + j + k) / (2 * p)) {
+                        pairs[count++] = {static_cast<std::uint8_t>(i + j),
+                                          static_cast<std::uint8_t>(i + j + k)};
+                    }
+                }
+            }
+        }
+    }
+    return pairs;
+}();
+
+// The median of 16 values as a real number, by a sorting network: no data-dependent branches.
+// Equal values may change places, which for doubles without NaN can only swap a 0 and a -0: the
+// result is then the same number, at most with the other sign of zero.
+double MedianOf16(std::span<const double, 16> x) {
+    std::array<double, 16> a;
+    std::copy(x.begin(), x.end(), a.begin());
+#pragma GCC unroll 64
+    for (const auto& [lo, hi] : kSortPairs16) {
+        const double l = std::min(a[lo], a[hi]);
+        const double h = std::max(a[lo], a[hi]);
+        a[lo] = l;
+        a[hi] = h;
+    }
+    return static_cast<double>((static_cast<Extended>(a[7]) + a[8]) / 2);
+}
+
+// Median of a series without changing it.
+double MedianOf(std::span<const double> x) {
+    const bool hasNaN = std::any_of(x.begin(), x.end(), [](double v) { return std::isnan(v); });
+    if (!hasNaN && x.size() == kRunsSegments) {
+        // The runs test's 16 segment means: a fixed count lets the compiler unroll the counting.
+        return MedianByRank(std::span<const double, kRunsSegments>(x.data(), kRunsSegments));
+    }
+    if (!hasNaN && x.size() <= kRankMedianLimit) {
+        return MedianByRank(x);
+    }
+    std::vector<double> copy(x.begin(), x.end());
+    return MedianInPlace(copy);
+}
+
 }  // namespace
 
 MeanAndSDResult MeanAndSD(std::span<const double> x) {
@@ -42,7 +123,10 @@ MeanAndSDResult MeanAndSD(std::span<const double> x) {
         s2 += static_cast<Extended>(v) * v;
         s1 += v;
     }
-    const auto n = static_cast<std::int64_t>(x.size());
+    return MeanAndSDFromSums(s1, s2, static_cast<std::int64_t>(x.size()));
+}
+
+MeanAndSDResult MeanAndSDFromSums(Extended s1, Extended s2, std::int64_t n) {
     if (n < 2) {
         return {n == 1 ? s1 : kNaN, kNaN};
     }
@@ -66,9 +150,16 @@ Extended ARCoefficient(std::span<const double> x) {
         sxx += prev * prev;
         sxy += prev * x[i + 1];
     }
-    const auto n = static_cast<Extended>(static_cast<std::int64_t>(x.size()) - 1);
-    const Extended p = sxy - (sx * sy) / n;
-    const Extended q = sxx - (sx * sx) / n;
+    return ARCoefficientFromSums(sx, sy, sxx, sxy, static_cast<std::int64_t>(x.size()) - 1);
+}
+
+Extended ARCoefficientFromSums(Extended sx, Extended sy, Extended sxx, Extended sxy, std::int64_t n) {
+    if (n < 2) {
+        return kNaN;
+    }
+    const auto en = static_cast<Extended>(n);
+    const Extended p = sxy - (sx * sy) / en;
+    const Extended q = sxx - (sx * sx) / en;
     if (q == 0) {
         return kNaN;  // every predecessor equal: the regression has no slope
     }
@@ -88,14 +179,19 @@ TrendResult LinearTrend(std::span<const double> x) {
         stt += t * t;
         stx += static_cast<Extended>(t) * v;
     }
-    const auto n = static_cast<Extended>(static_cast<std::int64_t>(x.size()));
-    if (x.size() < 2) {
-        return {kNaN, kNaN, x.empty() ? kNaN : sx / n};
+    return LinearTrendFromSums(sx, stx, st, stt, static_cast<std::int64_t>(x.size()));
+}
+
+TrendResult LinearTrendFromSums(Extended sx, Extended stx, std::int64_t st, std::int64_t stt,
+                                std::int64_t n) {
+    const auto en = static_cast<Extended>(n);
+    if (n < 2) {
+        return {kNaN, kNaN, n < 1 ? kNaN : sx / en};
     }
     const auto est = static_cast<Extended>(st);
-    const Extended slope = (stx - (est * sx) / n) / (static_cast<Extended>(stt) - (est * est) / n);
-    const Extended mean = sx / n;
-    const Extended intercept = sx / n - (slope * est) / n;
+    const Extended slope = (stx - (est * sx) / en) / (static_cast<Extended>(stt) - (est * est) / en);
+    const Extended mean = sx / en;
+    const Extended intercept = sx / en - (slope * est) / en;
     return {intercept, slope, mean};
 }
 
@@ -103,8 +199,7 @@ double Median(std::span<const double> x) {
     if (x.empty()) {
         return std::numeric_limits<double>::quiet_NaN();
     }
-    std::vector<double> copy(x.begin(), x.end());
-    return MedianInPlace(copy);
+    return MedianOf(x);
 }
 
 std::int32_t RunsCount(std::span<const double> x, std::int32_t segments) {
@@ -118,31 +213,41 @@ std::int32_t RunsCount(std::span<const double> x, std::int32_t segments) {
     // The analysis always asks for 16 segments: keep those on the stack, no allocation per window.
     constexpr std::size_t kInline = 64;
     double inlineMeans[kInline];
-    double inlineSorted[kInline];
     std::vector<double> heapMeans;
-    std::vector<double> heapSorted;
     std::span<double> means;
-    std::span<double> sorted;
     if (m <= kInline) {
         means = std::span<double>(inlineMeans, m);
-        sorted = std::span<double>(inlineSorted, m);
     } else {
         heapMeans.resize(m);
-        heapSorted.resize(m);
         means = heapMeans;
-        sorted = heapSorted;
     }
-    for (std::size_t j = 0; j < m; ++j) {
-        double cell = 0.0;
-        for (std::size_t k = 0; k < kRunsSegmentLength; ++k) {
-            cell = static_cast<double>(static_cast<Extended>(cell) + x[j * kRunsSegmentLength + k]);
+    // Each segment's cell takes its 16 values in index order, but the cells are independent of
+    // each other: adding the k-th value of every cell before the (k+1)-th lets the additions of
+    // different cells overlap instead of waiting for one cell's chain at a time.
+    std::fill(means.begin(), means.end(), 0.0);
+    for (std::size_t k = 0; k < kRunsSegmentLength; ++k) {
+        for (std::size_t j = 0; j < m; ++j) {
+            means[j] = static_cast<double>(static_cast<Extended>(means[j]) + x[j * kRunsSegmentLength + k]);
         }
-        means[j] = static_cast<double>(static_cast<Extended>(cell) / kRunsSegmentLength);
-        sorted[j] = means[j];
     }
-    const double med = MedianInPlace(sorted);
+    for (double& cell : means) {
+        cell = SegmentMean(cell);
+    }
+    return RunsAboutMedian(means);
+}
+
+std::int32_t RunsAboutMedian(std::span<const double> means) {
+    if (means.empty()) {
+        return 0;
+    }
+    // Only comparisons with the median follow, and they do not tell 0 from -0: the sorting
+    // network's median gives the same count.
+    const bool hasNaN = std::any_of(means.begin(), means.end(), [](double v) { return std::isnan(v); });
+    const double med = means.size() == 16 && !hasNaN
+                           ? MedianOf16(std::span<const double, 16>(means.data(), 16))
+                           : MedianOf(means);
     std::int32_t count = 1;
-    for (std::size_t j = 1; j < m; ++j) {
+    for (std::size_t j = 1; j < means.size(); ++j) {
         const double prev = means[j - 1];
         const double next = means[j];
         if ((prev >= med && med >= next) || (prev <= med && med <= next)) {
