@@ -10,7 +10,7 @@ packages=(
     nlohmann-json3-dev libcli11-dev libtbb-dev
     qt6-base-dev libqcustomplot-dev
     fonts-crosextra-carlito fonts-dejavu-core
-    python3 hyperfine time
+    python3 python3-numpy hyperfine time
 )
 
 missing=()
