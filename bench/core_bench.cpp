@@ -10,6 +10,7 @@
 #include "core/analysis.h"
 #include "core/report.h"
 #include "core/results_grid.h"
+#include "core/rr_reader.h"
 #include "core/rr_record.h"
 #include "synthetic_record.h"
 
@@ -82,5 +83,22 @@ void BM_FormatDayRecord(benchmark::State& state) {
     SetWindowCounters(state, a.windows.size());
 }
 BENCHMARK(BM_FormatDayRecord)->Unit(benchmark::kMillisecond);
+
+// Reading the 24-hour record's text (one whole-ms value per line, as kest-make-records writes it)
+// from memory, so that the figure is the reader's work and not the disk's.
+void BM_ReadDayRecordText(benchmark::State& state) {
+    std::string text;
+    for (const double v : DayRecord()) {
+        text += std::to_string(static_cast<long long>(v));
+        text += '\n';
+    }
+    for (auto _ : state) {
+        kest::RRSeries series = kest::ReadRRText(text, "day.txt");
+        benchmark::DoNotOptimize(series);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(DayRecord().size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadDayRecordText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
