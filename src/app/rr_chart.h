@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QColor>
+#include <QVector>
+#include <qcustomplot.h>
+
+class QScrollBar;
+
+namespace kest::app {
+
+/// A bar series in which every bar has its own colour, given when the point is added, and stands
+/// on baseValue() reaching up to its own value (QCPBars alone would add the value to the base and
+/// colour all bars alike).
+class RRBars : public QCPBars {
+    Q_OBJECT
+public:
+    RRBars(QCPAxis* keyAxis, QCPAxis* valueAxis);
+
+    /// Removes all points.
+    void Clear();
+    /// Adds a point at key x (interval number) with value y (ms) in the given colour; keys are
+    /// added in ascending order.
+    void AddPoint(double x, double y, const QColor& colour);
+    /// Number of points.
+    int PointCount() const;
+    /// Colour of the point with the given 0-based index.
+    QColor PointColour(int index) const;
+
+protected:
+    void draw(QCPPainter* painter) override;
+
+private:
+    QVector<QColor> colours_;
+};
+
+/// The record's bar chart: white, two axes with fixed ranges, no legend and no title, no mouse
+/// interaction, and a lowered one-pixel bevel round it. It shows at most kPointsPerPage points at
+/// a time; a longer record gets a scroll bar in the bottom margin to page through it.
+class RRChart : public QCustomPlot {
+    Q_OBJECT
+public:
+    explicit RRChart(QWidget* parent = nullptr);
+
+    /// Points per page, and so the width of the horizontal axis (intervals).
+    static constexpr int kPointsPerPage = 620;
+    /// The vertical range the chart shows at least (ms).
+    static constexpr double kMinValue = 300;
+    static constexpr double kMaxValue = 1800;
+
+    /// Makes the axes fit the points of `series`: the vertical range widens, in steps of 100 ms,
+    /// to values outside kMinValue..kMaxValue; the first page is shown.
+    void FitPoints(const RRBars& series);
+    /// Number of pages of the points last fitted, at least 1.
+    int PageCount() const { return pageCount_; }
+    /// Shows page `page` (0-based): intervals page*620 to page*620+620 on the horizontal axis.
+    void ShowPage(int page);
+    /// The scroll bar that pages through a long record; hidden for a record of one page.
+    QScrollBar* Pager() const { return pager_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void updateLayout() override;
+
+private:
+    void PlacePager();
+
+    QScrollBar* pager_;
+    int pageCount_ = 1;
+};
+
+}  // namespace kest::app

@@ -1,0 +1,271 @@
+#include "app/string_grid.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <utility>
+
+namespace kest::app {
+
+// ---- StringGridModel ----------------------------------------------------------------------------
+
+StringGridModel::StringGridModel(int columns, int rows, QObject* parent)
+    : QAbstractTableModel(parent),
+      columns_(columns),
+      rows_(rows),
+      cells_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)) {}
+
+int StringGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int StringGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_;
+}
+
+QVariant StringGridModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid()) {
+        return {};
+    }
+    return Cell(index.column(), index.row());
+}
+
+Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid() || index.row() < kFixedRows || index.column() < kFixedCols) {
+        return Qt::NoItemFlags;
+    }
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+std::size_t StringGridModel::Offset(int column, int row) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+           static_cast<std::size_t>(column);
+}
+
+QString StringGridModel::Cell(int column, int row) const {
+    if (column < 0 || column >= columns_ || row < 0 || row >= rows_) {
+        return {};
+    }
+    return cells_[Offset(column, row)];
+}
+
+void StringGridModel::SetCell(int column, int row, const QString& text) {
+    if (column < 0 || column >= columns_ || row < 0 || row >= rows_) {
+        return;
+    }
+    cells_[Offset(column, row)] = text;
+    const QModelIndex changed = index(row, column);
+    emit dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+void StringGridModel::SetRow(int row, const std::vector<QString>& texts) {
+    if (row < 0 || row >= rows_) {
+        return;
+    }
+    for (int c = 0; c < columns_; ++c) {
+        const auto i = static_cast<std::size_t>(c);
+        cells_[Offset(c, row)] = i < texts.size() ? texts[i] : QString();
+    }
+    emit dataChanged(index(row, 0), index(row, columns_ - 1), {Qt::DisplayRole});
+}
+
+void StringGridModel::ClearRow(int row) { SetRow(row, {}); }
+
+void StringGridModel::SetRowCount(int rows) {
+    rows = qMax(0, rows);
+    if (rows > rows_) {
+        beginInsertRows(QModelIndex(), rows_, rows - 1);
+        rows_ = rows;
+        cells_.resize(Offset(0, rows));
+        endInsertRows();
+    } else if (rows < rows_) {
+        beginRemoveRows(QModelIndex(), rows, rows_ - 1);
+        rows_ = rows;
+        cells_.resize(Offset(0, rows));
+        endRemoveRows();
+    }
+}
+
+// ---- GridCellDelegate ---------------------------------------------------------------------------
+
+GridCellDelegate::GridCellDelegate(DrawCell drawCell, QObject* parent)
+    : QStyledItemDelegate(parent), drawCell_(std::move(drawCell)) {}
+
+void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    // The handler covers the whole cell, so the grid's default cell painting under it would never
+    // show; it is left out.
+    painter->save();
+    drawCell_(*painter, index.column(), index.row(), option.rect, option.state);
+    painter->restore();
+
+    painter->save();
+    const QRect& r = option.rect;
+    if (index.row() < StringGridModel::kFixedRows || index.column() < StringGridModel::kFixedCols) {
+        painter->setPen(option.palette.color(QPalette::Light));
+        painter->drawLine(r.topLeft(), r.topRight());
+        painter->drawLine(r.topLeft(), r.bottomLeft());
+        painter->setPen(option.palette.color(QPalette::Dark));
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->drawLine(r.topRight(), r.bottomRight());
+    }
+    if ((option.state & QStyle::State_HasFocus) != 0) {
+        QPen dotted(option.palette.color(QPalette::WindowText));
+        dotted.setStyle(Qt::DotLine);
+        painter->setPen(dotted);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(r.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
+}
+
+// ---- StringGridView -----------------------------------------------------------------------------
+
+namespace {
+
+void ShapeAsGrid(QTableView& view, int cellWidth, int cellHeight) {
+    view.horizontalHeader()->hide();
+    view.verticalHeader()->hide();
+    for (QHeaderView* header : {view.horizontalHeader(), view.verticalHeader()}) {
+        header->setMinimumSectionSize(0);
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        header->setSectionsMovable(false);
+    }
+    // A section holds the cell and the grid line after it.
+    view.horizontalHeader()->setDefaultSectionSize(cellWidth + 1);
+    view.verticalHeader()->setDefaultSectionSize(cellHeight + 1);
+    view.setShowGrid(true);
+    view.setGridStyle(Qt::SolidLine);
+    view.setWordWrap(false);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setSelectionBehavior(QAbstractItemView::SelectItems);
+    view.setSelectionMode(QAbstractItemView::ContiguousSelection);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    view.setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    view.setDragEnabled(false);
+    view.setCornerButtonEnabled(false);
+}
+
+}  // namespace
+
+StringGridView::StringGridView(QWidget* parent) : QTableView(parent), fixedRow_(new QTableView(this)) {
+    fixedRow_->setObjectName(QStringLiteral("FixedRow"));
+    fixedRow_->setFrameShape(QFrame::NoFrame);
+    fixedRow_->setFocusPolicy(Qt::NoFocus);
+    fixedRow_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // It shares the grid's current cell; following it would scroll the frozen row away.
+    fixedRow_->setAutoScroll(false);
+    fixedRow_->viewport()->installEventFilter(this);
+    connect(fixedRow_->verticalScrollBar(), &QScrollBar::valueChanged, fixedRow_,
+            [this](int value) {
+                if (value != 0) {
+                    fixedRow_->verticalScrollBar()->setValue(0);
+                }
+            });
+}
+
+void StringGridView::SetUp(StringGridModel* model, QAbstractItemDelegate* delegate, int cellWidth,
+                           int cellHeight) {
+    setModel(model);
+    setItemDelegate(delegate);
+    ShapeAsGrid(*this, cellWidth, cellHeight);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    fixedRow_->setModel(model);
+    fixedRow_->setSelectionModel(selectionModel());
+    fixedRow_->setItemDelegate(delegate);
+    ShapeAsGrid(*fixedRow_, cellWidth, cellHeight);
+    fixedRow_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixedRow_->setFont(font());
+    fixedRow_->setPalette(palette());
+    fixedRow_->setStyle(style());
+    PlaceFixedRow();
+}
+
+void StringGridView::PlaceFixedRow() {
+    const QRect port = viewport()->geometry();
+    fixedRow_->setGeometry(port.x(), port.y(), port.width(), qMin(port.height(), rowHeight(0)));
+    fixedRow_->raise();
+}
+
+void StringGridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QTableView::scrollTo(index, hint);
+    // The frozen row covers the top row of the viewport; a row that ends up there moves down to
+    // just below it. The view scrolls a whole row at a time, so one step is enough.
+    if (index.isValid() && index.row() >= StringGridModel::kFixedRows) {
+        const int top = rowViewportPosition(index.row());
+        if (top >= 0 && top < rowHeight(0) && verticalScrollBar()->value() > 0) {
+            verticalScrollBar()->setValue(verticalScrollBar()->value() - 1);
+        }
+    }
+}
+
+void StringGridView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    PlaceFixedRow();
+}
+
+void StringGridView::updateGeometries() {
+    QTableView::updateGeometries();
+    KeepWholeTopRow();
+    PlaceFixedRow();
+}
+
+void StringGridView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    KeepWholeTopRow();
+}
+
+void StringGridView::KeepWholeTopRow() {
+    // At the end of its range Qt's view aligns the last row with the bottom edge, which leaves
+    // part of a row at the top. The grid keeps a whole row at the top instead and leaves the
+    // space below its last row empty.
+    QHeaderView* rows = verticalHeader();
+    const int top = rows->sectionPosition(verticalScrollBar()->value());
+    if (top >= 0 && rows->offset() != top) {
+        rows->setOffset(top);
+        viewport()->update();
+    }
+}
+
+void StringGridView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    switch (event->type()) {
+        case QEvent::StyleChange:
+            fixedRow_->setStyle(style());
+            break;
+        case QEvent::FontChange:
+            fixedRow_->setFont(font());
+            break;
+        case QEvent::PaletteChange:
+            fixedRow_->setPalette(palette());
+            break;
+        default:
+            break;
+    }
+}
+
+bool StringGridView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == fixedRow_->viewport()) {
+        switch (event->type()) {
+            case QEvent::Wheel:
+                // Scrolling over the frozen row scrolls the grid under it.
+                QCoreApplication::sendEvent(viewport(), event);
+                return true;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+                // Fixed cells take no part in selecting.
+                return true;
+            default:
+                break;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+}  // namespace kest::app

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+namespace kest::app {
+
+/// The texts of a grid of strings, addressed as (column, row). Row 0 and column 0 are the fixed
+/// cells: they show texts but can be neither selected nor made current.
+class StringGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    StringGridModel(int columns, int rows, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    /// Fixed rows at the top and fixed columns at the left.
+    static constexpr int kFixedRows = 1;
+    static constexpr int kFixedCols = 1;
+
+    /// Text of the cell; empty outside the grid.
+    QString Cell(int column, int row) const;
+    void SetCell(int column, int row, const QString& text);
+    /// Sets a whole row at once, column 0 first; missing columns become empty.
+    void SetRow(int row, const std::vector<QString>& texts);
+    /// Empties every cell of the row.
+    void ClearRow(int row);
+    /// Adds empty rows at the bottom or removes rows from the bottom.
+    void SetRowCount(int rows);
+
+private:
+    std::size_t Offset(int column, int row) const;
+
+    int columns_;
+    int rows_;
+    std::vector<QString> cells_;  // row by row
+};
+
+/// Paints every cell of a grid through a drawing handler, then adds the grid's own decorations on
+/// top: a raised edge on a fixed cell and the focus frame on the current cell of a focused grid.
+class GridCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    /// The handler: painter on the grid's surface, column, row, the cell's rectangle, its state.
+    using DrawCell = std::function<void(QPainter&, int, int, const QRect&, QStyle::State)>;
+
+    GridCellDelegate(DrawCell drawCell, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+private:
+    DrawCell drawCell_;
+};
+
+/// A table of a StringGridModel with its fixed row frozen at the top: a second view over the top
+/// of the viewport shows row 0 and never scrolls, while the rows below scroll a whole row at a
+/// time underneath it. Column 0 needs no freezing, since the grid never scrolls sideways.
+class StringGridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit StringGridView(QWidget* parent = nullptr);
+
+    /// Shows the model through the delegate, with every cell `cellWidth` x `cellHeight` pixels
+    /// plus the grid line to its right and below it.
+    void SetUp(StringGridModel* model, QAbstractItemDelegate* delegate, int cellWidth,
+               int cellHeight);
+
+    /// The view that shows the frozen row.
+    QTableView* FixedRowView() const { return fixedRow_; }
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void PlaceFixedRow();
+    void KeepWholeTopRow();
+
+    QTableView* fixedRow_;
+};
+
+}  // namespace kest::app

@@ -1,0 +1,300 @@
+// The window as the user meets it: start state, "Open RR", "Analysis RR" and the grid's cell
+// painting, on the offscreen platform, with the controls found by their object names.
+
+#include <QAction>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QtTest>
+#include <array>
+#include <memory>
+#include <qcustomplot.h>
+
+#include "app/form1.h"
+#include "app/rr_chart.h"
+#include "core/class_texts.h"
+
+using kest::app::RRBars;
+using kest::app::TForm1;
+
+namespace {
+
+const QColor kTeal(0, 128, 128);
+const QColor kBlack(0, 0, 0);
+
+using Row = std::array<const char*, 11>;
+
+QStringList Lines(const QPlainTextEdit& memo) {
+    QStringList lines;
+    for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
+        lines << b.text();
+    }
+    return lines;
+}
+
+QStringList RowTexts(const QTableView& grid, int row) {
+    QStringList texts;
+    for (int c = 0; c < grid.model()->columnCount(); ++c) {
+        texts << grid.model()->index(row, c).data().toString();
+    }
+    return texts;
+}
+
+QStringList ToList(const Row& row) {
+    QStringList texts;
+    for (const char* t : row) {
+        texts << QString::fromUtf8(t);
+    }
+    return texts;
+}
+
+bool IsDark(QRgb pixel) { return qGray(pixel) < 100; }
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void StartState();
+    void OpenRRLoadsTheRecord();
+    void AnalysisRRFillsGridAndReport();
+    void CellPainting();
+
+private:
+    template <class T>
+    T* Find(const char* name) const {
+        T* found = form_->findChild<T*>(QString::fromLatin1(name));
+        if (found == nullptr) {
+            qFatal("no control named %s", name);
+        }
+        return found;
+    }
+    // Chooses a command the way a user does: a click on its place in the menu bar.
+    void Choose(const char* action) const {
+        auto* bar = Find<QMenuBar>("MainMenu");
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(Find<QAction>(action)).center());
+    }
+    // The rectangle of a grid cell in the grid widget's own coordinates.
+    QRect CellRect(int column, int row) const {
+        auto* grid = Find<QTableView>("StrGridAv");
+        const QRect r = grid->visualRect(grid->model()->index(row, column));
+        return r.translated(grid->viewport()->mapTo(grid, QPoint(0, 0)));
+    }
+
+    std::unique_ptr<TForm1> form_;
+};
+
+void WindowTest::init() {
+    form_ = std::make_unique<TForm1>();
+    form_->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void WindowTest::cleanup() { form_.reset(); }
+
+void WindowTest::StartState() {
+    QCOMPARE(form_->windowTitle(),
+             QStringLiteral("KEST 2015   Heart Rate Variability Analysis - Functional States"));
+    QVERIFY(form_->windowState().testFlag(Qt::WindowMaximized));
+    QCOMPARE(form_->normalGeometry(), QRect(272, 134, 1364, 736));
+
+    auto* chart = Find<QCustomPlot>("Chart1");
+    QCOMPARE(chart->parentWidget(), Find<QWidget>("Panel2"));
+    QCOMPARE(chart->geometry(), QRect(3, 0, 1909, 428));
+    QCOMPARE(chart->xAxis->range(), QCPRange(0, 620));
+    QCOMPARE(chart->yAxis->range(), QCPRange(300, 1800));
+    QCOMPARE(chart->yAxis->label(), QStringLiteral("Длительность RR, msec"));
+    QVERIFY(!chart->legend->visible());
+    QCOMPARE(chart->findChild<QCPBars*>(QStringLiteral("ARR"))->data()->size(), 0);
+
+    auto* memo = Find<QPlainTextEdit>("Memo");
+    QCOMPARE(Lines(*memo), QStringList{QString()});
+    QCOMPARE(memo->palette().color(QPalette::Base), QColor(221, 219, 210));
+    QCOMPARE(QFontInfo(memo->font()).family(), QStringLiteral("Carlito"));
+    QCOMPARE(memo->font().pixelSize(), 19);
+    QVERIFY(!memo->isReadOnly());
+
+    QCOMPARE(Find<QGroupBox>("GroupBox1")->title(), QStringLiteral("Общие результаты"));
+    QCOMPARE(Find<QGroupBox>("GroupBox1")->width(), 1004);
+    QCOMPARE(Find<QGroupBox>("GroupBox2")->title(),
+             QStringLiteral("Результаты по скользящим выборкам объемом 256 RR-интервалов с шагом 10"));
+    QCOMPARE(Find<QGroupBox>("GroupBox2")->width(), 916);
+
+    auto* grid = Find<QTableView>("StrGridAv");
+    QCOMPARE(grid->model()->columnCount(), 11);
+    QCOMPARE(grid->model()->rowCount(), 33);
+    QCOMPARE(RowTexts(*grid, 0), QStringList({"N256", "FClass", "ball", "%", "SDNNn", "b1n", "Mn",
+                                              "SDNN", "b1", "M", "Stat (p)"}));
+    for (int row = 1; row < 33; ++row) {
+        QCOMPARE(RowTexts(*grid, row).join(QString()), QString());
+    }
+    QCOMPARE(CellRect(1, 1).size(), QSize(80, 24));
+    QCOMPARE(grid->toolTip(), QStringLiteral("Общая статистика"));
+    QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    auto* open = Find<QAction>("mmOpenRR");
+    auto* analysis = Find<QAction>("mmAnalysisRR");
+    QCOMPARE(open->text(), QStringLiteral("Open RR"));
+    QCOMPARE(open->statusTip(), QStringLiteral("Открыть файл с данными RR"));
+    QCOMPARE(analysis->text(), QStringLiteral("Analysis RR"));
+    QCOMPARE(analysis->statusTip(), QStringLiteral("Проанализировать данные RR"));
+    QVERIFY(!open->icon().isNull() && !analysis->icon().isNull());
+    QVERIFY(open->isEnabled());
+    QVERIFY(!analysis->isEnabled());
+
+    // The greyed command does nothing.
+    Choose("mmAnalysisRR");
+    QCOMPARE(grid->model()->rowCount(), 33);
+    QCOMPARE(Lines(*memo), QStringList{QString()});
+}
+
+void WindowTest::OpenRRLoadsTheRecord() {
+    Choose("mmOpenRR");
+
+    auto* bars = Find<QCustomPlot>("Chart1")->findChild<RRBars*>(QStringLiteral("ARR"));
+    QCOMPARE(bars->PointCount(), 625);
+    QCOMPARE(bars->data()->at(0)->key, 1.0);
+    QCOMPARE(bars->data()->at(0)->value, 1602.0);
+    QCOMPARE(bars->data()->at(624)->key, 625.0);
+    QCOMPARE(bars->data()->at(624)->value, 1383.0);
+    QCOMPARE(bars->PointColour(0), kTeal);
+    QCOMPARE(bars->PointColour(255), kTeal);  // interval 256
+    QCOMPARE(bars->PointColour(256), kBlack);  // interval 257
+    QCOMPARE(bars->PointColour(624), kBlack);
+    QCOMPARE(bars->width(), 3.0);
+    QCOMPARE(bars->widthType(), QCPBars::wtAbsolute);
+    QCOMPARE(bars->baseValue(), 12.0);
+    QCOMPARE(form_->RRData().size(), std::size_t{625});
+    QCOMPARE(form_->RecordDuration(), 926.778);
+
+    // The first page is shown, and the whole record lies inside the vertical range.
+    auto* chart = Find<QCustomPlot>("Chart1");
+    QCOMPARE(chart->xAxis->range(), QCPRange(0, 620));
+    QCOMPARE(chart->yAxis->range(), QCPRange(300, 1800));
+
+    auto* grid = Find<QTableView>("StrGridAv");
+    QCOMPARE(grid->model()->rowCount(), 33);
+    QCOMPARE(RowTexts(*grid, 0).first(), QStringLiteral("N256"));
+    for (int row = 1; row < 33; ++row) {
+        QCOMPARE(RowTexts(*grid, row).join(QString()), QString());
+    }
+    QCOMPARE(Find<QPlainTextEdit>("Memo")->toPlainText(), QString());
+    QVERIFY(!Find<QAction>("mmOpenRR")->isEnabled());
+    QVERIFY(Find<QAction>("mmAnalysisRR")->isEnabled());
+
+    // Once per run: choosing it again changes nothing.
+    Choose("mmOpenRR");
+    QCOMPARE(bars->PointCount(), 625);
+}
+
+void WindowTest::AnalysisRRFillsGridAndReport() {
+    Choose("mmOpenRR");
+    Choose("mmAnalysisRR");
+
+    auto* grid = Find<QTableView>("StrGridAv");
+    QCOMPARE(grid->model()->rowCount(), 38);
+    const std::array<std::pair<int, Row>, 3> rows = {{
+        {1, {"1", "1", "13", "92.9", "8", "9", "9", " 103", "-0.186", "1495", "9 (*)"}},
+        {2, {"2", "1", "13", "92.9", "8", "9", "9", " 101", "-0.188", "1496", "9 (*)"}},
+        {37, {"37", "1", "12", "85.7", "7", "9", "9", "  95", "-0.211", "1469", "7 (*)"}},
+    }};
+    for (const auto& [row, texts] : rows) {
+        QCOMPARE(RowTexts(*grid, row), ToList(texts));
+    }
+
+    const QStringList expected = {
+        "Общее количество RR-интервалов\t = 625",
+        "Общая длительность записи (сек)\t = 927",
+        "Количество скользящих выборок\t = 37",
+        "Количество стационарных выборок\t = 37",
+        "",
+        "Средние показатели трехфакторной модели ВСР",
+        "Mean = 1487 (мс)\t SDNN =  98 (мс)\t b1 = -0.216",
+        "Нормированные показатели трехфакторной модели ВСР",
+        "nMean = 9\t nSDNN = 8\t nb1 = 9",
+        "",
+        "Диагностируемый функциональный класс на основе трехфакторной модели ВСР",
+        "Функциональный класс 1. \"Норма\" (Выраженность 93 %)",
+        QString::fromUtf8(kest::ClassDescriptions[1].data(),
+                          static_cast<qsizetype>(kest::ClassDescriptions[1].size())),
+        "",
+        "Дополнительно:",
+        "Диагностируется состояние глубокого расслабления",
+    };
+    QCOMPARE(Lines(*Find<QPlainTextEdit>("Memo")), expected);
+    QVERIFY(!Find<QAction>("mmOpenRR")->isEnabled());
+    QVERIFY(!Find<QAction>("mmAnalysisRR")->isEnabled());
+}
+
+void WindowTest::CellPainting() {
+    auto* grid = Find<QTableView>("StrGridAv");
+    const QColor buttonFace = form_->palette().color(QPalette::Button);
+    // A point inside a cell, clear of its edges and of the text at its top.
+    const auto background = [&](const QImage& image, int column, int row) {
+        const QRect r = CellRect(column, row);
+        return image.pixelColor(r.left() + 4, r.bottom() - 2);
+    };
+
+    Choose("mmOpenRR");
+    QImage image = grid->grab().toImage();
+    // An empty normal cell is only filled.
+    const QRect empty = CellRect(4, 2).adjusted(1, 1, -1, -1);
+    for (int y = empty.top(); y <= empty.bottom(); ++y) {
+        for (int x = empty.left(); x <= empty.right(); ++x) {
+            QCOMPARE(image.pixelColor(x, y), QColor(Qt::white));
+        }
+    }
+
+    Choose("mmAnalysisRR");
+    grid->selectionModel()->select(
+        QItemSelection(grid->model()->index(1, 1), grid->model()->index(2, 3)),
+        QItemSelectionModel::ClearAndSelect);
+    image = grid->grab().toImage();
+
+    QCOMPARE(background(image, 0, 0), buttonFace);  // "N256"
+    QCOMPARE(background(image, 6, 0), buttonFace);  // a header
+    QCOMPARE(background(image, 0, 2), buttonFace);  // a window number
+    QCOMPARE(background(image, 9, 2), QColor(Qt::white));
+    // A selected cell looks unselected: white, with black text.
+    QCOMPARE(background(image, 2, 1), QColor(Qt::white));
+    const QRect selected = CellRect(2, 1);
+    bool blackText = false;
+    for (int y = selected.top(); y <= selected.bottom(); ++y) {
+        for (int x = selected.left(); x <= selected.right(); ++x) {
+            blackText = blackText || image.pixel(x, y) == qRgb(0, 0, 0);
+        }
+    }
+    QVERIFY(blackText);
+
+    // Texts end 2 px left of the cell's right edge and start at its top; the space left free
+    // lies below them.
+    for (const auto& [column, row] : {std::pair{9, 1}, {0, 2}, {10, 0}, {8, 1}}) {
+        const QRect r = CellRect(column, row);
+        int inkRight = -1;
+        int inkTop = -1;
+        int inkBottom = -1;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = r.left(); x <= r.right(); ++x) {
+                if (IsDark(image.pixel(x, y))) {
+                    inkRight = qMax(inkRight, x);
+                    inkTop = inkTop < 0 ? y : inkTop;
+                    inkBottom = y;
+                }
+            }
+        }
+        const int cellEnd = r.left() + r.width();  // first pixel right of the cell
+        QVERIFY2(inkRight >= cellEnd - 4 && inkRight <= cellEnd - 3,
+                 qPrintable(QStringLiteral("cell %1,%2: text ends at %3, cell at %4")
+                                .arg(column).arg(row).arg(inkRight).arg(cellEnd)));
+        QVERIFY2(inkTop - r.top() <= 5, qPrintable(QString::number(inkTop - r.top())));
+        QVERIFY(r.bottom() - inkBottom >= 4);
+    }
+}
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
