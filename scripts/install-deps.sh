@@ -8,7 +8,7 @@ packages=(
     clang libclang-rt-dev
     libgtest-dev libbenchmark-dev
     nlohmann-json3-dev libcli11-dev libtbb-dev
-    qt6-base-dev libqcustomplot-dev
+    qt6-base-dev libqcustomplot-dev xvfb
     fonts-crosextra-carlito fonts-dejavu-core
     python3 python3-numpy hyperfine time
 )
