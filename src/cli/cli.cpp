@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "cli/json_output.h"
+#include "cli/output_buffer.h"
 #include "cli/summary_csv.h"
 #include "cli/text_output.h"
 #include "core/analysis.h"
@@ -83,27 +84,33 @@ std::string ReadingNotes(const std::string& path, const RRSeries& s) {
     return notes;
 }
 
-std::string Render(const Settings& settings, std::string_view source, const RRSeries* series,
-                   const Analysis& analysis) {
+void Render(OutputBuffer& out, const Settings& settings, std::string_view source,
+            const RRSeries* series, const Analysis& analysis) {
     switch (settings.form) {
         case OutputForm::Json:
-            return JsonReport(source, series, analysis, settings.decimalSeparator);
+            WriteJsonReport(out, source, series, analysis, settings.decimalSeparator);
+            return;
         case OutputForm::SummaryCsv:
-            return SummaryCsvRow(source, analysis) + '\n';
+            out.text() += SummaryCsvRow(source, analysis);
+            out.text() += '\n';
+            return;
         case OutputForm::Text:
-            break;
+            WriteTextReport(out, analysis, settings.decimalSeparator);
+            return;
     }
-    return TextReport(analysis, settings.decimalSeparator);
 }
 
-RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsigned threads) {
+// Reads and analyses one file, writing its output to `out` and returning its notes for stderr.
+// Nothing reaches `out` unless the file could be read and analysed.
+RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsigned threads,
+                         OutputBuffer& out) {
     RecordOutput result;
     try {
         const RRSeries series = ReadRRFile(path, settings.read);
         const std::string name = path == "-" ? std::string(kStdinName) : path;
         const Analysis analysis = AnalyseRecord(series.intervals, AnalysisOptions{threads});
         result.err = ReadingNotes(name, series);
-        result.out = Render(settings, name, &series, analysis);
+        Render(out, settings, name, &series, analysis);
     } catch (const RRReadError& e) {
         result.err = std::string("kest-hrv-cli: error: ") + e.what() + '\n';
         result.ok = false;
@@ -115,43 +122,62 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
 }
 
 // Analyses the files one per task on all workers, writing each file's output in the order given;
-// results are held for at most one round of files, so memory stays bounded on a large study.
+// results are held for at most one round of files, so memory stays bounded on a large study. A
+// lone file streams its output as it is formatted. With `jsonArray` the documents become the
+// elements of one JSON array.
 bool AnalyseFiles(const std::vector<std::string>& files, const Settings& settings,
-                  std::ostream& out, std::ostream& err, std::vector<std::string>* jsonDocs) {
+                  std::ostream& out, std::ostream& err, bool jsonArray) {
     const unsigned cpus = settings.threads == 0 ? AvailableCpus() : settings.threads;
     const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(cpus, files.size()));
-    // A lone file gets the threads for its windows; in a batch every worker takes whole files.
-    const unsigned perRecord = workers <= 1 ? cpus : 1;
-    const std::size_t round = std::max<std::size_t>(1, std::size_t{workers} * 4);
+    OutputBuffer direct(&out);
+    if (jsonArray) direct.text() += "[\n";
     bool allOk = true;
-    std::vector<RecordOutput> results;
-    for (std::size_t begin = 0; begin < files.size(); begin += round) {
-        const std::size_t end = std::min(files.size(), begin + round);
-        results.assign(end - begin, RecordOutput{});
-        std::atomic<std::size_t> next{begin};
-        const auto work = [&] {
-            for (std::size_t i; (i = next.fetch_add(1)) < end;) {
-                results[i - begin] = AnalyseFile(files[i], settings, perRecord);
-            }
-        };
-        if (workers <= 1) {
-            work();
-        } else {
-            std::vector<std::jthread> pool;
-            for (unsigned t = 0; t < workers; ++t) pool.emplace_back(work);
-        }
-        for (RecordOutput& r : results) {
+    bool firstDoc = true;
+    if (workers <= 1) {
+        // One at a time, each file with all the threads for its windows.
+        for (const std::string& file : files) {
+            if (jsonArray && !firstDoc) direct.text() += ",\n";
+            const std::size_t before = direct.text().size();
+            const RecordOutput r = AnalyseFile(file, settings, cpus, direct);
+            if (jsonArray && !r.ok && !firstDoc) direct.text().resize(before - 2);
+            firstDoc = firstDoc && !r.ok;
+            direct.Flush();
             err << r.err;
             allOk = allOk && r.ok;
-            if (!r.ok) continue;
-            if (jsonDocs != nullptr) {
-                jsonDocs->push_back(std::move(r.out));
-            } else {
-                out << r.out;
+        }
+    } else {
+        const std::size_t round = std::size_t{workers} * 8;
+        std::vector<RecordOutput> results;
+        std::vector<std::string> texts;
+        for (std::size_t begin = 0; begin < files.size(); begin += round) {
+            const std::size_t end = std::min(files.size(), begin + round);
+            results.assign(end - begin, RecordOutput{});
+            texts.assign(end - begin, std::string{});
+            std::atomic<std::size_t> next{begin};
+            const auto work = [&] {
+                for (std::size_t i; (i = next.fetch_add(1)) < end;) {
+                    OutputBuffer collected;
+                    results[i - begin] = AnalyseFile(files[i], settings, 1, collected);
+                    texts[i - begin] = std::move(collected.text());
+                }
+            };
+            {
+                std::vector<std::jthread> pool;
+                for (unsigned t = 0; t < workers; ++t) pool.emplace_back(work);
+            }
+            for (std::size_t k = 0; k < results.size(); ++k) {
+                err << results[k].err;
+                allOk = allOk && results[k].ok;
+                if (!results[k].ok) continue;
+                if (jsonArray && !firstDoc) direct.text() += ",\n";
+                firstDoc = false;
+                direct.text() += texts[k];
+                direct.Flush();
             }
         }
-        out.flush();
     }
+    if (jsonArray) direct.text() += "]\n";
+    direct.Flush();
     return allOk;
 }
 
@@ -216,25 +242,23 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (files.empty()) {
         const Analysis analysis = AnalyseRecord(RRRecord, AnalysisOptions{settings.threads});
-        out << Render(settings, "built-in", nullptr, analysis);
+        OutputBuffer buffer(&out);
+        Render(buffer, settings, "built-in", nullptr, analysis);
+        buffer.Flush();
+        out.flush();
         return 0;
     }
 
-    const bool jsonArray = settings.form == OutputForm::Json && files.size() > 1;
-    std::vector<std::string> docs;
     bool ok = true;
     if (settings.form == OutputForm::Text && files.size() > 1) {
         // Several grids in a row: each under a line naming its file.
         for (std::size_t i = 0; i < files.size(); ++i) {
-            if (i != 0) out << '\n';
-            out << "==> " << files[i] << " <==\n";
-            ok = AnalyseFiles({files[i]}, settings, out, err, nullptr) && ok;
+            out << (i == 0 ? "" : "\n") << "==> " << files[i] << " <==\n";
+            ok = AnalyseFiles({files[i]}, settings, out, err, false) && ok;
         }
     } else {
-        ok = AnalyseFiles(files, settings, out, err, jsonArray ? &docs : nullptr);
-    }
-    if (jsonArray) {
-        out << JsonArray(docs);
+        ok = AnalyseFiles(files, settings, out, err,
+                          settings.form == OutputForm::Json && files.size() > 1);
     }
     out.flush();
     return ok ? 0 : 1;

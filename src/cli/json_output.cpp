@@ -1,5 +1,7 @@
 #include "cli/json_output.h"
 
+#include <charconv>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "core/class_texts.h"
@@ -10,45 +12,87 @@ namespace kest::cli {
 
 namespace {
 
-// Keys keep the order in which they are written: record, windows, summary, report.
+// Keys keep the order in which they are written.
 using json = nlohmann::ordered_json;
 
-// Factors leave the extended format here: JSON numbers are doubles, printed so that they read
-// back to the same double.
-json Number(Extended v) { return static_cast<double>(v); }
+// Text that is not valid UTF-8 (a file name, say) is written with U+FFFD in place of the bad bytes.
+std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-json Levels(const LevelProfile& l) {
-    return {{"mean", l.nMean}, {"sdnn", l.nSDNN}, {"b1", l.nb1}};
-}
-
-json Window(const WindowResult& w, std::string_view sep) {
-    json j = {{"number", w.number},
-              {"runs", w.runs},
-              {"stationary", w.stationary},
-              {"degenerate", w.degenerate},
-              {"mean", Number(w.factors.Mean)},
-              {"sdnn", Number(w.factors.SDNN)},
-              {"b1", Number(w.factors.b1)},
-              {"levels", w.functionalClass != 0 ? Levels(w.levels) : json(nullptr)},
-              {"class", w.functionalClass},
-              {"score", w.score},
-              {"percent", Number(w.percent)}};
-    json cells = json::array();
-    for (std::string& cell : GridRowCells(w, sep)) {
-        cells.push_back(std::move(cell));
+// Factors leave the extended format here: JSON numbers are doubles, printed as the shortest text
+// that reads back to the same double. JSON has no NaN: an undefined factor is null.
+void AppendNumber(std::string& out, Extended v) {
+    const auto d = static_cast<double>(v);
+    if (!std::isfinite(d)) {
+        out += "null";
+        return;
     }
-    j["cells"] = std::move(cells);
-    return j;
+    char buf[32];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, d).ptr);
 }
 
-const char* UnitName(RRUnit unit) { return unit == RRUnit::Seconds ? "s" : "ms"; }
+void AppendInt(std::string& out, long long v) {
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+json Levels(const LevelProfile& l) { return {{"mean", l.nMean}, {"sdnn", l.nSDNN}, {"b1", l.nb1}}; }
+
+// One window as a line of its own. The cells hold only digits, blanks, signs, "(*)", "н/д" and
+// the decimal separator, so the separator is the one text that needs escaping: done once.
+void AppendWindow(std::string& out, const WindowResult& w, std::string_view sep,
+                  std::string_view escapedSep) {
+    out += "{\"number\":";
+    AppendInt(out, w.number);
+    out += ",\"runs\":";
+    AppendInt(out, w.runs);
+    out += w.stationary ? ",\"stationary\":true" : ",\"stationary\":false";
+    out += w.degenerate ? ",\"degenerate\":true" : ",\"degenerate\":false";
+    out += ",\"mean\":";
+    AppendNumber(out, w.factors.Mean);
+    out += ",\"sdnn\":";
+    AppendNumber(out, w.factors.SDNN);
+    out += ",\"b1\":";
+    AppendNumber(out, w.factors.b1);
+    if (w.functionalClass != 0) {
+        out += ",\"levels\":{\"mean\":";
+        AppendInt(out, w.levels.nMean);
+        out += ",\"sdnn\":";
+        AppendInt(out, w.levels.nSDNN);
+        out += ",\"b1\":";
+        AppendInt(out, w.levels.nb1);
+        out += '}';
+    } else {
+        out += ",\"levels\":null";
+    }
+    out += ",\"class\":";
+    AppendInt(out, w.functionalClass);
+    out += ",\"score\":";
+    AppendInt(out, w.score);
+    out += ",\"percent\":";
+    AppendNumber(out, w.percent);
+    out += ",\"cells\":[";
+    const auto cells = GridRowCells(w, sep);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        out += c == 0 ? "\"" : ",\"";
+        for (std::size_t at = 0; at < cells[c].size();) {
+            if (cells[c].compare(at, sep.size(), sep) == 0 && !sep.empty()) {
+                out += escapedSep;
+                at += sep.size();
+            } else {
+                out += cells[c][at++];
+            }
+        }
+        out += '"';
+    }
+    out += "]}";
+}
 
 json Record(std::string_view source, const RRSeries* series, const Analysis& a) {
     json r = {{"source", source}, {"intervals", a.intervals}, {"duration_s", a.durationSeconds}};
     if (series == nullptr) {
         return r;
     }
-    r["unit"] = UnitName(series->unit);
+    r["unit"] = series->unit == RRUnit::Seconds ? "s" : "ms";
     r["unit_detected"] = series->unitDetected;
     r["column"] = series->column;
     r["column_name"] = series->columnName.empty() ? json(nullptr) : json(series->columnName);
@@ -69,47 +113,49 @@ json Record(std::string_view source, const RRSeries* series, const Analysis& a) 
     return r;
 }
 
-}  // namespace
-
-std::string JsonReport(std::string_view source, const RRSeries* series, const Analysis& a,
-                       std::string_view sep) {
-    json doc;
-    doc["record"] = Record(source, series, a);
-    json windows = json::array();
-    for (const WindowResult& w : a.windows) {
-        windows.push_back(Window(w, sep));
+json SummaryJson(const Analysis& a) {
+    if (!a.summary) {
+        return nullptr;
     }
-    doc["windows"] = std::move(windows);
-    if (a.summary) {
-        const Summary& s = *a.summary;
-        doc["summary"] = {{"stationary", s.stationaryCount},
-                          {"mean", Number(s.averages.Mean)},
-                          {"sdnn", Number(s.averages.SDNN)},
-                          {"b1", Number(s.averages.b1)},
-                          {"levels", Levels(s.levels)},
-                          {"class", s.functionalClass},
-                          {"score", s.score},
-                          {"percent", s.percent},
-                          {"title", ClassNames[s.functionalClass]},
-                          {"description", ClassDescriptions[s.functionalClass]},
-                          {"remark", s.remark ? json(*s.remark) : json(nullptr)}};
-    } else {
-        doc["summary"] = nullptr;
-    }
-    doc["report"] = ReportLines(a, sep);
-    return doc.dump(2) + "\n";
+    const Summary& s = *a.summary;
+    return {{"stationary", s.stationaryCount},
+            {"mean", static_cast<double>(s.averages.Mean)},
+            {"sdnn", static_cast<double>(s.averages.SDNN)},
+            {"b1", static_cast<double>(s.averages.b1)},
+            {"levels", Levels(s.levels)},
+            {"class", s.functionalClass},
+            {"score", s.score},
+            {"percent", s.percent},
+            {"title", ClassNames[s.functionalClass]},
+            {"description", ClassDescriptions[s.functionalClass]},
+            {"remark", s.remark ? json(*s.remark) : json(nullptr)}};
 }
 
-std::string JsonArray(const std::vector<std::string>& documents) {
-    std::string out = "[\n";
-    for (std::size_t i = 0; i < documents.size(); ++i) {
-        std::string_view doc = documents[i];
-        if (!doc.empty() && doc.back() == '\n') doc.remove_suffix(1);
-        out += doc;
-        out += i + 1 < documents.size() ? ",\n" : "\n";
+}  // namespace
+
+void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries* series,
+                     const Analysis& a, std::string_view sep) {
+    std::string escapedSep = Dump(json(sep));
+    escapedSep = escapedSep.substr(1, escapedSep.size() - 2);
+
+    std::string& text = out.text();
+    text += "{\n  \"record\": ";
+    text += Dump(Record(source, series, a));
+    text += ",\n  \"windows\": [";
+    for (std::size_t i = 0; i < a.windows.size(); ++i) {
+        text += i == 0 ? "\n    " : ",\n    ";
+        AppendWindow(text, a.windows[i], sep, escapedSep);
+        out.MaybeFlush();
     }
-    out += "]\n";
-    return out;
+    text += a.windows.empty() ? "],\n  \"summary\": " : "\n  ],\n  \"summary\": ";
+    text += Dump(SummaryJson(a));
+    text += ",\n  \"report\": [";
+    const std::vector<std::string> report = ReportLines(a, sep);
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        text += i == 0 ? "\n    " : ",\n    ";
+        text += Dump(json(report[i]));
+    }
+    text += report.empty() ? "]\n}\n" : "\n  ]\n}\n";
 }
 
 }  // namespace kest::cli

@@ -20,19 +20,17 @@ void AppendRow(std::string& buf, const Cells& cells) {
 
 }  // namespace
 
-std::string TextReport(const Analysis& analysis, std::string_view sep) {
-    std::string buf;
-    buf.reserve(64 * (analysis.windows.size() + 32));
-    AppendRow(buf, GridHeaders);
+void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_view sep) {
+    AppendRow(out.text(), GridHeaders);
     for (const WindowResult& w : analysis.windows) {
-        AppendRow(buf, GridRowCells(w, sep));
+        AppendRow(out.text(), GridRowCells(w, sep));
+        out.MaybeFlush();
     }
-    buf += '\n';
+    out.text() += '\n';
     for (const std::string& line : ReportLines(analysis, sep)) {
-        buf += line;
-        buf += '\n';
+        out.text() += line;
+        out.text() += '\n';
     }
-    return buf;
 }
 
 }  // namespace kest::cli

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
+#include "cli/output_buffer.h"
 #include "core/analysis.h"
 
 namespace kest::cli {
 
-/// The results grid as tab-separated lines (headers, then one line per window), an empty line,
-/// then the report, one line per memo line.
-std::string TextReport(const Analysis& analysis, std::string_view decimalSeparator);
+/// Writes the results grid as tab-separated lines (headers, then one line per window), an empty
+/// line, then the report, one line per memo line.
+void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_view decimalSeparator);
 
 }  // namespace kest::cli
