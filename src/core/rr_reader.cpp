@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <utility>
 
 #include "extended.h"
@@ -180,23 +179,23 @@ constexpr std::array<double, 23> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1
                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Most decimals after the point of a value that ScaleToMs recovers exactly.
-constexpr int kMaxSimpleDecimals = 17;
+constexpr std::size_t kMaxSimpleDecimals = 17;
 constexpr int kMaxSimpleDigits = 15;
 
 // x is the double nearest to a decimal d with at most 15 significant digits, at most 17 after the
-// point and no exponent. Any two such decimals round to different doubles, so the first k with
-// round(x*10^k)/10^k == x gives back d = m/10^k exactly (m < 10^15, so every step is exact or
-// one correctly rounded operation); d*1000 is then m/10^(k-3) or m*10^(3-k), correctly rounded.
-// So "1.602" becomes exactly 1602 and "0.8125" 812.5, as if the point had been moved in the text.
+// point and no exponent. Any two such decimals round to different doubles, so any k with
+// m = round(x*10^k) < 10^15 and m/10^k == x gives back d = m/10^k exactly (every step is exact
+// or one correctly rounded operation), and k = K, the decimals of d, always passes; d*1000 is
+// then m/10^(k-3) or m*10^(3-k), correctly rounded. So "1.602" becomes exactly 1602 and
+// "0.8125" 812.5, as if the point had been moved in the text. k = 3 (whole ms) is tried first.
 double ScaleToMs(double x) {
-    for (int k = 0; k <= kMaxSimpleDecimals; ++k) {
-        const auto ku = static_cast<std::size_t>(k);
-        const double m = std::nearbyint(x * kPow10[ku]);
-        if (m >= 1e15) {
-            break;
-        }
-        if (m / kPow10[ku] == x) {
-            return k >= 3 ? m / kPow10[ku - 3] : m * kPow10[3 - ku];
+    if (const double m = std::nearbyint(x * 1e3); m < 1e15 && m / 1e3 == x) {
+        return m;
+    }
+    for (std::size_t k = 0; k <= kMaxSimpleDecimals; ++k) {
+        const double m = std::nearbyint(x * kPow10[k]);
+        if (m < 1e15 && m / kPow10[k] == x) {
+            return k >= 3 ? m / kPow10[k - 3] : m * kPow10[3 - k];
         }
     }
     return std::numeric_limits<double>::quiet_NaN();  // not reached for the values above
@@ -250,6 +249,9 @@ public:
         }
     }
 
+    // Room for about this many values, so that a long record is not copied as it grows.
+    void Reserve(std::size_t values) { series_.intervals.reserve(values); }
+
     // Reads the complete lines of data[0, size); returns how many bytes it used. The rest, an
     // unfinished last line, is to be given again with what follows; when atEnd it is read too.
     std::size_t Feed(const char* data, std::size_t size, bool atEnd) {
@@ -265,6 +267,19 @@ public:
         std::size_t p = 0;
         while (p < size) {
             std::size_t q = p;
+            // Eight bytes at a time while none is below 0x20 (this includes tab) or 0x7F: each
+            // test is exact for "any byte", which is all that is asked here.
+            constexpr std::uint64_t kOnes = 0x0101010101010101;
+            constexpr std::uint64_t kHighs = 0x8080808080808080;
+            while (q + 8 <= size) {
+                std::uint64_t x = 0;
+                std::memcpy(&x, data + q, 8);
+                const std::uint64_t del = x ^ (kOnes * 0x7F);
+                if ((((x - kOnes * 0x20) & ~x) | ((del - kOnes) & ~del)) & kHighs) {
+                    break;
+                }
+                q += 8;
+            }
             while (q < size && !kStop[static_cast<unsigned char>(data[q])]) {
                 ++q;
             }
@@ -303,6 +318,7 @@ public:
 
     RRSeries Finish() {
         RRSeries& s = series_;
+        s.lineCount = line_;
         const std::size_t n = s.intervals.size();
         if (n == 0) {
             if (s.headerLines != 0) {
@@ -354,12 +370,14 @@ private:
 
     void Line(std::string_view line) {
         ++line_;
-        series_.lineCount = line_;
         if (line_ == 1 && line.starts_with("\xEF\xBB\xBF")) {
             line.remove_prefix(3);
         }
         line = TrimBlanks(line);
-        if (line.empty()) {
+        double plain = 0;
+        if (oneColumn_ && ParsePlain(line, plain)) {
+            Store(plain, true, false, line);  // the usual line: one plain number
+        } else if (line.empty()) {
             ++series_.emptyLines;
         } else if (line.front() == '#') {
             ++series_.commentLines;
@@ -583,49 +601,123 @@ private:
     // --- Data lines (the hot path) ------------------------------------------------------------
 
     void DataLine(std::string_view line) {
+        if (!oneColumn_) {
+            ColumnLine(line);
+            return;
+        }
+        // Every line holds one value; Line has read the plain ones, these are the others.
         std::string_view field;
         Fields fields(line, separator_);
         if (!fields.Next(field)) {
             ++series_.emptyLines;  // only separators
             return;
         }
-        bool decimalCommaAllowed = separator_ != FieldSeparator::Comma;
-        if (oneColumn_) {
-            std::string_view more;
-            const bool several = fields.Next(more);
-            if (separator_ == FieldSeparator::Blank) {
-                decimalCommaAllowed = !several || line.find('\t') != std::string_view::npos;
-            }
-            // The value first, so that a line of words reads as "not a number".
-            Value(field, decimalCommaAllowed);
-            if (several) {
-                Fail(line_, "the line has " + std::to_string(CountFields(line, separator_)) +
-                                " columns, the lines before one: choose the RR column with --column N",
-                     line);
-            }
+        std::string_view more;
+        const bool several = fields.Next(more);
+        const bool decimalCommaAllowed =
+            separator_ == FieldSeparator::Semicolon ||
+            (separator_ == FieldSeparator::Blank && (!several || line.find('\t') != std::string_view::npos));
+        // The value first, so that a line of words reads as "not a number".
+        Value(field, decimalCommaAllowed);
+        if (several) {
+            Fail(line_, "the line has " + std::to_string(CountFields(line, separator_)) +
+                            " columns, the lines before one: choose the RR column with --column N",
+                 line);
+        }
+    }
+
+    // A data line whose column is chosen or named: only that field is looked at.
+    void ColumnLine(std::string_view line) {
+        std::string_view field;
+        if (!PickField(line, field)) {
+            ++series_.emptyLines;  // only separators
             return;
         }
-        for (std::size_t i = 1; i < column_; ++i) {
-            if (!fields.Next(field)) {
-                Fail(line_, "the line has " + std::to_string(i) + (i == 1 ? " column" : " columns") +
-                                ", so it has no column " + std::to_string(column_),
-                     line);
+        if (double plain = 0; ParsePlain(field, plain)) {
+            Store(plain, true, false, field);
+            return;
+        }
+        const bool decimalCommaAllowed =
+            separator_ == FieldSeparator::Semicolon ||
+            (separator_ == FieldSeparator::Blank &&
+             (line.find('\t') != std::string_view::npos || CountFields(line, separator_) == 1));
+        Value(field, decimalCommaAllowed);
+    }
+
+    [[noreturn]] void FailNoColumn(std::size_t count, std::string_view line) const {
+        Fail(line_, "the line has " + std::to_string(count) + (count == 1 ? " column" : " columns") +
+                        ", so it has no column " + std::to_string(column_),
+             line);
+    }
+
+    // Finds field column_ of a trimmed, non-empty line without splitting the rest; false when
+    // the line holds only separators.
+    bool PickField(std::string_view line, std::string_view& field) const {
+        const char* p = line.data();
+        const char* const e = p + line.size();
+        if (separator_ == FieldSeparator::Blank) {
+            for (std::size_t k = 1;; ++k) {
+                const char* const b = p;
+                while (p < e && !IsBlank(*p)) {
+                    ++p;
+                }
+                if (k == column_) {
+                    field = std::string_view(b, static_cast<std::size_t>(p - b));
+                    return true;
+                }
+                while (p < e && IsBlank(*p)) {
+                    ++p;
+                }
+                if (p == e) {
+                    FailNoColumn(k, line);
+                }
             }
         }
-        if (separator_ == FieldSeparator::Blank) {
-            decimalCommaAllowed = line.find('\t') != std::string_view::npos ||
-                                  (field.find(',') != std::string_view::npos && CountFields(line, separator_) == 1);
+        const char sep = separator_ == FieldSeparator::Comma ? ',' : ';';
+        const auto next = [&](const char* from) {
+            const void* f = std::memchr(from, sep, static_cast<std::size_t>(e - from));
+            return f != nullptr ? static_cast<const char*>(f) : e;
+        };
+        const char* b = p;
+        for (std::size_t k = 1; k < column_; ++k) {
+            p = next(p);
+            if (p == e) {
+                const std::size_t count = CountFields(line, separator_);
+                if (count == 0) {
+                    return false;
+                }
+                FailNoColumn(count, line);
+            }
+            b = ++p;
         }
-        Value(field, decimalCommaAllowed);
+        p = next(p);
+        field = TrimBlanks(std::string_view(b, static_cast<std::size_t>(p - b)));
+        if (field.empty()) {
+            // An empty field is an error unless it is one of the trailing ones, which do not count.
+            const std::size_t count = CountFields(line, separator_);
+            if (count == 0) {
+                return false;
+            }
+            if (count < column_) {
+                FailNoColumn(count, line);
+            }
+        }
+        return true;
     }
 
     void Value(std::string_view field, bool decimalCommaAllowed) {
         const ParsedValue v = Parse(Unquote(field), decimalCommaAllowed);
+        Store(v.value, v.simple, v.decimalComma, field);
+    }
+
+    // Adds a value read from `field` on the current line.
+    void Store(double value, bool simple, bool decimalComma, std::string_view field) {
         RRSeries& s = series_;
         const std::size_t index = s.intervals.size();
-        s.intervals.push_back(v.value);
+        s.intervals.push_back(value);
         s.lastDataLine = line_;
-        s.decimalComma = s.decimalComma || v.decimalComma;
+        s.decimalComma = s.decimalComma || decimalComma;
+        const ParsedValue v{value, simple, decimalComma};
 
         // The median rule needs only how many values lie below 10 and the two values around 10.
         if (v.value < 10) {
@@ -672,7 +764,42 @@ private:
         return buf_;
     }
 
+    // Reads t when it is a plain positive decimal: digits and at most one point, at most 15
+    // significant digits and 17 after the point; false for anything else (the general path then
+    // reads it or names the fault). m / 10^k with both exact is one correctly rounded division,
+    // the same double std::from_chars gives, at a fraction of the cost.
+    static bool ParsePlain(std::string_view t, double& value) {
+        std::uint64_t m = 0;
+        int significant = 0;
+        std::size_t decimals = 0;
+        bool point = false;
+        for (const char c : t) {
+            const auto d = static_cast<unsigned>(c - '0');
+            if (d < 10) {
+                if (m != 0 || d != 0) {
+                    if (++significant > kMaxSimpleDigits) {
+                        return false;
+                    }
+                }
+                m = m * 10 + d;
+                decimals += point ? 1 : 0;
+            } else if (c == '.' && !point) {
+                point = true;
+            } else {
+                return false;
+            }
+        }
+        if (m == 0 || decimals > kMaxSimpleDecimals) {
+            return false;  // also the empty text and zero, which the general path reports
+        }
+        value = static_cast<double>(m) / kPow10[decimals];
+        return true;
+    }
+
     ParsedValue Parse(std::string_view f, bool decimalCommaAllowed) {
+        if (double plain = 0; ParsePlain(f, plain)) {
+            return {plain, true, false};
+        }
         bool comma = false;
         const std::string_view t = Normalised(f, comma);
         if (f.empty()) {
@@ -713,7 +840,7 @@ private:
             return true;
         }
         int significant = 0;
-        int decimals = 0;
+        std::size_t decimals = 0;
         bool afterPoint = false;
         for (const char c : t) {
             if (c == '.') {
@@ -803,6 +930,20 @@ private:
     std::vector<ScaledValue> scaled_;
 };
 
+// The number of lines of a text of totalSize bytes, judged from a sample of its start, with a
+// little to spare: the values' vector is reserved once instead of being copied as it doubles.
+// Beyond the reserved room untouched pages cost no memory; a wrong guess only costs copies.
+std::size_t EstimateLines(std::string_view sample, std::size_t totalSize) {
+    const auto lines = static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\n'));
+    if (lines == 0 || sample.empty()) {
+        return 0;
+    }
+    const double perByte = static_cast<double>(lines) / static_cast<double>(sample.size());
+    return static_cast<std::size_t>(perByte * 1.05 * static_cast<double>(totalSize)) + 64;
+}
+
+constexpr std::size_t kSampleBytes = std::size_t{1} << 16;
+
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -830,6 +971,7 @@ RRReadError::RRReadError(std::string file, std::size_t line, std::string message
 
 RRSeries ReadRRText(std::string_view text, std::string_view source, const ReadOptions& options) {
     Reader reader(source, options);
+    reader.Reserve(EstimateLines(text.substr(0, kSampleBytes), text.size()));
     reader.Feed(text.data(), text.size(), true);
     return reader.Finish();
 }
@@ -845,19 +987,24 @@ RRSeries ReadRRFile(const std::string& path, const ReadOptions& options) {
         fail("cannot open the file", errno);
     }
     struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool statOk = ::fstat(fd.get(), &st) == 0;
+    if (statOk && S_ISDIR(st.st_mode)) {
         throw RRReadError(source, 0, "is a folder, not a file");
     }
+    const bool regular = statOk && S_ISREG(st.st_mode);
 
-    // Large reads, whole lines to the reader, an unfinished line carried to the buffer's start.
-    // The buffer holds the longest line allowed plus one read.
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
-    const std::size_t capacity = kMaxLineLength + kChunk;
-    const std::unique_ptr<char[]> buffer(new char[capacity]);
+    // Reads of 256 KiB, whole lines to the reader, an unfinished line carried to the buffer's
+    // start. The buffer stays small and in cache; it grows only for a line longer than a read.
+    constexpr std::size_t kChunk = std::size_t{1} << 18;
+    std::vector<char> buffer(2 * kChunk);
     Reader reader(source, options);
     std::size_t have = 0;
+    bool first = true;
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer.get() + have, capacity - have);
+        if (buffer.size() - have < kChunk) {
+            buffer.resize(std::min(2 * buffer.size(), kMaxLineLength + kChunk));
+        }
+        const ssize_t got = ::read(fd.get(), buffer.data() + have, buffer.size() - have);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -869,11 +1016,16 @@ RRSeries ReadRRFile(const std::string& path, const ReadOptions& options) {
         }
         const bool atEnd = got == 0;
         have += static_cast<std::size_t>(got);
-        const std::size_t used = reader.Feed(buffer.get(), have, atEnd);
+        if (first && regular) {
+            reader.Reserve(EstimateLines(std::string_view(buffer.data(), have),
+                                         static_cast<std::size_t>(st.st_size)));
+        }
+        first = false;
+        const std::size_t used = reader.Feed(buffer.data(), have, atEnd);
         if (atEnd) {
             break;
         }
-        std::memmove(buffer.get(), buffer.get() + used, have - used);
+        std::memmove(buffer.data(), buffer.data() + used, have - used);
         have -= used;
     }
     return reader.Finish();

@@ -133,6 +133,8 @@ const ReaderCase kReaderCases[] = {
      .line = 2},
     {.name = "ChosenColumnMissing", .text = Rows("1 812", 3) + "1\n", .options = {.column = 2},
      .error = "has 1 column, so it has no column 2", .line = 4},
+    {.name = "ChosenColumnOnlyTrailingSeparator", .text = Rows("1;812", 3) + "1;\n", .options = {.column = 2},
+     .error = "has 1 column, so it has no column 2", .line = 4},
     {.name = "ColumnZero", .text = kFill, .options = {.column = 0}, .error = "column numbers start at 1"},
     {.name = "TwoColumnsNamedRR", .text = "RR (ms);RR (s)\n" + Rows("812;0.812", 256),
      .error = "several columns are named like RR", .line = 1},
@@ -260,10 +262,13 @@ private:
 };
 
 // A file read in pieces gives what the same text in memory gives, also where a piece ends
-// between the CR and the LF of a line end (the first read is 2 MiB: byte 2^21 - 1 is a CR here).
+// between the CR and the LF of a line end: here a first read of 2^17, 2^19 or 2^21 bytes (the
+// reader's is 2^19) ends with a CR.
 TEST(RRReader, FileInPiecesReadsAsText) {
     const std::string text = "#\r\n" + Rows("1000", 600'000, "\r\n") + "3000";
-    ASSERT_EQ(text[kMaxLineLength + (std::size_t{1} << 20) - 1], '\r');
+    for (const int k : {17, 19, 21}) {
+        ASSERT_EQ(text[(std::size_t{1} << k) - 1], '\r');
+    }
     const TempFile file(text);
     const RRSeries a = ReadRRFile(file.path());
     const RRSeries b = ReadRRText(text, file.path());
