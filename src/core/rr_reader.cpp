@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "extended.h"
@@ -250,7 +251,13 @@ public:
     }
 
     // Room for about this many values, so that a long record is not copied as it grows.
-    void Reserve(std::size_t values) { series_.intervals.reserve(values); }
+    void Reserve(std::size_t values) {
+        try {
+            series_.intervals.reserve(values);
+        } catch (const std::bad_alloc&) {
+            // An estimate too large for the address space: grow as the values come instead.
+        }
+    }
 
     // Reads the complete lines of data[0, size); returns how many bytes it used. The rest, an
     // unfinished last line, is to be given again with what follows; when atEnd it is read too.
