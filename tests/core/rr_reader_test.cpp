@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -206,6 +208,42 @@ TEST(RRReader, KeepsTheFirstWarningsAndCountsAll) {
     EXPECT_EQ(s.warningCount, 1000u);
     ASSERT_EQ(s.warnings.size(), kMaxWarnings);
     EXPECT_EQ(s.warnings.back().line, kMaxWarnings);
+}
+
+// Values as written, in ms and in s, against std::from_chars of the text (for s: the text with
+// "e3" appended, which moves the decimal point): every value is the correctly rounded double,
+// whatever path of the reader it took. Random decimals of 1 to 17 digits, points anywhere.
+TEST(RRReader, ValuesAreTheCorrectlyRoundedDecimals) {
+    std::mt19937_64 rng(7);
+    std::string text;
+    std::vector<std::string> values;
+    for (int i = 0; i < 4000; ++i) {
+        const auto digits = 1 + static_cast<std::size_t>(rng() % 17);
+        std::string v;
+        for (std::size_t d = 0; d < digits; ++d) {
+            v += static_cast<char>('0' + (d == 0 ? 1 + rng() % 9 : rng() % 10));
+        }
+        if (const auto point = static_cast<std::size_t>(rng() % (digits + 3)); point <= digits) {
+            v.insert(point, ".");
+        } else if (point == digits + 1) {
+            v.insert(0, "0.000");  // leading zeros after the point
+        }
+        text += v + "\n";
+        values.push_back(v);
+    }
+    const auto parse = [](const std::string& t) {
+        double d = 0;
+        std::from_chars(t.data(), t.data() + t.size(), d);
+        return d;
+    };
+    const RRSeries ms = ReadRRText(text, "rec.txt", {.unit = RRUnit::Milliseconds, .column = {}});
+    const RRSeries s = ReadRRText(text, "rec.txt", {.unit = RRUnit::Seconds, .column = {}});
+    ASSERT_EQ(ms.intervals.size(), values.size());
+    ASSERT_EQ(s.intervals.size(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(ms.intervals[i], parse(values[i])) << values[i];
+        EXPECT_EQ(s.intervals[i], parse(values[i] + "e3")) << values[i];
+    }
 }
 
 // --- Files ------------------------------------------------------------------------------------
