@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/number_format.h"
 #include "core/report.h"
 #include "core/results_grid.h"
 #include "core/rr_reader.h"
@@ -83,6 +84,34 @@ void BM_FormatDayRecord(benchmark::State& state) {
     SetWindowCounters(state, a.windows.size());
 }
 BENCHMARK(BM_FormatDayRecord)->Unit(benchmark::kMillisecond);
+
+// One FormatFixed call, cycling through the grid's numeric formats ("%3.1f", "%4.0f", "%4.3f")
+// over values of the ranges the grid shows.
+void BM_FormatFixed(benchmark::State& state) {
+    struct Cell {
+        kest::Extended value;
+        int width;
+        int precision;
+    };
+    static constexpr std::array<Cell, 8> cells{{
+        {92.857142857142857L, 3, 1},
+        {1494.88671875L, 4, 0},
+        {-0.18615234375L, 4, 3},
+        {37.5L, 3, 1},
+        {812.4099999999999L, 4, 0},
+        {1.0371L, 4, 3},
+        {100.0L, 3, 1},
+        {46.25L, 4, 0},
+    }};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Cell& c = cells[i++ % cells.size()];
+        std::string s = kest::FormatFixed(c.value, c.width, c.precision, ".");
+        benchmark::DoNotOptimize(s);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FormatFixed);
 
 // Reading the 24-hour record's text (one whole-ms value per line, as kest-make-records writes it)
 // from memory, so that the figure is the reader's work and not the disk's.
