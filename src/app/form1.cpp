@@ -2,13 +2,18 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
 #include <string>
+#include <utility>
 
 #include "app/fonts.h"
 #include "app/menu_bar_style.h"
@@ -19,6 +24,7 @@
 #include "core/number_format.h"
 #include "core/report.h"
 #include "core/results_grid.h"
+#include "core/rr_reader.h"
 #include "core/rr_record.h"
 
 namespace kest::app {
@@ -57,9 +63,42 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Warnings listed in the dialog; the rest are counted.
+constexpr std::size_t kWarningsShown = 10;
+
+void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                 const QString& details) {
+    QMessageBox box(icon, QStringLiteral("KEST.HRV"), text, QMessageBox::Ok, parent);
+    box.setInformativeText(details);
+    box.exec();
+}
+
+// What the reader did on its own and what looked odd, for the user to judge; empty when the
+// file was plain.
+QString ReadingNotes(const QString& file, const kest::RRSeries& series) {
+    QStringList notes;
+    if (series.unitDetected && series.unit == kest::RRUnit::Seconds) {
+        notes << QStringLiteral("%1: значения прочитаны как секунды (медиана меньше 10) и "
+                                "переведены в мс")
+                     .arg(file);
+    }
+    const std::size_t shown = std::min(series.warnings.size(), kWarningsShown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        notes << QStringLiteral("%1:%2: %3")
+                     .arg(file)
+                     .arg(series.warnings[i].line)
+                     .arg(QString::fromStdString(series.warnings[i].message));
+    }
+    if (series.warningCount > shown) {
+        notes << QStringLiteral("… ещё замечаний: %1").arg(series.warningCount - shown);
+    }
+    return notes.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QString recordFile, QWidget* parent)
+    : QMainWindow(parent), recordFile_(std::move(recordFile)) {
     CreateControls();
     FormCreate();
 }
@@ -203,8 +242,34 @@ void TForm1::FormShow() {
     }
 }
 
+bool TForm1::ReadRecord(std::vector<double>& record) {
+    if (recordFile_.isEmpty()) {
+        record.assign(kest::RRRecord.begin(), kest::RRRecord.end());
+        return true;
+    }
+    try {
+        kest::RRSeries series = kest::ReadRRFile(QFile::encodeName(recordFile_).toStdString());
+        const QString notes = ReadingNotes(recordFile_, series);
+        if (!notes.isEmpty()) {
+            ShowMessage(this, QMessageBox::Warning,
+                        QStringLiteral("Файл с данными RR прочитан, но в нём есть замечания."),
+                        notes);
+        }
+        record = std::move(series.intervals);
+        return true;
+    } catch (const std::exception& error) {
+        ShowMessage(this, QMessageBox::Critical,
+                    QStringLiteral("Не удалось прочитать файл с данными RR."),
+                    QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
 void TForm1::mmOpenRRClick() {
-    const std::vector<double> record(kest::RRRecord.begin(), kest::RRRecord.end());
+    std::vector<double> record;
+    if (!ReadRecord(record)) {
+        return;
+    }
 
     for (int row = StringGridModel::kFixedRows; row < cells_->rowCount(); ++row) {
         cells_->ClearRow(row);

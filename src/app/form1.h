@@ -24,7 +24,8 @@ class StringGridView;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    /// `recordFile` is the record that "Open RR" loads; empty for the built-in one.
+    explicit TForm1(QString recordFile = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The controls; the window owns them.
@@ -44,7 +45,9 @@ public:
     /// "Analysis RR": analyses the loaded record into the grid and the memo, then disables itself.
     void mmAnalysisRRClick();
     /// "Open RR": loads the record into the working array and the chart, clears the results and
-    /// hands over to "Analysis RR".
+    /// hands over to "Analysis RR". A record file that cannot be read is reported in an error
+    /// dialog and changes nothing; what the reader noticed in a file it could read is reported
+    /// in a warning dialog.
     void mmOpenRRClick();
     /// Runs when the window becomes visible: writes the column headers.
     void FormShow();
@@ -70,6 +73,10 @@ protected:
 private:
     void CreateControls();
     void ArrangeClient();
+    /// The record "Open RR" loads (ms); false, after the error dialog, when it cannot be read.
+    bool ReadRecord(std::vector<double>& record);
+
+    QString recordFile_;
     QWidget* client_ = nullptr;
     StringGridModel* cells_ = nullptr;
     std::vector<double> rrData_;

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -56,18 +57,64 @@ private:
     bool reported_ = false;
 };
 
+void NameTheProgram() {
+    // The name the desktop lists the program under (WM_CLASS), and its desktop entry.
+    QCoreApplication::setApplicationName(QStringLiteral("KEST.HRV"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KEST_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kest-hrv"));
+}
+
+void DescribeOptions(QCommandLineParser& options) {
+    options.setApplicationDescription(QStringLiteral(
+        "KEST.HRV: three-factor heart rate variability analysis of an RR record, in a window.\n"
+        "\"Open RR\" loads FILE (text or CSV, RR intervals in ms or s), or the built-in record\n"
+        "when no FILE is given; \"Analysis RR\" analyses it."));
+    options.addHelpOption();
+    options.addVersionOption();
+    options.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("the RR record to open"),
+                                  QStringLiteral("[FILE]"));
+}
+
+// --help and --version answer on the terminal, also where there is no display to open.
+bool AsksForText(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v" ||
+            arg == "--version") {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Number texts follow the user's locale, as in the terminal front end.
     std::setlocale(LC_ALL, "");
-    QApplication application(argc, argv);
-    // The name the desktop lists the program under (WM_CLASS), and its desktop entry.
-    QApplication::setApplicationName(QStringLiteral("KEST.HRV"));
-    QApplication::setApplicationVersion(QStringLiteral(KEST_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("kest-hrv"));
+    NameTheProgram();
+    if (AsksForText(argc, argv)) {
+        QCoreApplication terminal(argc, argv);
+        QCommandLineParser options;
+        DescribeOptions(options);
+        options.process(terminal);  // prints and exits
+        return 0;
+    }
 
-    kest::app::TForm1 form;
+    QApplication application(argc, argv);
+    QCommandLineParser options;
+    DescribeOptions(options);
+    if (!options.parse(QCoreApplication::arguments()) || options.positionalArguments().size() > 1) {
+        const QString problem = options.positionalArguments().size() > 1
+                                    ? QStringLiteral("one FILE at most")
+                                    : options.errorText();
+        std::fprintf(stderr, "kest-hrv: %s\n\n%s", qPrintable(problem),
+                     qPrintable(options.helpText()));
+        return 2;
+    }
+    const QStringList files = options.positionalArguments();
+
+    kest::app::TForm1 form(files.isEmpty() ? QString() : files.first());
     if (qEnvironmentVariableIsSet("KEST_HRV_STARTUP_PROBE")) {
         new FirstPaintProbe(form);
     }

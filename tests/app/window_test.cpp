@@ -4,18 +4,26 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <array>
+#include <functional>
 #include <memory>
 #include <qcustomplot.h>
+#include <vector>
 
 #include "app/form1.h"
 #include "app/rr_chart.h"
+#include "core/analysis.h"
 #include "core/class_texts.h"
+#include "core/results_grid.h"
 
 using kest::app::RRBars;
+using kest::app::RRChart;
 using kest::app::TForm1;
 
 namespace {
@@ -51,6 +59,47 @@ QStringList ToList(const Row& row) {
 
 bool IsDark(QRgb pixel) { return qGray(pixel) < 100; }
 
+// What a message box said.
+struct Dialog {
+    QMessageBox::Icon icon;
+    QString text;
+    QString details;
+};
+
+// Runs `action` and closes every message box it opens, as a user would; returns what they said.
+QList<Dialog> AnsweringDialogs(const std::function<void()>& action) {
+    QList<Dialog> shown;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown.append({box->icon(), box->text(), box->informativeText()});
+            box->accept();
+        }
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return shown;
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    return path;
+}
+
+QByteArray Lines(const std::vector<double>& values) {
+    QByteArray text;
+    for (const double v : values) {
+        text += QByteArray::number(v) + '\n';
+    }
+    return text;
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -64,8 +113,19 @@ private slots:
     void OpenRRLoadsTheRecord();
     void AnalysisRRFillsGridAndReport();
     void CellPainting();
+    void UnreadableFileIsReported_data();
+    void UnreadableFileIsReported();
+    void LongRecordFromFile();
+    void DegenerateWindowsShowTheCoreTexts();
 
 private:
+    // A fresh window whose "Open RR" loads `file`.
+    void OpenWindow(const QString& file) {
+        form_ = std::make_unique<TForm1>(file);
+        form_->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+
     template <class T>
     T* Find(const char* name) const {
         T* found = form_->findChild<T*>(QString::fromLatin1(name));
@@ -89,11 +149,7 @@ private:
     std::unique_ptr<TForm1> form_;
 };
 
-void WindowTest::init() {
-    form_ = std::make_unique<TForm1>();
-    form_->showMaximized();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-}
+void WindowTest::init() { OpenWindow(QString()); }
 
 void WindowTest::cleanup() { form_.reset(); }
 
@@ -176,6 +232,9 @@ void WindowTest::OpenRRLoadsTheRecord() {
     auto* chart = Find<QCustomPlot>("Chart1");
     QCOMPARE(chart->xAxis->range(), QCPRange(0, 620));
     QCOMPARE(chart->yAxis->range(), QCPRange(300, 1800));
+    // Intervals 621 to 625 are on the second page.
+    QVERIFY(chart->findChild<QScrollBar*>(QStringLiteral("ChartPager"))->isVisibleTo(chart));
+    QCOMPARE(chart->findChild<QScrollBar*>(QStringLiteral("ChartPager"))->maximum(), 1);
 
     auto* grid = Find<QTableView>("StrGridAv");
     QCOMPARE(grid->model()->rowCount(), 33);
@@ -294,6 +353,93 @@ void WindowTest::CellPainting() {
         QVERIFY2(inkTop - r.top() <= 5, qPrintable(QString::number(inkTop - r.top())));
         QVERIFY(r.bottom() - inkBottom >= 4);
     }
+}
+
+void WindowTest::UnreadableFileIsReported_data() {
+    QTest::addColumn<QByteArray>("content");  // empty: no such file
+    QTest::addColumn<QString>("where");       // what the details name after the file
+    QTest::newRow("missing file") << QByteArray() << QString();
+    QTest::newRow("not a number") << QByteArray("1000\n1010\nabc\n1020\n") << QStringLiteral(":3:");
+}
+
+void WindowTest::UnreadableFileIsReported() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, where);
+    const QTemporaryDir dir;
+    const QString path = content.isEmpty() ? dir.filePath(QStringLiteral("none.txt"))
+                                           : WriteFile(dir, QStringLiteral("bad.txt"), content);
+    OpenWindow(path);
+
+    const QList<Dialog> shown = AnsweringDialogs([this] { Choose("mmOpenRR"); });
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].icon, QMessageBox::Critical);
+    QVERIFY2(shown[0].details.startsWith(path + where), qPrintable(shown[0].details));
+
+    // Nothing changed, and the window goes on working.
+    QCOMPARE(Find<QCustomPlot>("Chart1")->findChild<RRBars*>(QStringLiteral("ARR"))->PointCount(), 0);
+    QCOMPARE(Find<QTableView>("StrGridAv")->model()->rowCount(), 33);
+    QVERIFY(Find<QAction>("mmOpenRR")->isEnabled());
+    QVERIFY(!Find<QAction>("mmAnalysisRR")->isEnabled());
+    QCOMPARE(AnsweringDialogs([this] { Choose("mmOpenRR"); }).size(), 1);
+}
+
+void WindowTest::LongRecordFromFile() {
+    // Three pages of intervals, two of them outside the chart's usual range; 2600 ms is also
+    // outside the usual range of an interval, which the reader warns about.
+    std::vector<double> values;
+    for (int i = 0; i < 1300; ++i) {
+        values.push_back(800 + (i * 37) % 400);
+    }
+    values[10] = 250;
+    values[20] = 2600;
+    const QTemporaryDir dir;
+    OpenWindow(WriteFile(dir, QStringLiteral("long.txt"), Lines(values)));
+
+    const QList<Dialog> shown = AnsweringDialogs([this] { Choose("mmOpenRR"); });
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].icon, QMessageBox::Warning);
+    QVERIFY2(shown[0].details.contains(QStringLiteral("long.txt:21:")), qPrintable(shown[0].details));
+
+    auto* chart = Find<RRChart>("Chart1");
+    QCOMPARE(chart->findChild<RRBars*>(QStringLiteral("ARR"))->PointCount(), 1300);
+    QCOMPARE(chart->yAxis->range(), QCPRange(200, 2600));
+    QCOMPARE(chart->xAxis->range(), QCPRange(0, 620));
+    auto* pager = chart->findChild<QScrollBar*>(QStringLiteral("ChartPager"));
+    QVERIFY(pager->isVisibleTo(chart));
+    QCOMPARE(pager->maximum(), 2);
+    pager->setValue(2);
+    QCOMPARE(chart->xAxis->range(), QCPRange(1240, 1860));
+
+    Choose("mmAnalysisRR");
+    auto* grid = Find<QTableView>("StrGridAv");
+    QCOMPARE(grid->model()->rowCount(), 1 + static_cast<int>(kest::WindowCount(1300)));
+    QCOMPARE(RowTexts(*grid, grid->model()->rowCount() - 1).first(),
+             QString::number(kest::WindowCount(1300)));
+    QCOMPARE(Lines(*Find<QPlainTextEdit>("Memo")).first(),
+             QStringLiteral("Общее количество RR-интервалов\t = 1300"));
+}
+
+void WindowTest::DegenerateWindowsShowTheCoreTexts() {
+    // All intervals equal: b1 has no value in any window, and no window counts.
+    const std::vector<double> values(300, 1000.0);
+    const QTemporaryDir dir;
+    OpenWindow(WriteFile(dir, QStringLiteral("flat.txt"), Lines(values)));
+    QVERIFY(AnsweringDialogs([this] { Choose("mmOpenRR"); }).isEmpty());
+    Choose("mmAnalysisRR");
+
+    const kest::Analysis analysis = kest::AnalyseRecord(values);
+    auto* grid = Find<QTableView>("StrGridAv");
+    QCOMPARE(grid->model()->rowCount(), 1 + static_cast<int>(analysis.windows.size()));
+    for (const kest::WindowResult& window : analysis.windows) {
+        QVERIFY(window.degenerate);
+        QStringList expected;
+        for (const std::string& cell : kest::GridRowCells(window, ".")) {
+            expected << QString::fromStdString(cell);
+        }
+        QCOMPARE(RowTexts(*grid, window.number), expected);
+    }
+    QCOMPARE(Find<QPlainTextEdit>("Memo")->toPlainText(), QString());
+    QVERIFY(!Find<QAction>("mmAnalysisRR")->isEnabled());
 }
 
 QTEST_MAIN(WindowTest)
