@@ -127,9 +127,10 @@ TEST_F(CliFiles, SummaryCsvHasOneRowPerFileInTheOrderGiven) {
     while (std::getline(lines, line)) rows.push_back(line);
     ASSERT_EQ(rows.size(), 11u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const int n = static_cast<int>(i < 5 ? i : i + 1);
-        EXPECT_EQ(rows[i].rfind((dir_ / ("f" + std::to_string(n) + ".txt")).string() + ",625,37,37,", 0), 0u)
-            << rows[i];
+        const std::size_t n = i < 5 ? i : i + 1;
+        const fs::path file = dir_ / ("f" + std::to_string(n) + ".txt");
+        const std::string start = file.string() + ",625,37,37,";
+        EXPECT_EQ(rows[i].compare(0, start.size(), start), 0) << rows[i];
         EXPECT_NE(rows[i].find(",9,8,9,1,13,93,yes"), std::string::npos) << rows[i];
     }
     EXPECT_NE(r.err.find("f,05.txt"), std::string::npos);
