@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/menu_pictures.h"
 #include "app/rr_chart.h"
 #include "core/analysis.h"
 #include "core/class_texts.h"
@@ -199,7 +200,16 @@ void WindowTest::StartState() {
     QCOMPARE(open->statusTip(), QStringLiteral("Открыть файл с данными RR"));
     QCOMPARE(analysis->text(), QStringLiteral("Analysis RR"));
     QCOMPARE(analysis->statusTip(), QStringLiteral("Проанализировать данные RR"));
-    QVERIFY(!open->icon().isNull() && !analysis->icon().isNull());
+    // The pictures: 16 x 16, the bottom-left pixel's magenta shown as transparent.
+    for (const QImage& bitmap : {kest::app::OpenRRBitmap(), kest::app::AnalysisRRBitmap()}) {
+        QCOMPARE(bitmap.size(), QSize(16, 16));
+        QCOMPARE(bitmap.pixelColor(0, 15), QColor(255, 0, 255));
+    }
+    for (const QAction* action : {open, analysis}) {
+        const QImage shown = action->icon().pixmap(QSize(16, 16)).toImage();
+        QCOMPARE(qAlpha(shown.pixel(0, 15)), 0);
+        QCOMPARE(shown.pixelColor(3, 10).alpha(), 255);
+    }
     QVERIFY(open->isEnabled());
     QVERIFY(!analysis->isEnabled());
 
