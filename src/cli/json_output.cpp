@@ -74,6 +74,11 @@ void AppendWindow(std::string& out, const WindowResult& w, std::string_view sep,
     const auto cells = GridRowCells(w, sep);
     for (std::size_t c = 0; c < cells.size(); ++c) {
         out += c == 0 ? "\"" : ",\"";
+        if (escapedSep == sep) {
+            out += cells[c];
+            out += '"';
+            continue;
+        }
         for (std::size_t at = 0; at < cells[c].size();) {
             if (cells[c].compare(at, sep.size(), sep) == 0 && !sep.empty()) {
                 out += escapedSep;
