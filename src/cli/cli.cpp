@@ -85,17 +85,17 @@ std::string ReadingNotes(const std::string& path, const RRSeries& s) {
 }
 
 void Render(OutputBuffer& out, const Settings& settings, std::string_view source,
-            const RRSeries* series, const Analysis& analysis) {
+            const RRSeries* series, const Analysis& analysis, unsigned threads) {
     switch (settings.form) {
         case OutputForm::Json:
-            WriteJsonReport(out, source, series, analysis, settings.decimalSeparator);
+            WriteJsonReport(out, source, series, analysis, settings.decimalSeparator, threads);
             return;
         case OutputForm::SummaryCsv:
             out.text() += SummaryCsvRow(source, analysis);
             out.text() += '\n';
             return;
         case OutputForm::Text:
-            WriteTextReport(out, analysis, settings.decimalSeparator);
+            WriteTextReport(out, analysis, settings.decimalSeparator, threads);
             return;
     }
 }
@@ -110,7 +110,7 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
         const std::string name = path == "-" ? std::string(kStdinName) : path;
         const Analysis analysis = AnalyseRecord(series.intervals, AnalysisOptions{threads});
         result.err = ReadingNotes(name, series);
-        Render(out, settings, name, &series, analysis);
+        Render(out, settings, name, &series, analysis, threads);
     } catch (const RRReadError& e) {
         result.err = std::string("kest-hrv-cli: error: ") + e.what() + '\n';
         result.ok = false;
@@ -243,7 +243,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (files.empty()) {
         const Analysis analysis = AnalyseRecord(RRRecord, AnalysisOptions{settings.threads});
         OutputBuffer buffer(&out);
-        Render(buffer, settings, "built-in", nullptr, analysis);
+        Render(buffer, settings, "built-in", nullptr, analysis, 1);
         buffer.Flush();
         out.flush();
         return 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "cli/parallel_rows.h"
 #include "core/class_texts.h"
 #include "core/report.h"
 #include "core/results_grid.h"
@@ -139,7 +140,7 @@ json SummaryJson(const Analysis& a) {
 }  // namespace
 
 void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries* series,
-                     const Analysis& a, std::string_view sep) {
+                     const Analysis& a, std::string_view sep, unsigned threads) {
     std::string escapedSep = Dump(json(sep));
     escapedSep = escapedSep.substr(1, escapedSep.size() - 2);
 
@@ -147,11 +148,13 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
     text += "{\n  \"record\": ";
     text += Dump(Record(source, series, a));
     text += ",\n  \"windows\": [";
-    for (std::size_t i = 0; i < a.windows.size(); ++i) {
-        text += i == 0 ? "\n    " : ",\n    ";
-        AppendWindow(text, a.windows[i], sep, escapedSep);
-        out.MaybeFlush();
-    }
+    AppendRowsInParallel(out, a.windows.size(), threads,
+                         [&](std::string& rows, std::size_t begin, std::size_t end) {
+                             for (std::size_t i = begin; i < end; ++i) {
+                                 rows += i == 0 ? "\n    " : ",\n    ";
+                                 AppendWindow(rows, a.windows[i], sep, escapedSep);
+                             }
+                         });
     text += a.windows.empty() ? "],\n  \"summary\": " : "\n  ],\n  \"summary\": ";
     text += Dump(SummaryJson(a));
     text += ",\n  \"report\": [";

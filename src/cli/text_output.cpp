@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cli/parallel_rows.h"
 #include "core/report.h"
 #include "core/results_grid.h"
 
@@ -20,12 +21,15 @@ void AppendRow(std::string& buf, const Cells& cells) {
 
 }  // namespace
 
-void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_view sep) {
+void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_view sep,
+                     unsigned threads) {
     AppendRow(out.text(), GridHeaders);
-    for (const WindowResult& w : analysis.windows) {
-        AppendRow(out.text(), GridRowCells(w, sep));
-        out.MaybeFlush();
-    }
+    AppendRowsInParallel(out, analysis.windows.size(), threads,
+                         [&](std::string& rows, std::size_t begin, std::size_t end) {
+                             for (std::size_t i = begin; i < end; ++i) {
+                                 AppendRow(rows, GridRowCells(analysis.windows[i], sep));
+                             }
+                         });
     out.text() += '\n';
     for (const std::string& line : ReportLines(analysis, sep)) {
         out.text() += line;
