@@ -164,4 +164,26 @@ TEST_F(CliFiles, UsageErrors) {
     }
 }
 
+TEST_F(CliFiles, OutputIsTheSameOnAnyNumberOfThreads) {
+    // Long enough for several blocks of rows and several blocks of windows.
+    std::string text;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 12000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        text += std::to_string(700 + (state >> 24) % 300) + "\n";
+    }
+    const std::string file = Write("long.txt", text);
+    for (const std::vector<std::string>& form :
+         {std::vector<std::string>{}, {"--json"}, {"--summary-csv"}}) {
+        auto args = form;
+        args.insert(args.end(), {"--threads", "1", file});
+        const CliRun serial = RunWith(args);
+        ASSERT_EQ(serial.status, 0) << serial.err;
+        for (const char* threads : {"2", "5", "16"}) {
+            args[args.size() - 2] = threads;
+            EXPECT_EQ(RunWith(args).out, serial.out) << args[0] << " on " << threads << " threads";
+        }
+    }
+}
+
 }  // namespace
