@@ -46,6 +46,12 @@ echo
 hyperfine --shell=none --warmup 3 --min-runs 20 \
     -n "24-hour record, --json, 1 CPU" "taskset -c $one_cpu $cli --json $tmp/day.txt" \
     -n "24-hour record, --json, $cpus CPUs" "$cli --json $tmp/day.txt"
+# Against a vectorised numpy computation of the same windows (Debian's python3-numpy).
+if /usr/bin/python3 -c 'import numpy' 2>/dev/null; then
+    hyperfine --shell=none --warmup 2 --min-runs 10 \
+        -n "24-hour record, numpy" "/usr/bin/python3 $(dirname "$0")/numpy_reference.py $tmp/day.txt" \
+        -n "24-hour record, --json, $cpus CPUs" "$cli --json $tmp/day.txt"
+fi
 hyperfine --shell=none --warmup 1 --min-runs 10 \
     -n "$hours one-hour records, --summary-csv, 1 CPU" \
     "taskset -c $one_cpu $cli --summary-csv ${hour_files[*]}" \
