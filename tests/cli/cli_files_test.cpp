@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -8,25 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli.h"
+#include "cli_run.h"
 #include "core/rr_record.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliRun RunWith(std::vector<std::string> args) {
-    std::setlocale(LC_ALL, "C");
-    std::ostringstream out, err;
-    const int status = kest::cli::RunCli(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using kest::cli::test::CliRun;
+using kest::cli::test::RunWith;
 
 class CliFiles : public ::testing::Test {
 protected:

@@ -1,28 +1,18 @@
-#include "cli/cli.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli_run.h"
+
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliRun RunWith(std::vector<std::string> args) {
-    std::setlocale(LC_ALL, "C");
-    std::ostringstream out, err;
-    const int status = kest::cli::RunCli(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using kest::cli::test::CliRun;
+using kest::cli::test::RunWith;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
