@@ -84,18 +84,36 @@ std::string ReadingNotes(const std::string& path, const RRSeries& s) {
     return notes;
 }
 
-void Render(OutputBuffer& out, const Settings& settings, std::string_view source,
-            const RRSeries* series, const Analysis& analysis, unsigned threads) {
+// Analyses a record and writes its output. On several threads each thread also formats the
+// windows it analysed, so the grid of a long record takes no extra pass; on one thread the windows
+// are formatted as they are written, which keeps memory low.
+void AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::string_view source,
+                      const RRSeries* series, std::span<const double> rr, unsigned threads) {
+    const std::string& sep = settings.decimalSeparator;
+    std::vector<std::string> blocks;
+    WindowBlockHook onBlock;
+    if (threads != 1 && settings.form != OutputForm::SummaryCsv) {
+        blocks.resize(threads == 0 ? AvailableCpus() : threads);
+        onBlock = [&](std::size_t block, std::size_t, std::span<const WindowResult> windows) {
+            if (settings.form == OutputForm::Json) {
+                AppendJsonWindows(blocks[block], windows, sep);
+            } else {
+                AppendGridLines(blocks[block], windows, sep);
+            }
+        };
+    }
+    const Analysis analysis = AnalyseRecord(rr, AnalysisOptions{threads}, onBlock);
+    const std::vector<std::string>* formatted = onBlock ? &blocks : nullptr;
     switch (settings.form) {
         case OutputForm::Json:
-            WriteJsonReport(out, source, series, analysis, settings.decimalSeparator, threads);
+            WriteJsonReport(out, source, series, analysis, sep, formatted);
             return;
         case OutputForm::SummaryCsv:
             out.text() += SummaryCsvRow(source, analysis);
             out.text() += '\n';
             return;
         case OutputForm::Text:
-            WriteTextReport(out, analysis, settings.decimalSeparator, threads);
+            WriteTextReport(out, analysis, sep, formatted);
             return;
     }
 }
@@ -108,9 +126,8 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
     try {
         const RRSeries series = ReadRRFile(path, settings.read);
         const std::string name = path == "-" ? std::string(kStdinName) : path;
-        const Analysis analysis = AnalyseRecord(series.intervals, AnalysisOptions{threads});
         result.err = ReadingNotes(name, series);
-        Render(out, settings, name, &series, analysis, threads);
+        AnalyseAndRender(out, settings, name, &series, series.intervals, threads);
     } catch (const RRReadError& e) {
         result.err = std::string("kest-hrv-cli: error: ") + e.what() + '\n';
         result.ok = false;
@@ -241,9 +258,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << SummaryCsvHeader() << '\n';
     }
     if (files.empty()) {
-        const Analysis analysis = AnalyseRecord(RRRecord, AnalysisOptions{settings.threads});
         OutputBuffer buffer(&out);
-        Render(buffer, settings, "built-in", nullptr, analysis, 1);
+        AnalyseAndRender(buffer, settings, "built-in", nullptr, RRRecord, settings.threads);
         buffer.Flush();
         out.flush();
         return 0;

@@ -1,10 +1,10 @@
 #include "cli/json_output.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "cli/parallel_rows.h"
 #include "core/class_texts.h"
 #include "core/report.h"
 #include "core/results_grid.h"
@@ -139,22 +139,38 @@ json SummaryJson(const Analysis& a) {
 
 }  // namespace
 
-void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries* series,
-                     const Analysis& a, std::string_view sep, unsigned threads) {
+void AppendJsonWindows(std::string& out, std::span<const WindowResult> windows,
+                       std::string_view sep) {
     std::string escapedSep = Dump(json(sep));
     escapedSep = escapedSep.substr(1, escapedSep.size() - 2);
+    for (const WindowResult& w : windows) {
+        out += w.number == 1 ? "\n    " : ",\n    ";
+        AppendWindow(out, w, sep, escapedSep);
+    }
+}
+
+void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries* series,
+                     const Analysis& a, std::string_view sep,
+                     const std::vector<std::string>* formattedWindows) {
 
     std::string& text = out.text();
     text += "{\n  \"record\": ";
     text += Dump(Record(source, series, a));
     text += ",\n  \"windows\": [";
-    AppendRowsInParallel(out, a.windows.size(), threads,
-                         [&](std::string& rows, std::size_t begin, std::size_t end) {
-                             for (std::size_t i = begin; i < end; ++i) {
-                                 rows += i == 0 ? "\n    " : ",\n    ";
-                                 AppendWindow(rows, a.windows[i], sep, escapedSep);
-                             }
-                         });
+    if (formattedWindows != nullptr) {
+        for (const std::string& block : *formattedWindows) {
+            text += block;
+            out.MaybeFlush();
+        }
+    } else {
+        constexpr std::size_t kWindowsPerStep = 256;
+        const std::span<const WindowResult> windows(a.windows);
+        for (std::size_t i = 0; i < windows.size(); i += kWindowsPerStep) {
+            AppendJsonWindows(text, windows.subspan(i, std::min(kWindowsPerStep, windows.size() - i)),
+                              sep);
+            out.MaybeFlush();
+        }
+    }
     text += a.windows.empty() ? "],\n  \"summary\": " : "\n  ],\n  \"summary\": ";
     text += Dump(SummaryJson(a));
     text += ",\n  \"report\": [";

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/output_buffer.h"
 #include "core/analysis.h"
@@ -8,11 +11,17 @@
 
 namespace kest::cli {
 
+/// Appends the JSON objects of `windows`, each on a line of its own after the separator that
+/// precedes it in the "windows" array.
+void AppendJsonWindows(std::string& out, std::span<const WindowResult> windows,
+                       std::string_view decimalSeparator);
+
 /// Writes the analysis as one UTF-8 JSON document (record, windows, summary, report); `series` is
-/// the file's reading (null for the built-in record), `source` the record's name; the windows are
-/// formatted on up to `threads` threads.
+/// the file's reading (null for the built-in record), `source` the record's name.
+/// `formattedWindows`, when given, holds every window already, in blocks in window order (see
+/// AppendJsonWindows).
 void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries* series,
                      const Analysis& analysis, std::string_view decimalSeparator,
-                     unsigned threads = 1);
+                     const std::vector<std::string>* formattedWindows = nullptr);
 
 }  // namespace kest::cli

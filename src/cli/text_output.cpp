@@ -1,8 +1,7 @@
 #include "cli/text_output.h"
 
-#include <string>
+#include <algorithm>
 
-#include "cli/parallel_rows.h"
 #include "core/report.h"
 #include "core/results_grid.h"
 
@@ -19,17 +18,33 @@ void AppendRow(std::string& buf, const Cells& cells) {
     buf += '\n';
 }
 
+// Windows formatted between two looks at the output buffer.
+constexpr std::size_t kWindowsPerStep = 256;
+
 }  // namespace
 
+void AppendGridLines(std::string& out, std::span<const WindowResult> windows, std::string_view sep) {
+    for (const WindowResult& w : windows) {
+        AppendRow(out, GridRowCells(w, sep));
+    }
+}
+
 void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_view sep,
-                     unsigned threads) {
+                     const std::vector<std::string>* formattedLines) {
     AppendRow(out.text(), GridHeaders);
-    AppendRowsInParallel(out, analysis.windows.size(), threads,
-                         [&](std::string& rows, std::size_t begin, std::size_t end) {
-                             for (std::size_t i = begin; i < end; ++i) {
-                                 AppendRow(rows, GridRowCells(analysis.windows[i], sep));
-                             }
-                         });
+    if (formattedLines != nullptr) {
+        for (const std::string& block : *formattedLines) {
+            out.text() += block;
+            out.MaybeFlush();
+        }
+    } else {
+        const std::span<const WindowResult> windows(analysis.windows);
+        for (std::size_t i = 0; i < windows.size(); i += kWindowsPerStep) {
+            AppendGridLines(out.text(), windows.subspan(i, std::min(kWindowsPerStep, windows.size() - i)),
+                            sep);
+            out.MaybeFlush();
+        }
+    }
     out.text() += '\n';
     for (const std::string& line : ReportLines(analysis, sep)) {
         out.text() += line;

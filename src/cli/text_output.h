@@ -1,15 +1,23 @@
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/output_buffer.h"
 #include "core/analysis.h"
 
 namespace kest::cli {
 
+/// Appends the grid lines of `windows` (eleven tab-separated cells each) to `out`.
+void AppendGridLines(std::string& out, std::span<const WindowResult> windows,
+                     std::string_view decimalSeparator);
+
 /// Writes the results grid as tab-separated lines (headers, then one line per window), an empty
-/// line, then the report, one line per memo line; the rows are formatted on up to `threads` threads.
+/// line, then the report, one line per memo line. `formattedLines`, when given, holds every
+/// window's grid line already, in blocks in window order (see AppendGridLines).
 void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_view decimalSeparator,
-                     unsigned threads = 1);
+                     const std::vector<std::string>* formattedLines = nullptr);
 
 }  // namespace kest::cli

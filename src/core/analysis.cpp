@@ -263,7 +263,8 @@ unsigned AvailableCpus() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& options) {
+Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& options,
+                       const WindowBlockHook& onBlock) {
     Analysis a;
     a.intervals = rr.size();
     a.durationSeconds = RecordDuration(rr);
@@ -272,21 +273,26 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
 
     // Windows are independent of each other: each thread fills one contiguous block of results.
     const std::span<WindowResult> results(a.windows);
-    const auto analyseBlock = [rr, results](std::size_t first, std::size_t last) {
-        AnalyseWindows(rr, first, last, results);
-    };
     const std::size_t wanted = options.threads == 0 ? AvailableCpus() : options.threads;
     const std::size_t threads = std::clamp<std::size_t>(count / kWindowsPerThread, 1, wanted);
+    const auto blockStart = [count, threads](std::size_t t) { return count * t / threads; };
+    const auto analyseBlock = [&](std::size_t t) {
+        const std::size_t first = blockStart(t);
+        const std::size_t last = blockStart(t + 1);
+        AnalyseWindows(rr, first, last, results);
+        if (onBlock) {
+            onBlock(t, threads, results.subspan(first, last - first));
+        }
+    };
     if (threads == 1) {
-        analyseBlock(0, count);
+        analyseBlock(0);
     } else {
-        const auto blockStart = [&](std::size_t t) { return count * t / threads; };
         std::vector<std::jthread> workers;
         workers.reserve(threads - 1);
         for (std::size_t t = 1; t < threads; ++t) {
-            workers.emplace_back(analyseBlock, blockStart(t), blockStart(t + 1));
+            workers.emplace_back(analyseBlock, t);
         }
-        analyseBlock(0, blockStart(1));
+        analyseBlock(0);
     }  // the workers join here
 
     // The sums take the extended factors of the stationary windows, one after another in window

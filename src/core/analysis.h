@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -76,6 +77,12 @@ WindowResult AnalyseWindow(std::span<const double> window, std::span<double, kWi
 /// Classifies the averages of the sums over `count` stationary windows; nullopt when count is 0.
 std::optional<Summary> Summarise(const WindowProfile& sums, std::int32_t count);
 
+/// Called for each block of windows, on the thread that analysed it, as soon as the block is done:
+/// the blocks are numbered 0..blocks-1 in window order and together hold every window once. Lets a
+/// front end format the results of a long record on the same threads.
+using WindowBlockHook =
+    std::function<void(std::size_t block, std::size_t blocks, std::span<const WindowResult> windows)>;
+
 /// How AnalyseRecord spreads the windows of a record over threads.
 struct AnalysisOptions {
     /// Worker threads: 1 analyses in the calling thread, 0 takes one per CPU the process may run on.
@@ -87,7 +94,10 @@ inline constexpr std::size_t kWindowsPerThread = 128;
 
 /// Analyses a whole record of RR intervals (ms): every window, then the summary. Long records are
 /// analysed on several threads; the results are the same, bit for bit, as with threads = 1.
-Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& options = {});
+/// `onBlock`, if given, sees each block of windows once (never more blocks than threads, or CPUs
+/// for threads = 0).
+Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& options = {},
+                       const WindowBlockHook& onBlock = {});
 
 /// Number of CPUs this process may run on (its affinity mask), at least 1.
 unsigned AvailableCpus();

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <random>
 #include <span>
+#include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "core/analysis.h"
@@ -86,6 +88,33 @@ TEST(AnalyseRecord, ParallelMatchesSerialBitForBit) {
         EXPECT_EQ(s.score, p.score);
         EXPECT_EQ(s.percent, p.percent);
         EXPECT_EQ(s.remark, p.remark);
+    }
+}
+
+TEST(AnalyseRecord, BlockHookSeesEveryWindowOnceInOrder) {
+    const std::vector<double> rr = LongRecord(20'000);
+    for (const unsigned threads : {1u, 3u, 8u}) {
+        SCOPED_TRACE(threads);
+        std::mutex mutex;
+        std::vector<std::pair<std::size_t, std::vector<std::int32_t>>> seen;
+        std::size_t reportedBlocks = 0;
+        const auto onBlock = [&](std::size_t block, std::size_t blocks,
+                                 std::span<const kest::WindowResult> windows) {
+            std::vector<std::int32_t> numbers;
+            for (const auto& w : windows) numbers.push_back(w.number);
+            const std::lock_guard lock(mutex);
+            reportedBlocks = blocks;
+            seen.emplace_back(block, std::move(numbers));
+        };
+        const kest::Analysis a = kest::AnalyseRecord(rr, {.threads = threads}, onBlock);
+        ASSERT_EQ(seen.size(), reportedBlocks);
+        EXPECT_LE(reportedBlocks, threads);
+        std::sort(seen.begin(), seen.end());
+        std::int32_t next = 1;
+        for (const auto& [block, numbers] : seen) {
+            for (std::int32_t n : numbers) EXPECT_EQ(n, next++) << "block " << block;
+        }
+        EXPECT_EQ(static_cast<std::size_t>(next - 1), a.windows.size());
     }
 }
 
