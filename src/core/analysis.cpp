@@ -267,7 +267,6 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
                        const WindowBlockHook& onBlock) {
     Analysis a;
     a.intervals = rr.size();
-    a.durationSeconds = RecordDuration(rr);
     const std::size_t count = WindowCount(rr.size());
     a.windows.resize(count);
 
@@ -285,6 +284,7 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
         }
     };
     if (threads == 1) {
+        a.durationSeconds = RecordDuration(rr);
         analyseBlock(0);
     } else {
         std::vector<std::jthread> workers;
@@ -292,6 +292,8 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
         for (std::size_t t = 1; t < threads; ++t) {
             workers.emplace_back(analyseBlock, t);
         }
+        // The duration's chain of additions runs while the workers start.
+        a.durationSeconds = RecordDuration(rr);
         analyseBlock(0);
     }  // the workers join here
 
