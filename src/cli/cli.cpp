@@ -32,7 +32,8 @@ struct Settings {
     std::string decimalSeparator;
 };
 
-/// What one record produced: its output, its notes for stderr, and whether it could be analysed.
+/// What one record produced: its output when collected rather than streamed, its notes for
+/// stderr, and whether it could be analysed.
 struct RecordOutput {
     std::string out;
     std::string err;
@@ -165,17 +166,16 @@ bool AnalyseFiles(const std::vector<std::string>& files, const Settings& setting
     } else {
         const std::size_t round = std::size_t{workers} * 8;
         std::vector<RecordOutput> results;
-        std::vector<std::string> texts;
         for (std::size_t begin = 0; begin < files.size(); begin += round) {
             const std::size_t end = std::min(files.size(), begin + round);
             results.assign(end - begin, RecordOutput{});
-            texts.assign(end - begin, std::string{});
             std::atomic<std::size_t> next{begin};
             const auto work = [&] {
                 for (std::size_t i; (i = next.fetch_add(1)) < end;) {
                     OutputBuffer collected;
-                    results[i - begin] = AnalyseFile(files[i], settings, 1, collected);
-                    texts[i - begin] = std::move(collected.text());
+                    RecordOutput& r = results[i - begin];
+                    r = AnalyseFile(files[i], settings, 1, collected);
+                    r.out = std::move(collected.text());
                 }
             };
             {
@@ -188,7 +188,7 @@ bool AnalyseFiles(const std::vector<std::string>& files, const Settings& setting
                 if (!results[k].ok) continue;
                 if (jsonArray && !firstDoc) direct.text() += ",\n";
                 firstDoc = false;
-                direct.text() += texts[k];
+                direct.text() += results[k].out;
                 direct.Flush();
             }
         }
