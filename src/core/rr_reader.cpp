@@ -254,6 +254,7 @@ public:
     void Reserve(std::size_t values) {
         try {
             series_.intervals.reserve(values);
+            series_.lines.reserve(values);
         } catch (const std::bad_alloc&) {
             // An estimate too large for the address space: grow as the values come instead.
         }
@@ -377,6 +378,9 @@ private:
 
     void Line(std::string_view line) {
         ++line_;
+        if (line_ > std::numeric_limits<std::uint32_t>::max()) {
+            Fail(line_, "the file has more lines than the reader counts (4294967295)");
+        }
         if (line_ == 1 && line.starts_with("\xEF\xBB\xBF")) {
             line.remove_prefix(3);
         }
@@ -722,6 +726,7 @@ private:
         RRSeries& s = series_;
         const std::size_t index = s.intervals.size();
         s.intervals.push_back(value);
+        s.lines.push_back(static_cast<std::uint32_t>(line_));
         s.lastDataLine = line_;
         s.decimalComma = s.decimalComma || decimalComma;
         const ParsedValue v{value, simple, decimalComma};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -50,6 +51,7 @@ inline constexpr double kUsualMaxRR = 2500;
 /// A record read from a file, and what the reader did to get it.
 struct RRSeries {
     std::vector<double> intervals;           ///< RR intervals in ms, in file order
+    std::vector<std::uint32_t> lines;        ///< 1-based file line of each interval
     RRUnit unit = RRUnit::Milliseconds;      ///< unit the values were read in (never Auto)
     bool unitDetected = false;               ///< true when the median rule chose the unit
     std::size_t column = 1;                  ///< 1-based field the values were taken from
