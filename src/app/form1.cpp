@@ -308,11 +308,24 @@ void TForm1::CreateKeyboard() {
     // arrow keys move, Enter chooses.
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
     f10->setObjectName(QStringLiteral("MenuKey"));
+    // The menu bar takes the focus with its first enabled command highlighted; the focus goes
+    // back where it was once a command has run.
     connect(f10, &QShortcut::activated, this, [this] {
-        QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
-        QCoreApplication::sendEvent(this, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-        QCoreApplication::sendEvent(this, &release);
+        QWidget* back = QApplication::focusWidget();
+        MainMenu->setFocus(Qt::MenuBarFocusReason);
+        for (QAction* action : MainMenu->actions()) {
+            if (action->isEnabled()) {
+                MainMenu->setActiveAction(action);
+                break;
+            }
+        }
+        menuReturnFocus_ = back != MainMenu ? back : nullptr;
+    });
+    connect(MainMenu, &QMenuBar::triggered, this, [this] {
+        if (menuReturnFocus_ != nullptr && MainMenu->hasFocus()) {
+            menuReturnFocus_->setFocus(Qt::OtherFocusReason);
+        }
+        menuReturnFocus_ = nullptr;
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStyle>
 #include <vector>
@@ -141,6 +142,7 @@ private:
     StringGridModel* cells_ = nullptr;
     RecordSession session_;
     TrendWindow* trend_ = nullptr;  // a child of the window, made on first use
+    QPointer<QWidget> menuReturnFocus_;  // where the focus was when F10 took it to the menu bar
 };
 
 }  // namespace kest::app

@@ -55,8 +55,8 @@ public:
 
     void Text(const QString& text, const QFont& font, int flags = 0) {
         painter_.setFont(font);
-        const int wrap = Qt::TextWordWrap | Qt::TextExpandTabs | flags;
-        const QString shown = text.isEmpty() ? QStringLiteral(" ") : text;
+        const int wrap = Qt::TextWordWrap | flags;
+        const QString shown = text.isEmpty() ? QStringLiteral(" ") : WithoutTabs(text);
         const QRect need = painter_.boundingRect(QRect(0, 0, width_, height_), wrap, shown);
         Room(need.height());
         painter_.setPen(Qt::black);
@@ -112,6 +112,14 @@ public:
     }
 
 private:
+    // A tab becomes a blank: a wide gap would split the line into columns for text extraction,
+    // and the report's lines must read back as they are.
+    static QString WithoutTabs(const QString& text) {
+        QString out = text;
+        out.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        return out;
+    }
+
     void Room(int h) {
         if (y_ > 0 && y_ + h > height_) {
             NewPage();
@@ -157,6 +165,8 @@ int FilledGridRows(const StringGridModel& grid) {
 QFont Points(QFont font, double points, bool bold = false) {
     font.setPointSizeF(points);
     font.setBold(bold);
+    // Without shaping there are no ligatures: "ti" stays two letters for text extraction.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
