@@ -721,6 +721,7 @@ private:
         s.intervals.push_back(value);
         s.lines.push_back(static_cast<std::uint32_t>(line_));
         s.lastDataLine = line_;
+        s.firstDataLine = s.firstDataLine == 0 ? line_ : s.firstDataLine;
 
         // The median rule needs only how many values lie below 10 and the two values around 10.
         if (value < 10) {
