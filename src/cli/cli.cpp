@@ -17,7 +17,9 @@
 #include "cli/summary_csv.h"
 #include "cli/text_output.h"
 #include "core/analysis.h"
+#include "core/decimal_value.h"
 #include "core/number_format.h"
+#include "core/reading_messages.h"
 #include "core/rr_reader.h"
 #include "core/rr_record.h"
 
@@ -57,16 +59,32 @@ struct RecordOutput {
 
 const char* Plural(std::size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
 
+bool HasNote(const RRSeries& s, ReadNoteKind kind) {
+    return std::any_of(s.notes.begin(), s.notes.end(), [kind](const ReadNote& n) { return n.kind == kind; });
+}
+
 // Tells the user on stderr how the file was read: what was taken, what was skipped, what looks odd.
 std::string ReadingNotes(const std::string& path, const RRSeries& s) {
     std::string notes = path + ": " + FormatInt(static_cast<std::int64_t>(s.intervals.size())) +
                         " intervals from lines " + FormatInt(static_cast<std::int64_t>(s.firstDataLine)) +
                         "-" + FormatInt(static_cast<std::int64_t>(s.lastDataLine));
-    notes += s.columnName.empty() ? ", column " + FormatInt(static_cast<std::int64_t>(s.column))
-                                  : ", column \"" + s.columnName + "\"";
-    notes += s.unit == RRUnit::Seconds ? ", in seconds (scaled to ms)" : ", in ms";
-    if (s.unitDetected && s.unit == RRUnit::Seconds) {
+    if (s.rowOrder) {
+        notes += ", every number in row order";
+    } else {
+        notes += s.columnName.empty() ? ", column " + FormatInt(static_cast<std::int64_t>(s.column))
+                                      : ", column \"" + s.columnName + "\"";
+    }
+    if (s.input == InputKind::BeatTimes) {
+        notes += s.unit == RRUnit::Seconds ? ", beat times in seconds" : ", beat times in ms";
+    } else if (s.input == InputKind::Peaks) {
+        notes += ", peak sample indices at " + FormatShortest(s.sampleRate) + " Hz";
+    } else {
+        notes += s.unit == RRUnit::Seconds ? ", in seconds (scaled to ms)" : ", in ms";
+    }
+    if (HasNote(s, ReadNoteKind::UnitFromMedian)) {
         notes += " because the median is below 10; --unit ms overrides";
+    } else if (s.unitDetected && HasNote(s, ReadNoteKind::UnitFromHeader)) {
+        notes += " as the header says; --unit overrides";
     }
     if (s.decimalComma) {
         notes += ", decimal comma";
@@ -88,6 +106,18 @@ std::string ReadingNotes(const std::string& path, const RRSeries& s) {
         notes += (i == 0 ? "; skipped " : ", ") + skipped[i];
     }
     notes += '\n';
+    for (const ReadNote& n : s.notes) {
+        if (n.kind == ReadNoteKind::UnitFromMedian || n.kind == ReadNoteKind::UnitFromHeader) {
+            continue;  // said on the first line
+        }
+        notes += path;
+        if (n.line != 0) {
+            notes += ":" + FormatInt(static_cast<std::int64_t>(n.line));
+        }
+        notes += n.kind == ReadNoteKind::Forced ? ": warning: " : n.kind == ReadNoteKind::Gap ? ": gap: " : ": note: ";
+        notes += ReadNoteText(n);
+        notes += '\n';
+    }
     for (const ReadWarning& w : s.warnings) {
         notes += path + ":" + FormatInt(static_cast<std::int64_t>(w.line)) + ": warning: " +
                  w.message + '\n';
@@ -118,7 +148,8 @@ void AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::string_v
             }
         };
     }
-    const Analysis analysis = AnalyseRecord(rr, AnalysisOptions{threads}, onBlock);
+    const std::vector<std::size_t> gaps = series != nullptr ? GapStarts(*series) : std::vector<std::size_t>{};
+    const Analysis analysis = AnalyseRecord(rr, AnalysisOptions{.threads = threads, .gaps = gaps}, onBlock);
     const std::vector<std::string>* formatted = onBlock ? &blocks : nullptr;
     switch (settings.form) {
         case OutputForm::Json:
@@ -154,6 +185,7 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
     try {
         const RRSeries series = ReadRRFile(path, settings.read);
         result.err = ReadingNotes(name, series);
+        RequireOneWindow(series, name);
         try {
             AnalyseAndRender(out, settings, name, &series, series.intervals, threads);
         } catch (const std::bad_alloc&) {

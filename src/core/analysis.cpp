@@ -227,6 +227,23 @@ void AnalyseWindows(std::span<const double> rr, std::size_t first, std::size_t l
     }
 }
 
+// Windows first..last-1 that hold a gap (one starting after their first interval and before
+// their end) are marked and do not count as stationary.
+void MarkGapWindows(std::span<const std::size_t> gaps, std::size_t first, std::size_t last,
+                    std::span<WindowResult> results) {
+    if (gaps.empty()) {
+        return;
+    }
+    for (std::size_t w = first; w < last; ++w) {
+        const std::size_t start = w * kWindowStep;
+        const auto g = std::upper_bound(gaps.begin(), gaps.end(), start);
+        if (g != gaps.end() && *g < start + kWindowLength) {
+            results[w].spansGap = true;
+            results[w].stationary = false;
+        }
+    }
+}
+
 }  // namespace
 
 WindowResult AnalyseWindow(std::span<const double> window, std::span<double, kWindowLength> scratch,
@@ -281,6 +298,7 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
         const std::size_t first = blockStart(t);
         const std::size_t last = blockStart(t + 1);
         AnalyseWindows(rr, first, last, results);
+        MarkGapWindows(options.gaps, first, last, results);
         if (onBlock) {
             onBlock(t, threads, results.subspan(first, last - first));
         }
