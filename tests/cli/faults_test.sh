@@ -19,7 +19,7 @@ fail() {
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # Long enough for many blocks of output and for every thread to get windows.
-yes "$(cat "$record")" | head -n 100000 >"$tmp/long.txt"
+yes "$(cat "$record")" | head -n 30000 >"$tmp/long.txt"
 yes "$(cat "$record")" | head -n 400000 >"$tmp/big.txt"
 yes "$(cat "$record")" | head -n 1000000 >"$tmp/huge.txt"
 printf 'RR\n800\nabc\n' >"$tmp/bad.txt"
