@@ -165,13 +165,7 @@ void AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::string_v
     }
 }
 
-Failure ReadFailure(const RRReadError& e) {
-    std::string prefix = e.file();
-    if (e.line() != 0) prefix += ":" + FormatInt(static_cast<std::int64_t>(e.line()));
-    prefix += ": ";
-    const std::string what = e.what();
-    return {e.line(), what.starts_with(prefix) ? what.substr(prefix.size()) : what, what};
-}
+Failure ReadFailure(const RRReadError& e) { return {e.line(), e.message(), e.what()}; }
 
 // Reads and analyses one file, writing its output to `out` and returning its notes for stderr.
 // When the file fails, what it wrote is taken back unless a block of it has been written already
@@ -391,7 +385,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         ->check(CLI::IsMember({"auto", "ms", "s"}));
     app.add_option("--column", column, "Take the RR values from field N (1-based)")
         ->check(CLI::PositiveNumber);
-    app.add_option("--threads", settings.threads, "Worker threads (0 = one per CPU), at most 1024")
+    app.add_option("--threads", settings.threads, "Worker threads (0 = one per CPU)")
         ->check(ThreadCount());
     app.set_version_flag("--version", std::string("kest-hrv-cli ") + KEST_VERSION);
 

@@ -19,7 +19,7 @@ fail() {
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # Long enough for many blocks of output and for every thread to get windows.
-yes "$(cat "$record")" | head -n 100000 >"$tmp/long.txt"
+yes "$(cat "$record")" | head -n 30000 >"$tmp/long.txt"
 yes "$(cat "$record")" | head -n 400000 >"$tmp/big.txt"
 yes "$(cat "$record")" | head -n 1000000 >"$tmp/huge.txt"
 printf 'RR\n800\nabc\n' >"$tmp/bad.txt"
@@ -68,16 +68,18 @@ if [ "$limits" != --no-limits ]; then
         what="kest-hrv-cli ${form:-(grid)}"
         "$cli" $form --threads 1 "$tmp/long.txt" "$tmp/long.txt" >"$tmp/expected" 2>/dev/null
 
-        # Thread stacks of 1 GB in 2.5 GB of address space: most threads cannot start.
-        (
-            ulimit -s 1000000 && ulimit -v 2500000 || exit 99
-            "$cli" $form --threads 8 "$tmp/long.txt" "$tmp/long.txt" >"$tmp/out" 2>"$tmp/err"
-        )
-        status=$?
-        if [ "$status" != 0 ] || ! cmp -s "$tmp/out" "$tmp/expected"; then
-            fail "$what with few threads to be had: exit status $status, or another output"
-            tail -n 3 "$tmp/err"
-        fi
+        # Thread stacks of 1 GB: in 0.9 GB of address space no thread can start, in 2.5 GB a few.
+        for space in 900000 2500000; do
+            (
+                ulimit -s 1000000 && ulimit -v "$space" || exit 99
+                "$cli" $form --threads 8 "$tmp/long.txt" "$tmp/long.txt" >"$tmp/out" 2>"$tmp/err"
+            )
+            status=$?
+            if [ "$status" != 0 ] || ! cmp -s "$tmp/out" "$tmp/expected"; then
+                fail "$what with 1 GB thread stacks in $space KiB: exit status $status, or another output"
+                tail -n 3 "$tmp/err"
+            fi
+        done
 
         # Address space too small for the record: an error naming the file.
         (
