@@ -204,4 +204,15 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
     text += report.empty() ? "]\n}\n" : "\n  ]\n}\n";
 }
 
+void WriteJsonFailure(OutputBuffer& out, std::string_view file, std::size_t line,
+                      std::string_view message) {
+    const json error = {{"line", line == 0 ? json(nullptr) : json(line)}, {"message", message}};
+    std::string& text = out.text();
+    text += "{\n  \"file\": ";
+    text += Dump(json(file));
+    text += ",\n  \"error\": ";
+    text += Dump(error);
+    text += "\n}\n";
+}
+
 }  // namespace kest::cli

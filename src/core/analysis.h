@@ -97,7 +97,9 @@ struct AnalysisOptions {
 inline constexpr std::size_t kWindowsPerThread = 128;
 
 /// Analyses a whole record of RR intervals (ms): every window, then the summary. Long records are
-/// analysed on several threads; the results are the same, bit for bit, as with threads = 1.
+/// analysed on several threads; the results are the same, bit for bit, as with threads = 1, also
+/// when fewer threads can be started than asked for (the calling thread takes their blocks). An
+/// exception on a worker (std::bad_alloc from `onBlock`, say) is rethrown here.
 /// `onBlock`, if given, sees each block of windows once (never more blocks than threads, or CPUs
 /// for threads = 0).
 Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& options = {},
