@@ -12,12 +12,14 @@
 #include <system_error>
 #include <thread>
 
+#include "cli/indices_output.h"
 #include "cli/json_output.h"
 #include "cli/output_buffer.h"
 #include "cli/summary_csv.h"
 #include "cli/text_output.h"
 #include "core/analysis.h"
 #include "core/decimal_value.h"
+#include "core/indices.h"
 #include "core/number_format.h"
 #include "core/reading_messages.h"
 #include "core/rr_reader.h"
@@ -39,6 +41,7 @@ struct Settings {
     unsigned threads = 0;  // 0: all CPUs the process may use
     std::string decimalSeparator;
     bool sections = false;  // text of several files, each under a line naming it
+    std::optional<IndexOptions> indices;  // --indices: the standard indices too
 };
 
 /// Why a file could not be analysed: the line concerned (0: the whole file) and the reason, as
@@ -151,16 +154,23 @@ void AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::string_v
     const std::vector<std::size_t> gaps = series != nullptr ? GapStarts(*series) : std::vector<std::size_t>{};
     const Analysis analysis = AnalyseRecord(rr, AnalysisOptions{.threads = threads, .gaps = gaps}, onBlock);
     const std::vector<std::string>* formatted = onBlock ? &blocks : nullptr;
+    // The indices of the very intervals the analysis saw.
+    const std::optional<HrvIndices> indices =
+        settings.indices ? std::optional(ComputeIndices(rr, *settings.indices)) : std::nullopt;
     switch (settings.form) {
-        case OutputForm::Json:
-            WriteJsonReport(out, source, series, analysis, sep, formatted);
+        case OutputForm::Json: {
+            const std::string indicesJson = indices ? IndicesJson(*indices, *settings.indices) : std::string();
+            WriteJsonReport(out, source, series, analysis, sep, formatted, indices ? &indicesJson : nullptr);
             return;
+        }
         case OutputForm::SummaryCsv:
             out.text() += SummaryCsvRow(source, analysis);
+            if (indices) out.text() += IndicesCsvFields(*indices);
             out.text() += '\n';
             return;
         case OutputForm::Text:
             WriteTextReport(out, analysis, sep, formatted);
+            if (indices) AppendIndicesText(out.text(), *indices, sep);
             return;
     }
 }
@@ -216,6 +226,7 @@ void WriteFailure(OutputBuffer& out, const Settings& settings, const std::string
             return;
         case OutputForm::SummaryCsv:
             out.text() += SummaryCsvFailureRow(name, f.line, f.message);
+            if (settings.indices) out.text() += IndicesCsvEmptyFields();
             out.text() += '\n';
             return;
         case OutputForm::Text:
@@ -305,7 +316,7 @@ bool AnalyseFiles(const std::vector<std::string>& files, const Settings& setting
 int Run(const std::vector<std::string>& files, const Settings& settings, std::ostream& out,
         std::ostream& err) {
     if (settings.form == OutputForm::SummaryCsv) {
-        WriteChecked(out, SummaryCsvHeader() + '\n');
+        WriteChecked(out, SummaryCsvHeader() + (settings.indices ? IndicesCsvHeader() : "") + '\n');
     }
     if (files.empty()) {
         OutputBuffer buffer(&out);
@@ -360,6 +371,24 @@ CLI::Validator ThreadCount() {
         "0.." + std::to_string(kMaxThreads));
 }
 
+// "VLF,LF,HF,END": four plain decimal numbers (Hz); nullopt for anything else.
+std::optional<FrequencyBands> ParseBands(const std::string& text) {
+    double edges[4];
+    const char* at = text.data();
+    const char* const last = text.data() + text.size();
+    for (int i = 0; i < 4; ++i) {
+        const auto [end, ec] = std::from_chars(at, last, edges[i]);
+        if (ec != std::errc{} || end == at) return std::nullopt;
+        at = end;
+        if (i < 3) {
+            if (at == last || *at != ',') return std::nullopt;
+            ++at;
+        }
+    }
+    if (at != last) return std::nullopt;
+    return FrequencyBands{edges[0], edges[1], edges[2], edges[3]};
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -387,6 +416,18 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         ->check(CLI::PositiveNumber);
     app.add_option("--threads", settings.threads, "Worker threads (0 = one per CPU)")
         ->check(ThreadCount());
+    bool indices = false;
+    double welchWindow = SpectrumOptions{}.welchWindowSeconds;
+    std::string bands;
+    app.add_flag("--indices", indices,
+                 "Also compute the standard HRV indices (time domain, stress index, spectra, "
+                 "nonlinear) of each record: a block after the report, an \"indices\" object in "
+                 "JSON, columns in the summary CSV");
+    app.add_option("--welch-window", welchWindow,
+                   "Welch (and Lomb-Scargle) segment length for --indices, s (default 256)");
+    app.add_option("--bands", bands,
+                   "Band edges for --indices, Hz: VLF,LF,HF,END (default 0,0.04,0.15,0.4)")
+;
     app.set_version_flag("--version", std::string("kest-hrv-cli ") + KEST_VERSION);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -394,6 +435,26 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         app.parse(reversed);
         if (json && csv) {
             throw CLI::ValidationError("--json and --summary-csv", "choose one of them");
+        }
+        if (!indices && (app.count("--welch-window") != 0 || !bands.empty())) {
+            throw CLI::ValidationError("--welch-window/--bands", "apply with --indices only");
+        }
+        if (indices) {
+            IndexOptions options;
+            options.spectrum.welchWindowSeconds = welchWindow;
+            if (!bands.empty()) {
+                const std::optional<FrequencyBands> edges = ParseBands(bands);
+                if (!edges) {
+                    throw CLI::ValidationError("--bands", "expects four numbers in Hz separated by ',', got '" + bands + "'");
+                }
+                options.spectrum.bands = *edges;
+            }
+            try {
+                ValidateSpectrumOptions(options.spectrum);
+            } catch (const std::invalid_argument& e) {
+                throw CLI::ValidationError("--welch-window/--bands", e.what());
+            }
+            settings.indices = options;
         }
         if (files.empty() && (unit != "auto" || column != 0)) {
             throw CLI::ValidationError("--unit/--column", "apply to FILE arguments only");

@@ -173,7 +173,8 @@ void AppendJsonWindows(std::string& out, std::span<const WindowResult> windows,
 
 void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries* series,
                      const Analysis& a, std::string_view sep,
-                     const std::vector<std::string>* formattedWindows) {
+                     const std::vector<std::string>* formattedWindows,
+                     const std::string* indicesJson) {
 
     std::string& text = out.text();
     text += "{\n  \"record\": ";
@@ -201,7 +202,12 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
         text += i == 0 ? "\n    " : ",\n    ";
         text += Dump(json(report[i]));
     }
-    text += report.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    text += report.empty() ? "]" : "\n  ]";
+    if (indicesJson != nullptr) {
+        text += ",\n  \"indices\": ";
+        text += *indicesJson;
+    }
+    text += "\n}\n";
 }
 
 void WriteJsonFailure(OutputBuffer& out, std::string_view file, std::size_t line,
