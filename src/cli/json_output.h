@@ -24,4 +24,10 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
                      const Analysis& analysis, std::string_view decimalSeparator,
                      const std::vector<std::string>* formattedWindows = nullptr);
 
+/// Writes the JSON document of a file that could not be analysed, in the place its results would
+/// take: {"file": …, "error": {"line": …, "message": …}}; the line is null when the reason
+/// concerns the whole file (it could not be opened, say, or holds too few intervals).
+void WriteJsonFailure(OutputBuffer& out, std::string_view file, std::size_t line,
+                      std::string_view message);
+
 }  // namespace kest::cli

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "class_texts.h"
@@ -481,6 +483,23 @@ void AnalyseWindows(std::span<const double> rr, std::size_t first, std::size_t l
     }
 }
 
+// Windows first..last-1 that hold a gap (one starting after their first interval and before
+// their end) are marked and do not count as stationary.
+void MarkGapWindows(std::span<const std::size_t> gaps, std::size_t first, std::size_t last,
+                    std::span<WindowResult> results) {
+    if (gaps.empty()) {
+        return;
+    }
+    for (std::size_t w = first; w < last; ++w) {
+        const std::size_t start = w * kWindowStep;
+        const auto g = std::upper_bound(gaps.begin(), gaps.end(), start);
+        if (g != gaps.end() && *g < start + kWindowLength) {
+            results[w].spansGap = true;
+            results[w].stationary = false;
+        }
+    }
+}
+
 }  // namespace
 
 WindowResult AnalyseWindow(std::span<const double> window, std::span<double, kWindowLength> scratch,
@@ -535,6 +554,7 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
         const std::size_t first = blockStart(t);
         const std::size_t last = blockStart(t + 1);
         AnalyseWindows(rr, first, last, results);
+        MarkGapWindows(options.gaps, first, last, results);
         if (onBlock) {
             onBlock(t, threads, results.subspan(first, last - first));
         }
@@ -543,15 +563,37 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
         a.durationSeconds = RecordDuration(rr);
         analyseBlock(0);
     } else {
-        std::vector<std::jthread> workers;
-        workers.reserve(threads - 1);
-        for (std::size_t t = 1; t < threads; ++t) {
-            workers.emplace_back(analyseBlock, t);
+        // A worker's failure (out of memory in the hook, say) is carried to this thread: an
+        // exception escaping a thread would end the process.
+        std::vector<std::exception_ptr> failures(threads);
+        {
+            std::vector<std::jthread> workers;
+            workers.reserve(threads - 1);
+            try {
+                for (std::size_t t = 1; t < threads; ++t) {
+                    workers.emplace_back([&, t] {
+                        try {
+                            analyseBlock(t);
+                        } catch (...) {
+                            failures[t] = std::current_exception();
+                        }
+                    });
+                }
+            } catch (const std::system_error&) {
+                // No more threads to be had (a process limit): the blocks of the workers that did
+                // not start are analysed here, in the same blocks, so the results do not change.
+            }
+            // The duration's chain of additions runs while the workers start.
+            a.durationSeconds = RecordDuration(rr);
+            analyseBlock(0);
+            for (std::size_t t = workers.size() + 1; t < threads; ++t) {
+                analyseBlock(t);
+            }
+        }  // the workers join here
+        for (const std::exception_ptr& failure : failures) {
+            if (failure) std::rethrow_exception(failure);
         }
-        // The duration's chain of additions runs while the workers start.
-        a.durationSeconds = RecordDuration(rr);
-        analyseBlock(0);
-    }  // the workers join here
+    }
 
     // The sums take the extended factors of the stationary windows, one after another in window
     // order, whichever thread analysed them.

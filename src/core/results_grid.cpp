@@ -34,6 +34,8 @@ std::array<std::string, kGridColumns> GridRowCells(const WindowResult& w, std::s
     c[10] = FormatInt(w.runs);
     if (w.stationary) {
         c[10] += kStationaryMark;
+    } else if (w.spansGap) {
+        c[10] += kGapMark;
     }
     return c;
 }

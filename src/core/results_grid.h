@@ -19,6 +19,9 @@ inline constexpr std::array<std::string_view, kGridColumns> GridHeaders = {
 /// Marker appended to the runs count of a window that counts as stationary.
 inline constexpr std::string_view kStationaryMark = " (*)";
 
+/// Marker appended to the runs count of a window that holds a gap of the recording (not averaged).
+inline constexpr std::string_view kGapMark = " (//)";
+
 /// Text of a factor that has no value in a degenerate window.
 inline constexpr std::string_view kNoValue = "н/д";
 
