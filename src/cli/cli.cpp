@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -83,7 +84,7 @@ std::string ReadingNotes(const std::string& path, const RRSeries& s) {
     }
     if (HasNote(s, ReadNoteKind::UnitFromMedian)) {
         notes += " because the median is below 10; --unit ms overrides";
-    } else if (s.unitDetected && HasNote(s, ReadNoteKind::UnitFromHeader)) {
+    } else if (s.unitDetected && s.unit == RRUnit::Seconds && HasNote(s, ReadNoteKind::UnitFromHeader)) {
         notes += " as the header says; --unit overrides";
     }
     if (s.decimalComma) {
@@ -130,11 +131,11 @@ std::string ReadingNotes(const std::string& path, const RRSeries& s) {
     return notes;
 }
 
-// Analyses a record and writes its output. On several threads each thread also formats the
+// Analyses a record and writes its output; returns how many windows span a gap. On several threads each thread also formats the
 // windows it analysed, so the grid of a long record takes no extra pass; on one thread the windows
 // are formatted as they are written, which keeps memory low.
-void AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::string_view source,
-                      const RRSeries* series, std::span<const double> rr, unsigned threads) {
+std::size_t AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::string_view source,
+                             const RRSeries* series, std::span<const double> rr, unsigned threads) {
     const std::string& sep = settings.decimalSeparator;
     std::vector<std::string> blocks;
     WindowBlockHook onBlock;
@@ -154,15 +155,17 @@ void AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::string_v
     switch (settings.form) {
         case OutputForm::Json:
             WriteJsonReport(out, source, series, analysis, sep, formatted);
-            return;
+            break;
         case OutputForm::SummaryCsv:
             out.text() += SummaryCsvRow(source, analysis);
             out.text() += '\n';
-            return;
+            break;
         case OutputForm::Text:
             WriteTextReport(out, analysis, sep, formatted);
-            return;
+            break;
     }
+    return static_cast<std::size_t>(std::count_if(analysis.windows.begin(), analysis.windows.end(),
+                                                  [](const WindowResult& w) { return w.spansGap; }));
 }
 
 Failure ReadFailure(const RRReadError& e) { return {e.line(), e.message(), e.what()}; }
@@ -180,14 +183,20 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
         const RRSeries series = ReadRRFile(path, settings.read);
         result.err = ReadingNotes(name, series);
         RequireOneWindow(series, name);
+        std::size_t gapWindows = 0;
         try {
-            AnalyseAndRender(out, settings, name, &series, series.intervals, threads);
+            gapWindows = AnalyseAndRender(out, settings, name, &series, series.intervals, threads);
         } catch (const std::bad_alloc&) {
             // Several threads hold more at once (their formatted windows, their own heaps); one
             // thread, formatting the windows as it writes them, may still fit, with the same output.
             if (threads == 1 || out.written() != written) throw;
             out.text().resize(before);
-            AnalyseAndRender(out, settings, name, &series, series.intervals, 1);
+            gapWindows = AnalyseAndRender(out, settings, name, &series, series.intervals, 1);
+        }
+        if (gapWindows != 0) {
+            result.err += name + ": " + FormatInt(static_cast<std::int64_t>(gapWindows)) +
+                          Plural(gapWindows, " window spans", " windows span") +
+                          " a gap: marked (//) in the grid and \"gap\": true in JSON, kept out of the averages\n";
         }
         return result;
     } catch (const OutputError&) {
@@ -376,15 +385,31 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     bool json = false;
     bool csv = false;
     std::string unit = "auto";
-    std::size_t column = 0;
+    std::string column;
+    std::string separator;
+    std::string decimalComma;
+    std::string input;
+    std::string sampleRate;
+    bool force = false;
     app.add_option("FILE", files, "RR record files ('-' = standard input)");
     app.add_flag("--json", json, "Print one JSON document (an array of them for several files)");
     app.add_flag("--summary-csv", csv,
                  "Print one CSV row per file (study summary) instead of grids and reports");
     app.add_option("--unit", unit, "Unit of the values: auto (s when the median is below 10), ms, s")
         ->check(CLI::IsMember({"auto", "ms", "s"}));
-    app.add_option("--column", column, "Take the RR values from field N (1-based)")
-        ->check(CLI::PositiveNumber);
+    app.add_option("--column", column,
+                   "Take the values from field N (1-based) or from the column the header names NAME");
+    app.add_option("--separator", separator, "Field separator: blank, tab, comma (or ','), semicolon (or ';')")
+        ->check(CLI::IsMember({"blank", "space", "tab", "comma", ",", "semicolon", ";"}));
+    app.add_option("--decimal-comma", decimalComma, "Whether a comma in a number is a decimal comma: yes, no")
+        ->check(CLI::IsMember({"yes", "no"}));
+    app.add_option("--input", input,
+                   "What the values are: intervals (default), beat-times (rising times of the beats), "
+                   "peaks (rising sample indices of R peaks; needs the sample rate)")
+        ->check(CLI::IsMember({"intervals", "beat-times", "peaks"}));
+    app.add_option("--sample-rate", sampleRate, "Sample rate of peak indices, Hz (else taken from a header such as 'Fs: 500')");
+    app.add_flag("--force", force,
+                 "Analyse a record although more than a fifth of it lies outside 250-2500 ms (with warnings)");
     app.add_option("--threads", settings.threads, "Worker threads (0 = one per CPU)")
         ->check(ThreadCount());
     app.set_version_flag("--version", std::string("kest-hrv-cli ") + KEST_VERSION);
@@ -395,8 +420,39 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (json && csv) {
             throw CLI::ValidationError("--json and --summary-csv", "choose one of them");
         }
-        if (files.empty() && (unit != "auto" || column != 0)) {
-            throw CLI::ValidationError("--unit/--column", "apply to FILE arguments only");
+        const bool readingOptions = unit != "auto" || !column.empty() || !separator.empty() ||
+                                    !decimalComma.empty() || !input.empty() || !sampleRate.empty() || force;
+        if (files.empty() && readingOptions) {
+            throw CLI::ValidationError("--unit, --column, --separator, --decimal-comma, --input, --sample-rate, --force",
+                                       "apply to FILE arguments only");
+        }
+        if (decimalComma == "yes" && (separator == "comma" || separator == ",")) {
+            throw CLI::ValidationError("--decimal-comma yes and --separator comma",
+                                       "a comma cannot be both; choose one of them");
+        }
+        if (!column.empty()) {
+            if (std::all_of(column.begin(), column.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                std::size_t n = 0;
+                const auto r = std::from_chars(column.data(), column.data() + column.size(), n);
+                if (r.ec != std::errc{} || n > kMaxLineLength) {
+                    throw CLI::ValidationError("--column " + column, "no line has that many fields");
+                }
+                if (n == 0) {
+                    throw CLI::ValidationError("--column 0", "fields are numbered from 1");
+                }
+                settings.read.column = n;
+            } else {
+                settings.read.columnName = column;
+            }
+        }
+        if (!sampleRate.empty()) {
+            double hz = 0;
+            const auto r = std::from_chars(sampleRate.data(), sampleRate.data() + sampleRate.size(), hz);
+            if (r.ec != std::errc{} || r.ptr != sampleRate.data() + sampleRate.size() || !(hz > 0) ||
+                !std::isfinite(hz)) {
+                throw CLI::ValidationError("--sample-rate " + sampleRate, "give a positive number of Hz");
+            }
+            settings.read.sampleRate = hz;
         }
     } catch (const CLI::CallForHelp&) {
         return WriteAll(out, err, app.help());
@@ -411,7 +467,19 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     settings.read.unit = unit == "ms" ? RRUnit::Milliseconds
                          : unit == "s" ? RRUnit::Seconds
                                        : RRUnit::Auto;
-    if (column != 0) settings.read.column = column;
+    if (!separator.empty()) {
+        settings.read.separator = separator == "tab"                        ? FieldSeparator::Tab
+                                  : separator == "comma" || separator == "," ? FieldSeparator::Comma
+                                  : separator == "semicolon" || separator == ";" ? FieldSeparator::Semicolon
+                                                                                 : FieldSeparator::Blank;
+    }
+    if (!decimalComma.empty()) {
+        settings.read.decimalComma = decimalComma == "yes";
+    }
+    settings.read.input = input == "beat-times" ? InputKind::BeatTimes
+                          : input == "peaks"    ? InputKind::Peaks
+                                                : InputKind::Intervals;
+    settings.read.force = force;
     settings.decimalSeparator = LocaleDecimalSeparator();
     settings.sections = settings.form == OutputForm::Text && files.size() > 1;
 

@@ -19,6 +19,7 @@ std::string Number(Extended v) {
 }  // namespace
 
 std::string SummaryCsvHeader() {
+    // The error column stays the last one: a new column goes before it.
     return "file,intervals,windows,stationary_windows,mean_ms,sdnn_ms,b1,n_mean,n_sdnn,n_b1,"
            "class,score,percent,remark,error";
 }

@@ -14,10 +14,6 @@ namespace kest {
 
 namespace {
 
-constexpr std::array<double, 23> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A field with '.' for its decimal comma and without a leading '+'; `comma` tells whether it had one.
@@ -64,36 +60,6 @@ bool IsSimple(std::string_view t) {
 }
 
 }  // namespace
-
-// m / 10^k with both exact is one correctly rounded division, the same double std::from_chars
-// gives, at a fraction of the cost.
-bool ParsePlainDecimal(std::string_view t, double& value) {
-    std::uint64_t m = 0;
-    int significant = 0;
-    std::size_t decimals = 0;
-    bool point = false;
-    for (const char c : t) {
-        const auto d = static_cast<unsigned>(c - '0');
-        if (d < 10) {
-            if (m != 0 || d != 0) {
-                if (++significant > kMaxSimpleDigits) {
-                    return false;
-                }
-            }
-            m = m * 10 + d;
-            decimals += point ? 1 : 0;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    if (m == 0 || decimals > kMaxSimpleDecimals) {
-        return false;  // also the empty text and zero, which the general path reads
-    }
-    value = static_cast<double>(m) / kPow10[decimals];
-    return true;
-}
 
 NumberStatus ParseNumber(std::string_view f, bool commaAllowed, DecimalValue& out, std::string& buf) {
     if (double plain = 0; ParsePlainDecimal(f, plain)) {
@@ -153,9 +119,9 @@ double ScaleToMs(double x) {
         return m;
     }
     for (std::size_t k = 0; k <= kMaxSimpleDecimals; ++k) {
-        const double m = std::nearbyint(x * kPow10[k]);
-        if (m < 1e15 && m / kPow10[k] == x) {
-            return k >= 3 ? m / kPow10[k - 3] : m * kPow10[3 - k];
+        const double m = std::nearbyint(x * kPowersOfTen[k]);
+        if (m < 1e15 && m / kPowersOfTen[k] == x) {
+            return k >= 3 ? m / kPowersOfTen[k - 3] : m * kPowersOfTen[3 - k];
         }
     }
     return std::numeric_limits<double>::quiet_NaN();  // not reached for the values above

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,10 +29,42 @@ struct DecimalValue {
 inline constexpr int kMaxSimpleDigits = 15;
 inline constexpr std::size_t kMaxSimpleDecimals = 17;
 
+/// Exact powers of ten as doubles.
+inline constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 /// Reads t when it is a plain positive decimal (digits and at most one point, at most 15
 /// significant digits and 17 after the point, not zero) as the correctly rounded double;
-/// false for anything else. The fast path of every value.
-bool ParsePlainDecimal(std::string_view t, double& value);
+/// false for anything else. The fast path of every value, so it is inline: m / 10^k with both
+/// exact is one correctly rounded division, the same double std::from_chars gives.
+inline bool ParsePlainDecimal(std::string_view t, double& value) {
+    std::uint64_t m = 0;
+    int significant = 0;
+    std::size_t decimals = 0;
+    bool point = false;
+    for (const char c : t) {
+        const auto d = static_cast<unsigned>(c - '0');
+        if (d < 10) {
+            if (m != 0 || d != 0) {
+                if (++significant > kMaxSimpleDigits) {
+                    return false;
+                }
+            }
+            m = m * 10 + d;
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (m == 0 || decimals > kMaxSimpleDecimals) {
+        return false;  // also the empty text and zero, which the general path reads
+    }
+    value = static_cast<double>(m) / kPowersOfTen[decimals];
+    return true;
+}
 
 /// Reads a number written as a decimal: sign, digits, one point (or, when `commaAllowed`, one
 /// decimal comma), an exponent; correctly rounded. `buf` is scratch.

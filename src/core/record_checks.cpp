@@ -109,12 +109,22 @@ std::optional<double> TimeScaleToMs(std::span<const double> times, std::span<con
 
 std::vector<RecordGap> FindGaps(std::span<const double> timesMs, std::span<const double> ms,
                                 std::span<const std::uint32_t> lines) {
-    std::vector<RecordGap> gaps;
-    for (std::size_t i = 1; i < timesMs.size() && i < ms.size(); ++i) {
+    const std::size_t n = std::min(timesMs.size(), ms.size());
+    // Which beat the stamps mark: the steps follow the interval after the stamp (the stamp starts
+    // it) or the one at the stamp (it ends it). Each step's misfit is capped, so gaps weigh little.
+    double startMisfit = 0;
+    double endMisfit = 0;
+    for (std::size_t i = 1; i < n; ++i) {
         const double step = timesMs[i] - timesMs[i - 1];
-        const double longer = std::max(ms[i - 1], ms[i]);
-        if (step - longer > kGapSeconds * 1000) {
-            gaps.push_back({i, lines[i], (step - longer) / 1000});
+        startMisfit += std::min(std::fabs(step - ms[i - 1]), 1000.0);
+        endMisfit += std::min(std::fabs(step - ms[i]), 1000.0);
+    }
+    const bool stampEnds = endMisfit <= startMisfit;
+    std::vector<RecordGap> gaps;
+    for (std::size_t i = 1; i < n; ++i) {
+        const double missing = timesMs[i] - timesMs[i - 1] - (stampEnds ? ms[i] : ms[i - 1]);
+        if (missing > kGapSeconds * 1000) {
+            gaps.push_back({i, lines[i], missing / 1000});
         }
     }
     return gaps;

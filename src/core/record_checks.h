@@ -29,9 +29,8 @@ std::optional<std::size_t> BeatTimesToIntervals(std::vector<double>& times, std:
 std::optional<double> TimeScaleToMs(std::span<const double> times, std::span<const double> ms, RRUnit stated);
 
 /// The gaps in a record whose time column (`timesMs`, one per interval) marks each beat: where a
-/// step in time exceeds the interval next to it by more than kGapSeconds. A time stamp may mark
-/// the beat that starts its interval or the one that ends it, so the step is compared with the
-/// longer of the two intervals beside it.
+/// step in time exceeds its interval by more than kGapSeconds. A time stamp may mark the beat that
+/// starts its interval or the one that ends it; the one the steps follow more closely is taken.
 std::vector<RecordGap> FindGaps(std::span<const double> timesMs, std::span<const double> ms,
                                 std::span<const std::uint32_t> lines);
 

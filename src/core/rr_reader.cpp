@@ -143,6 +143,9 @@ public:
             p.text = s.headers.empty() ? std::string() : s.headers.front();
             Fail(std::move(p));
         }
+        if (s.firstDataLine == 0) {
+            s.firstDataLine = s.lines.front();  // an HRM file's first line of [HRData] data
+        }
         if (commaUndecided_ && commaValues_ == n) {
             ReadProblem p = Problem(ReadErrorKind::AmbiguousComma, s.firstDataLine);
             p.text = firstDataText_;
@@ -188,7 +191,7 @@ private:
         line = TrimBlanks(line);
         double plain = 0;
         if (oneColumn_ && ParsePlainDecimal(line, plain)) {
-            Store(plain, true, line);  // the usual line: one plain number
+            StorePlain(plain);  // the usual line: one plain number
         } else if (line.empty()) {
             ++series_.emptyLines;
         } else if (line.front() == '#') {
@@ -350,6 +353,7 @@ private:
         }
         Note({.kind = ReadNoteKind::DeviceFormat, .format = RecordFormat::PolarHrm});
         hrmData_ = true;
+        // The first value's line is known when it comes (Finish).
     }
 
     // --- The layout ---------------------------------------------------------------------------
@@ -712,6 +716,29 @@ private:
         commaValues_ += v.decimalComma ? 1 : 0;
         series_.decimalComma = series_.decimalComma || v.decimalComma;
         Store(v.value, v.simple, field);
+    }
+
+    // Store for a plain decimal, inlined in the loop over the lines.
+    [[gnu::always_inline]] void StorePlain(double value) {
+        RRSeries& s = series_;
+        const std::size_t index = s.intervals.size();
+        s.intervals.push_back(value);
+        s.lines.push_back(static_cast<std::uint32_t>(line_));
+        s.lastDataLine = line_;
+        if (value < 10) {
+            ++belowTen_;
+            maxBelowTen_ = std::max(maxBelowTen_, value);
+        } else {
+            minFromTen_ = std::min(minFromTen_, value);
+        }
+        if (options_.input == InputKind::Intervals) {
+            if (unit_ != RRUnit::Seconds && (value < kUsualMinRR || value > kUsualMaxRR)) {
+                msWarnings_.Add(line_, index);
+            }
+            if (unit_ != RRUnit::Milliseconds && (value < kUsualMinRR / 1000 || value > kUsualMaxRR / 1000)) {
+                secondsWarnings_.Add(line_, index);
+            }
+        }
     }
 
     // Adds a value read from `field` on the current line.

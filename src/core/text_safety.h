@@ -17,8 +17,18 @@ std::string SafeText(std::string_view s, std::size_t limit = 120);
 /// Space or tab.
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-/// The text without leading and trailing spaces and tabs.
-std::string_view TrimBlanks(std::string_view s);
+/// The text without leading and trailing spaces and tabs (inline: it runs on every line).
+inline std::string_view TrimBlanks(std::string_view s) {
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && IsBlank(s[b])) {
+        ++b;
+    }
+    while (e > b && IsBlank(s[e - 1])) {
+        --e;
+    }
+    return s.substr(b, e - b);
+}
 
 /// ASCII lower case.
 inline char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -63,7 +63,19 @@ for form in "" --json --summary-csv --help; do
         "kest-hrv-cli: error: cannot write to standard output: Broken pipe" "$what | (closed)"
 done
 
+# Runs a command under ulimit -u 5: as nobody when this is root, whom the limit spares.
+few_processes() {
+    if [ "$(id -u)" != 0 ]; then
+        bash -c 'ulimit -u 5 && exec "$@"' bash "$@"
+    elif command -v setpriv >/dev/null; then
+        setpriv --reuid=65534 --regid=65534 --clear-groups bash -c 'ulimit -u 5 && exec "$@"' bash "$@"
+    else
+        return 99
+    fi
+}
+
 if [ "$limits" != --no-limits ]; then
+    chmod a+rx "$tmp" && chmod a+r "$tmp/long.txt"
     for form in "" --json --summary-csv; do
         what="kest-hrv-cli ${form:-(grid)}"
         "$cli" $form --threads 1 "$tmp/long.txt" "$tmp/long.txt" >"$tmp/expected" 2>/dev/null
@@ -80,6 +92,18 @@ if [ "$limits" != --no-limits ]; then
                 tail -n 3 "$tmp/err"
             fi
         done
+
+        # At most five processes (threads count) for the user, the limit the issue reports.
+        if few_processes test -r "$tmp/long.txt" -a -x "$cli"; then
+            few_processes "$cli" $form --threads 8 "$tmp/long.txt" "$tmp/long.txt" >"$tmp/out" 2>"$tmp/err"
+            status=$?
+            if [ "$status" != 0 ] || ! cmp -s "$tmp/out" "$tmp/expected"; then
+                fail "$what under ulimit -u 5: exit status $status, or another output"
+                tail -n 3 "$tmp/err"
+            fi
+        else
+            echo "skipped: ulimit -u 5 (no setpriv, or the build is not readable by nobody)"
+        fi
 
         # Address space too small for the record: an error naming the file.
         (
