@@ -17,6 +17,8 @@ using json = nlohmann::ordered_json;
 // The terminal's and the JSON's names of the kinds, in ArtefactKind order.
 constexpr std::array<std::string_view, kArtefactKinds> kKindWords = {"missed beat", "extra beat",
                                                                      "ectopic beat", "long/short interval"};
+constexpr std::array<std::string_view, kArtefactKinds> kKindWordsMany = {
+    "missed beats", "extra beats", "ectopic beats", "long/short intervals"};
 constexpr std::array<std::string_view, kArtefactKinds> kKindKeys = {"missed", "extra", "ectopic",
                                                                     "long_short"};
 // Artefacts named one by one on stderr; the rest are counted.
@@ -104,8 +106,7 @@ std::string ArtefactNotes(std::string_view source, const RRSeries* series, const
     notes += "corrected " + Plural(c.artefacts.size(), "artefact", "artefacts") + " by " +
              MethodText(settings.options) + " (";
     for (std::size_t k = 0; k < kArtefactKinds; ++k) {
-        notes += (k == 0 ? "" : ", ") + Int(c.counts.byKind[k]) + " " +
-                 std::string(kKindWords[k]);
+        notes += (k == 0 ? "" : ", ") + Plural(c.counts.byKind[k], kKindWords[k], kKindWordsMany[k]);
     }
     notes += "); " + Int(c.changedIntervals) + " of the " + Int(c.intervals.size()) +
              " intervals analysed were changed (" + Percent(c.changedIntervals, c.intervals.size()) +
