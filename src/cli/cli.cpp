@@ -14,12 +14,14 @@
 #include <thread>
 
 #include "cli/artefact_output.h"
+#include "cli/indices_output.h"
 #include "cli/json_output.h"
 #include "cli/output_buffer.h"
 #include "cli/summary_csv.h"
 #include "cli/text_output.h"
 #include "core/analysis.h"
 #include "core/decimal_value.h"
+#include "core/indices.h"
 #include "core/number_format.h"
 #include "core/reading_messages.h"
 #include "core/rr_reader.h"
@@ -42,6 +44,7 @@ struct Settings {
     std::string decimalSeparator;
     bool sections = false;  // text of several files, each under a line naming it
     ArtefactSettings artefacts;
+    std::optional<IndexOptions> indices;  // --indices: the standard indices too
 };
 
 /// Why a file could not be analysed: the line concerned (0: the whole file) and the reason, as
@@ -165,18 +168,25 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
     const std::vector<std::string>* formatted = onBlock ? &blocks : nullptr;
     const std::vector<std::string> extraLines = artefacts.ReportLines(sep);
     const bool explicitly = settings.artefacts.explicitly;
+    // The indices of the very intervals the analysis saw.
+    const std::optional<HrvIndices> indices =
+        settings.indices ? std::optional(ComputeIndices(artefacts.Analysed(rr), *settings.indices)) : std::nullopt;
     switch (settings.form) {
-        case OutputForm::Json:
-            WriteJsonReport(out, source, series, analysis, sep, formatted, extraLines,
-                            explicitly ? ArtefactsJson(series, artefacts, settings.artefacts) : "");
+        case OutputForm::Json: {
+            const std::string indicesJson = indices ? IndicesJson(*indices, *settings.indices) : std::string();
+            WriteJsonReport(out, source, series, analysis, sep, formatted, indices ? &indicesJson : nullptr,
+                            extraLines, explicitly ? ArtefactsJson(series, artefacts, settings.artefacts) : "");
             break;
+        }
         case OutputForm::SummaryCsv:
             out.text() += SummaryCsvRow(source, analysis);
             if (explicitly) out.text() += ArtefactCsvFields(artefacts);
+            if (indices) out.text() += IndicesCsvFields(*indices);
             out.text() += '\n';
             break;
         case OutputForm::Text:
             WriteTextReport(out, analysis, sep, formatted, extraLines);
+            if (indices) AppendIndicesText(out.text(), *indices, sep);
             break;
     }
     return {static_cast<std::size_t>(std::count_if(analysis.windows.begin(), analysis.windows.end(),
@@ -244,6 +254,7 @@ void WriteFailure(OutputBuffer& out, const Settings& settings, const std::string
         case OutputForm::SummaryCsv:
             out.text() += SummaryCsvFailureRow(name, f.line, f.message);
             if (settings.artefacts.explicitly) out.text() += ",,";
+            if (settings.indices) out.text() += IndicesCsvEmptyFields();
             out.text() += '\n';
             return;
         case OutputForm::Text:
@@ -334,7 +345,8 @@ int Run(const std::vector<std::string>& files, const Settings& settings, std::os
         std::ostream& err) {
     if (settings.form == OutputForm::SummaryCsv) {
         WriteChecked(out, SummaryCsvHeader() +
-                              std::string(settings.artefacts.explicitly ? kArtefactCsvColumns : "") + '\n');
+                              std::string(settings.artefacts.explicitly ? kArtefactCsvColumns : "") +
+                              (settings.indices ? IndicesCsvHeader() : "") + '\n');
     }
     if (files.empty()) {
         OutputBuffer buffer(&out);
@@ -389,6 +401,24 @@ CLI::Validator ThreadCount() {
             return {};
         },
         "0.." + std::to_string(kMaxThreads));
+}
+
+// "VLF,LF,HF,END": four plain decimal numbers (Hz); nullopt for anything else.
+std::optional<FrequencyBands> ParseBands(const std::string& text) {
+    double edges[4];
+    const char* at = text.data();
+    const char* const last = text.data() + text.size();
+    for (int i = 0; i < 4; ++i) {
+        const auto [end, ec] = std::from_chars(at, last, edges[i]);
+        if (ec != std::errc{} || end == at) return std::nullopt;
+        at = end;
+        if (i < 3) {
+            if (at == last || *at != ',') return std::nullopt;
+            ++at;
+        }
+    }
+    if (at != last) return std::nullopt;
+    return FrequencyBands{edges[0], edges[1], edges[2], edges[3]};
 }
 
 }  // namespace
@@ -447,6 +477,17 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     app.add_option("--artefact-threshold", artefactThreshold,
                    "Threshold filter: very-low (450 ms), low (350), medium (250, default), strong (150), "
                    "very-strong (50), or a number of ms; implies --artefact-method threshold");
+    bool indices = false;
+    double welchWindow = SpectrumOptions{}.welchWindowSeconds;
+    std::string bands;
+    app.add_flag("--indices", indices,
+                 "Also compute the standard HRV indices (time domain, stress index, spectra, "
+                 "nonlinear) of each record: a block after the report, an \"indices\" object in "
+                 "JSON, columns in the summary CSV");
+    app.add_option("--welch-window", welchWindow,
+                   "Welch (and Lomb-Scargle) segment length for --indices, s (default 256)");
+    app.add_option("--bands", bands,
+                   "Band edges for --indices, Hz: VLF,LF,HF,END (default 0,0.04,0.15,0.4)");
     app.set_version_flag("--version", std::string("kest-hrv-cli ") + KEST_VERSION);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -475,6 +516,26 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                                                             : ArtefactMode::Detect;
         settings.artefacts.explicitly =
             !artefactMode.empty() || !artefactMethod.empty() || !artefactThreshold.empty();
+        if (!indices && (app.count("--welch-window") != 0 || !bands.empty())) {
+            throw CLI::ValidationError("--welch-window/--bands", "apply with --indices only");
+        }
+        if (indices) {
+            IndexOptions options;
+            options.spectrum.welchWindowSeconds = welchWindow;
+            if (!bands.empty()) {
+                const std::optional<FrequencyBands> edges = ParseBands(bands);
+                if (!edges) {
+                    throw CLI::ValidationError("--bands", "expects four numbers in Hz separated by ',', got '" + bands + "'");
+                }
+                options.spectrum.bands = *edges;
+            }
+            try {
+                ValidateSpectrumOptions(options.spectrum);
+            } catch (const std::invalid_argument& e) {
+                throw CLI::ValidationError("--welch-window/--bands", e.what());
+            }
+            settings.indices = options;
+        }
         const bool readingOptions = unit != "auto" || !column.empty() || !separator.empty() ||
                                     !decimalComma.empty() || !input.empty() || !sampleRate.empty() || force;
         if (files.empty() && readingOptions) {

@@ -174,7 +174,8 @@ void AppendJsonWindows(std::string& out, std::span<const WindowResult> windows,
 void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries* series,
                      const Analysis& a, std::string_view sep,
                      const std::vector<std::string>* formattedWindows,
-                     std::span<const std::string> extraReportLines, std::string_view artefactsJson) {
+                     const std::string* indicesJson, std::span<const std::string> extraReportLines,
+                     std::string_view artefactsJson) {
 
     std::string& text = out.text();
     text += "{\n  \"record\": ";
@@ -207,6 +208,10 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
     if (!artefactsJson.empty()) {
         text += ",\n  \"artefacts\": ";
         text += artefactsJson;
+    }
+    if (indicesJson != nullptr) {
+        text += ",\n  \"indices\": ";
+        text += *indicesJson;
     }
     text += "\n}\n";
 }
