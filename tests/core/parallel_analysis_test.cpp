@@ -7,6 +7,7 @@
 #include <span>
 #include <algorithm>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "core/analysis.h"
@@ -119,3 +120,15 @@ TEST(AnalyseRecord, BlockHookSeesEveryWindowOnceInOrder) {
 }
 
 }  // namespace
+
+TEST(AnalyseRecord, AFailureOnAnyThreadReachesTheCaller) {
+    // Block 0 is analysed on the calling thread, the others on workers.
+    const std::vector<double> rr = LongRecord(20'000);
+    for (const std::size_t failing : {std::size_t{0}, std::size_t{2}}) {
+        const kest::WindowBlockHook hook = [failing](std::size_t block, std::size_t,
+                                                     std::span<const kest::WindowResult>) {
+            if (block == failing) throw std::bad_alloc();
+        };
+        EXPECT_THROW(kest::AnalyseRecord(rr, {.threads = 4}, hook), std::bad_alloc) << failing;
+    }
+}
