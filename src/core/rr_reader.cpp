@@ -505,6 +505,11 @@ private:
         s.separator = separator_;
         firstDataText_ = SafeText(line, kMaxQuotedText);
         const std::size_t count = CountFields(line, separator_);
+        // Words separated by blanks over wider data are a title ("RR intervals (ms)"), not names.
+        if (header_ && header_->separator == FieldSeparator::Blank && count > header_->names.size() &&
+            !options_.column && options_.columnName.empty()) {
+            header_.reset();
+        }
         const std::size_t headerFields = header_ ? header_->names.size() : 0;
         const auto nameOf = [&](std::size_t column) {
             return header_ && column <= headerFields ? SafeText(header_->names[column - 1], kMaxQuotedText) : std::string();
