@@ -13,12 +13,15 @@
 #include <system_error>
 #include <thread>
 
+#include "cli/artefact_output.h"
+#include "cli/indices_output.h"
 #include "cli/json_output.h"
 #include "cli/output_buffer.h"
 #include "cli/summary_csv.h"
 #include "cli/text_output.h"
 #include "core/analysis.h"
 #include "core/decimal_value.h"
+#include "core/indices.h"
 #include "core/number_format.h"
 #include "core/reading_messages.h"
 #include "core/rr_reader.h"
@@ -40,6 +43,8 @@ struct Settings {
     unsigned threads = 0;  // 0: all CPUs the process may use
     std::string decimalSeparator;
     bool sections = false;  // text of several files, each under a line naming it
+    ArtefactSettings artefacts;
+    std::optional<IndexOptions> indices;  // --indices: the standard indices too
 };
 
 /// Why a file could not be analysed: the line concerned (0: the whole file) and the reason, as
@@ -131,10 +136,17 @@ std::string ReadingNotes(const std::string& path, const RRSeries& s) {
     return notes;
 }
 
-// Analyses a record and writes its output; returns how many windows span a gap. On several threads each thread also formats the
+/// What AnalyseAndRender tells its caller for stderr.
+struct Rendered {
+    std::size_t gapWindows = 0;  ///< windows that span a gap
+    std::string artefactNotes;   ///< what was found (and corrected)
+};
+
+// Analyses a record and writes its output. On several threads each thread also formats the
 // windows it analysed, so the grid of a long record takes no extra pass; on one thread the windows
-// are formatted as they are written, which keeps memory low.
-std::size_t AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::string_view source,
+// are formatted as they are written, which keeps memory low. With --artefacts correct the
+// corrected series is analysed.
+Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::string_view source,
                              const RRSeries* series, std::span<const double> rr, unsigned threads) {
     const std::string& sep = settings.decimalSeparator;
     std::vector<std::string> blocks;
@@ -158,22 +170,36 @@ std::size_t AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::s
         };
     }
     const std::vector<std::size_t> gaps = series != nullptr ? GapStarts(*series) : std::vector<std::size_t>{};
-    const Analysis analysis = AnalyseRecord(rr, AnalysisOptions{.threads = threads, .gaps = gaps}, onBlock);
+    const ArtefactRun artefacts = RunArtefacts(rr, gaps, settings.artefacts);
+    const Analysis analysis = AnalyseRecord(
+        artefacts.Analysed(rr), AnalysisOptions{.threads = threads, .gaps = artefacts.gaps}, onBlock);
     const std::vector<std::string>* formatted = onBlock ? &blocks : nullptr;
+    const std::vector<std::string> extraLines = artefacts.ReportLines(sep);
+    const bool explicitly = settings.artefacts.explicitly;
+    // The indices of the very intervals the analysis saw.
+    const std::optional<HrvIndices> indices =
+        settings.indices ? std::optional(ComputeIndices(artefacts.Analysed(rr), *settings.indices)) : std::nullopt;
     switch (settings.form) {
-        case OutputForm::Json:
-            WriteJsonReport(out, source, series, analysis, sep, formatted);
+        case OutputForm::Json: {
+            const std::string indicesJson = indices ? IndicesJson(*indices, *settings.indices) : std::string();
+            WriteJsonReport(out, source, series, analysis, sep, formatted, indices ? &indicesJson : nullptr,
+                            extraLines, explicitly ? ArtefactsJson(series, artefacts, settings.artefacts) : "");
             break;
+        }
         case OutputForm::SummaryCsv:
             out.text() += SummaryCsvRow(source, analysis);
+            if (explicitly) out.text() += ArtefactCsvFields(artefacts);
+            if (indices) out.text() += IndicesCsvFields(*indices);
             out.text() += '\n';
             break;
         case OutputForm::Text:
-            WriteTextReport(out, analysis, sep, formatted);
+            WriteTextReport(out, analysis, sep, formatted, extraLines);
+            if (indices) AppendIndicesText(out.text(), *indices, sep);
             break;
     }
-    return static_cast<std::size_t>(std::count_if(analysis.windows.begin(), analysis.windows.end(),
-                                                  [](const WindowResult& w) { return w.spansGap; }));
+    return {static_cast<std::size_t>(std::count_if(analysis.windows.begin(), analysis.windows.end(),
+                                                   [](const WindowResult& w) { return w.spansGap; })),
+            ArtefactNotes(source, series, artefacts, settings.artefacts)};
 }
 
 Failure ReadFailure(const RRReadError& e) { return {e.line(), e.message(), e.what()}; }
@@ -191,16 +217,18 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
         const RRSeries series = ReadRRFile(path, settings.read);
         result.err = ReadingNotes(name, series);
         RequireOneWindow(series, name);
-        std::size_t gapWindows = 0;
+        Rendered rendered;
         try {
-            gapWindows = AnalyseAndRender(out, settings, name, &series, series.intervals, threads);
+            rendered = AnalyseAndRender(out, settings, name, &series, series.intervals, threads);
         } catch (const std::bad_alloc&) {
             // Several threads hold more at once (their formatted windows, their own heaps); one
             // thread, formatting the windows as it writes them, may still fit, with the same output.
             if (threads == 1 || out.written() != written) throw;
             out.text().resize(before);
-            gapWindows = AnalyseAndRender(out, settings, name, &series, series.intervals, 1);
+            rendered = AnalyseAndRender(out, settings, name, &series, series.intervals, 1);
         }
+        result.err += rendered.artefactNotes;
+        const std::size_t gapWindows = rendered.gapWindows;
         if (gapWindows != 0) {
             result.err += name + ": " + FormatInt(static_cast<std::int64_t>(gapWindows)) +
                           Plural(gapWindows, " window spans", " windows span") +
@@ -233,6 +261,8 @@ void WriteFailure(OutputBuffer& out, const Settings& settings, const std::string
             return;
         case OutputForm::SummaryCsv:
             out.text() += SummaryCsvFailureRow(name, f.line, f.message);
+            if (settings.artefacts.explicitly) out.text() += ",,";
+            if (settings.indices) out.text() += IndicesCsvEmptyFields();
             out.text() += '\n';
             return;
         case OutputForm::Text:
@@ -322,12 +352,16 @@ bool AnalyseFiles(const std::vector<std::string>& files, const Settings& setting
 int Run(const std::vector<std::string>& files, const Settings& settings, std::ostream& out,
         std::ostream& err) {
     if (settings.form == OutputForm::SummaryCsv) {
-        WriteChecked(out, SummaryCsvHeader() + '\n');
+        WriteChecked(out, SummaryCsvHeader() +
+                              std::string(settings.artefacts.explicitly ? kArtefactCsvColumns : "") +
+                              (settings.indices ? IndicesCsvHeader() : "") + '\n');
     }
     if (files.empty()) {
         OutputBuffer buffer(&out);
-        AnalyseAndRender(buffer, settings, "built-in", nullptr, RRRecord, settings.threads);
+        const Rendered rendered =
+            AnalyseAndRender(buffer, settings, "built-in", nullptr, RRRecord, settings.threads);
         buffer.Flush();
+        err << rendered.artefactNotes;
         return 0;
     }
     bool ok = true;
@@ -377,6 +411,24 @@ CLI::Validator ThreadCount() {
         "0.." + std::to_string(kMaxThreads));
 }
 
+// "VLF,LF,HF,END": four plain decimal numbers (Hz); nullopt for anything else.
+std::optional<FrequencyBands> ParseBands(const std::string& text) {
+    double edges[4];
+    const char* at = text.data();
+    const char* const last = text.data() + text.size();
+    for (int i = 0; i < 4; ++i) {
+        const auto [end, ec] = std::from_chars(at, last, edges[i]);
+        if (ec != std::errc{} || end == at) return std::nullopt;
+        at = end;
+        if (i < 3) {
+            if (at == last || *at != ',') return std::nullopt;
+            ++at;
+        }
+    }
+    if (at != last) return std::nullopt;
+    return FrequencyBands{edges[0], edges[1], edges[2], edges[3]};
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -420,6 +472,30 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                  "Analyse a record although more than a fifth of it lies outside 250-2500 ms (with warnings)");
     app.add_option("--threads", settings.threads, "Worker threads (0 = one per CPU)")
         ->check(ThreadCount());
+    std::string artefactMode;
+    std::string artefactMethod;
+    std::string artefactThreshold;
+    app.add_option("--artefacts", artefactMode,
+                   "Artefacts (missed, extra, ectopic beats): detect (default: reported on stderr, the "
+                   "analysis unchanged), correct (the corrected series is analysed), off")
+        ->check(CLI::IsMember({"detect", "correct", "off"}));
+    app.add_option("--artefact-method", artefactMethod,
+                   "How artefacts are found: lipponen (Lipponen & Tarvainen 2019, default) or threshold")
+        ->check(CLI::IsMember({"lipponen", "threshold"}));
+    app.add_option("--artefact-threshold", artefactThreshold,
+                   "Threshold filter: very-low (450 ms), low (350), medium (250, default), strong (150), "
+                   "very-strong (50), or a number of ms; implies --artefact-method threshold");
+    bool indices = false;
+    double welchWindow = SpectrumOptions{}.welchWindowSeconds;
+    std::string bands;
+    app.add_flag("--indices", indices,
+                 "Also compute the standard HRV indices (time domain, stress index, spectra, "
+                 "nonlinear) of each record: a block after the report, an \"indices\" object in "
+                 "JSON, columns in the summary CSV");
+    app.add_option("--welch-window", welchWindow,
+                   "Welch (and Lomb-Scargle) segment length for --indices, s (default 256)");
+    app.add_option("--bands", bands,
+                   "Band edges for --indices, Hz: VLF,LF,HF,END (default 0,0.04,0.15,0.4)");
     app.set_version_flag("--version", std::string("kest-hrv-cli ") + KEST_VERSION);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -427,6 +503,46 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         app.parse(reversed);
         if (json && csv) {
             throw CLI::ValidationError("--json and --summary-csv", "choose one of them");
+        }
+        if (!artefactThreshold.empty()) {
+            if (artefactMethod == "lipponen") {
+                throw CLI::ValidationError("--artefact-threshold",
+                                           "applies to --artefact-method threshold, not lipponen");
+            }
+            const std::optional<double> ms = ParseArtefactThreshold(artefactThreshold);
+            if (!ms) {
+                throw CLI::ValidationError("--artefact-threshold " + artefactThreshold,
+                                           "expects very-low, low, medium, strong, very-strong or a "
+                                           "positive number of ms");
+            }
+            settings.artefacts.options.thresholdMs = *ms;
+            settings.artefacts.options.method = ArtefactMethod::Threshold;
+        }
+        if (artefactMethod == "threshold") settings.artefacts.options.method = ArtefactMethod::Threshold;
+        settings.artefacts.mode = artefactMode == "correct" ? ArtefactMode::Correct
+                                  : artefactMode == "off"   ? ArtefactMode::Off
+                                                            : ArtefactMode::Detect;
+        settings.artefacts.explicitly =
+            !artefactMode.empty() || !artefactMethod.empty() || !artefactThreshold.empty();
+        if (!indices && (app.count("--welch-window") != 0 || !bands.empty())) {
+            throw CLI::ValidationError("--welch-window/--bands", "apply with --indices only");
+        }
+        if (indices) {
+            IndexOptions options;
+            options.spectrum.welchWindowSeconds = welchWindow;
+            if (!bands.empty()) {
+                const std::optional<FrequencyBands> edges = ParseBands(bands);
+                if (!edges) {
+                    throw CLI::ValidationError("--bands", "expects four numbers in Hz separated by ',', got '" + bands + "'");
+                }
+                options.spectrum.bands = *edges;
+            }
+            try {
+                ValidateSpectrumOptions(options.spectrum);
+            } catch (const std::invalid_argument& e) {
+                throw CLI::ValidationError("--welch-window/--bands", e.what());
+            }
+            settings.indices = options;
         }
         const bool readingOptions = unit != "auto" || !column.empty() || !separator.empty() ||
                                     !decimalComma.empty() || !input.empty() || !sampleRate.empty() || force;

@@ -177,7 +177,9 @@ void AppendJsonWindows(std::string& out, std::span<const WindowResult> windows,
 
 void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries* series,
                      const Analysis& a, std::string_view sep,
-                     const std::vector<std::string>* formattedWindows) {
+                     const std::vector<std::string>* formattedWindows,
+                     const std::string* indicesJson, std::span<const std::string> extraReportLines,
+                     std::string_view artefactsJson) {
 
     std::string& text = out.text();
     text += "{\n  \"record\": ";
@@ -199,12 +201,22 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
     text += a.windows.empty() ? "],\n  \"summary\": " : "\n  ],\n  \"summary\": ";
     text += Dump(SummaryJson(a));
     text += ",\n  \"report\": [";
-    const std::vector<std::string> report = ReportLines(a, sep);
+    std::vector<std::string> report = ReportLines(a, sep);
+    report.insert(report.end(), extraReportLines.begin(), extraReportLines.end());
     for (std::size_t i = 0; i < report.size(); ++i) {
         text += i == 0 ? "\n    " : ",\n    ";
         text += Dump(json(report[i]));
     }
-    text += report.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    text += report.empty() ? "]" : "\n  ]";
+    if (!artefactsJson.empty()) {
+        text += ",\n  \"artefacts\": ";
+        text += artefactsJson;
+    }
+    if (indicesJson != nullptr) {
+        text += ",\n  \"indices\": ";
+        text += *indicesJson;
+    }
+    text += "\n}\n";
 }
 
 void WriteJsonFailure(OutputBuffer& out, std::string_view file, std::size_t line,

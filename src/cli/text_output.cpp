@@ -34,7 +34,8 @@ void AppendGridLines(std::string& out, std::span<const WindowResult> windows, st
 }
 
 void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_view sep,
-                     const std::vector<std::string>* formattedLines) {
+                     const std::vector<std::string>* formattedLines,
+                     std::span<const std::string> extraReportLines) {
     AppendRow(out.text(), GridHeaders);
     if (formattedLines != nullptr) {
         for (const std::string& block : *formattedLines) {
@@ -50,6 +51,10 @@ void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_vi
     }
     out.text() += '\n';
     for (const std::string& line : ReportLines(analysis, sep)) {
+        out.text() += line;
+        out.text() += '\n';
+    }
+    for (const std::string& line : extraReportLines) {
         out.text() += line;
         out.text() += '\n';
     }

@@ -528,7 +528,75 @@ LipponenSeries ComputeLipponenSeries(std::span<const double> rr) {
     return std::move(ws.s);
 }
 
-std::vector<Artefact> DetectArtefacts(std::span<const double> rr, const ArtefactOptions& options) {
+namespace {
+
+// The stretches [begin, end) between the gaps.
+template <typename F>
+void ForEachStretch(std::size_t n, std::span<const std::size_t> gaps, F&& f) {
+    std::size_t begin = 0;
+    for (const std::size_t g : gaps) {
+        if (g <= begin || g >= n) continue;
+        f(begin, g);
+        begin = g;
+    }
+    if (begin < n || n == 0) f(begin, n);
+}
+
+std::vector<Artefact> DetectStretch(std::span<const double> rr, const ArtefactOptions& options);
+ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOptions& options);
+
+}  // namespace
+
+std::vector<Artefact> DetectArtefacts(std::span<const double> rr, const ArtefactOptions& options,
+                                      std::span<const std::size_t> gaps) {
+    if (gaps.empty()) return DetectStretch(rr, options);
+    std::vector<Artefact> out;
+    ForEachStretch(rr.size(), gaps, [&](std::size_t b, std::size_t e) {
+        for (Artefact a : DetectStretch(rr.subspan(b, e - b), options)) {
+            a.interval += b;
+            out.push_back(a);
+        }
+    });
+    return out;
+}
+
+ArtefactCorrection CorrectArtefacts(std::span<const double> rr, const ArtefactOptions& options,
+                                    std::span<const std::size_t> gaps) {
+    if (gaps.empty()) return CorrectStretch(rr, options);
+    ArtefactCorrection all;
+    ForEachStretch(rr.size(), gaps, [&](std::size_t b, std::size_t e) {
+        ArtefactCorrection c = CorrectStretch(rr.subspan(b, e - b), options);
+        const auto offset = static_cast<std::uint32_t>(b);
+        all.intervals.insert(all.intervals.end(), c.intervals.begin(), c.intervals.end());
+        for (IntervalOrigin o : c.origin) {
+            o.first += offset;
+            o.last += offset;
+            all.origin.push_back(o);
+        }
+        for (Artefact a : c.artefacts) {
+            a.interval += b;
+            all.artefacts.push_back(a);
+        }
+        all.changedIntervals += c.changedIntervals;
+        all.passes = std::max(all.passes, c.passes);
+    });
+    all.counts = CountArtefacts(all.artefacts);
+    return all;
+}
+
+std::vector<std::size_t> CorrectedGaps(const ArtefactCorrection& c, std::span<const std::size_t> gaps) {
+    std::vector<std::size_t> out;
+    std::size_t i = 0;
+    for (const std::size_t g : gaps) {
+        while (i < c.origin.size() && c.origin[i].first < g) ++i;
+        out.push_back(i);
+    }
+    return out;
+}
+
+namespace {
+
+std::vector<Artefact> DetectStretch(std::span<const double> rr, const ArtefactOptions& options) {
     std::vector<Artefact> out;
     if (options.method == ArtefactMethod::Threshold) {
         DetectThreshold(rr, options.thresholdMs, out);
@@ -538,6 +606,8 @@ std::vector<Artefact> DetectArtefacts(std::span<const double> rr, const Artefact
     }
     return out;
 }
+
+}  // namespace
 
 std::size_t ArtefactCounts::Total() const {
     std::size_t t = 0;
@@ -551,7 +621,9 @@ ArtefactCounts CountArtefacts(std::span<const Artefact> artefacts) {
     return c;
 }
 
-ArtefactCorrection CorrectArtefacts(std::span<const double> rr, const ArtefactOptions& options) {
+namespace {
+
+ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOptions& options) {
     ArtefactCorrection c;
     if (options.method == ArtefactMethod::Threshold) {
         DetectThreshold(rr, options.thresholdMs, c.artefacts);
@@ -588,5 +660,7 @@ ArtefactCorrection CorrectArtefacts(std::span<const double> rr, const ArtefactOp
     for (const IntervalOrigin& o : c.origin) c.changedIntervals += o.changed ? 1 : 0;
     return c;
 }
+
+}  // namespace
 
 }  // namespace kest

@@ -77,7 +77,10 @@ struct LipponenSeries {
 LipponenSeries ComputeLipponenSeries(std::span<const double> rr);
 
 /// Finds the artefacts of an RR record (ms, finite), in interval order; at most one per interval.
-std::vector<Artefact> DetectArtefacts(std::span<const double> rr, const ArtefactOptions& options = {});
+/// `gaps` (the index of the first interval after each gap in the recording, ascending) cut the
+/// record into stretches that are searched each on its own: no window reaches across a gap.
+std::vector<Artefact> DetectArtefacts(std::span<const double> rr, const ArtefactOptions& options = {},
+                                      std::span<const std::size_t> gaps = {});
 
 /// Artefacts per kind.
 struct ArtefactCounts {
@@ -115,6 +118,13 @@ struct ArtefactCorrection {
 /// an ectopic or long/short artefact moved to the midpoint of its neighbours; detection and
 /// correction repeat while the number of artefacts falls. Threshold filter: each flagged interval
 /// is replaced by the linear interpolation of the nearest unflagged ones, in one pass.
-ArtefactCorrection CorrectArtefacts(std::span<const double> rr, const ArtefactOptions& options = {});
+/// `gaps` as for DetectArtefacts: each stretch is corrected on its own (`CorrectedGaps` gives where
+/// the gaps fall in the corrected series).
+ArtefactCorrection CorrectArtefacts(std::span<const double> rr, const ArtefactOptions& options = {},
+                                    std::span<const std::size_t> gaps = {});
+
+/// Where the gaps of the original record (first interval after each) fall in the corrected series.
+std::vector<std::size_t> CorrectedGaps(const ArtefactCorrection& correction,
+                                       std::span<const std::size_t> gaps);
 
 }  // namespace kest

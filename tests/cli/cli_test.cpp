@@ -31,7 +31,10 @@ TEST(CliBuiltIn, PrintsTheGoldenGridAndReport) {
     const CliRun r = RunWith({});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, ReadFile(KEST_TEST_DATA "/builtin_report.tsv"));
-    EXPECT_EQ(r.err, "");
+    // Artefacts are looked for by default; the built-in record's beat-to-beat swings at the
+    // threshold are named on stderr, and the analysis keeps them.
+    EXPECT_EQ(r.err.rfind("built-in: 21 possible artefacts in 625 intervals (3.4 %)", 0), 0u) << r.err;
+    EXPECT_EQ(RunWith({"--artefacts", "off"}).err, "");
 }
 
 TEST(CliBuiltIn, JsonAgreesWithTheGoldenGrid) {
