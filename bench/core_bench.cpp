@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/indices.h"
+#include "core/sample_entropy.h"
 #include "core/number_format.h"
 #include "core/report.h"
 #include "core/results_grid.h"
@@ -62,7 +64,7 @@ void BM_AnalyseDayRecord(benchmark::State& state) {
     SetWindowCounters(state, kest::WindowCount(rr.size()));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rr.size()));
 }
-BENCHMARK(BM_AnalyseDayRecord)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_AnalyseDayRecord)->ArgName("threads")->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // The grid's cell texts and the report of the 24-hour record, with a one-character separator as
@@ -129,5 +131,39 @@ void BM_ReadDayRecordText(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadDayRecordText)->Unit(benchmark::kMillisecond);
+
+// Every standard index of the 24-hour record, and the parts that cost the most.
+void BM_IndicesDayRecord(benchmark::State& state) {
+    for (auto _ : state) {
+        kest::HrvIndices x = kest::ComputeIndices(DayRecord());
+        benchmark::DoNotOptimize(x);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(DayRecord().size()));
+}
+BENCHMARK(BM_IndicesDayRecord)->Unit(benchmark::kMillisecond);
+
+void BM_SampleEntropyDayRecord(benchmark::State& state) {
+    for (auto _ : state) {
+        kest::IndexValue v = kest::SampleEntropy(DayRecord());
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_SampleEntropyDayRecord)->Unit(benchmark::kMillisecond);
+
+void BM_SpectraDayRecord(benchmark::State& state) {
+    for (auto _ : state) {
+        kest::FrequencyDomainIndices f = kest::ComputeFrequencyDomain(DayRecord());
+        benchmark::DoNotOptimize(f);
+    }
+}
+BENCHMARK(BM_SpectraDayRecord)->Unit(benchmark::kMillisecond);
+
+void BM_DfaDayRecord(benchmark::State& state) {
+    for (auto _ : state) {
+        kest::DfaIndices d = kest::ComputeDfa(DayRecord());
+        benchmark::DoNotOptimize(d);
+    }
+}
+BENCHMARK(BM_DfaDayRecord)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -55,7 +55,7 @@ Outcome Read(std::string_view text, const kest::ReadOptions& options) {
         return o;
     }
     const kest::RRSeries& s = o.series;
-    Check(s.intervals.size() >= kest::kMinIntervals);
+    Check(!s.intervals.empty() && s.lines.size() == s.intervals.size());
     for (const double v : s.intervals) {
         Check(std::isfinite(v) && v > 0);
     }
@@ -75,10 +75,21 @@ Outcome Read(std::string_view text, const kest::ReadOptions& options) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     using kest::RRUnit;
-    const Outcome automatic = Read(text, {});
-    const Outcome ms = Read(text, {.unit = RRUnit::Milliseconds, .column = {}});
-    const Outcome s = Read(text, {.unit = RRUnit::Seconds, .column = {}});
+    // Forced, so that the range rule (which depends on the unit) refuses nothing.
+    const auto forced = [](RRUnit unit) {
+        kest::ReadOptions o;
+        o.unit = unit;
+        o.force = true;
+        return o;
+    };
+    const Outcome automatic = Read(text, forced(RRUnit::Auto));
+    const Outcome ms = Read(text, forced(RRUnit::Milliseconds));
+    const Outcome s = Read(text, forced(RRUnit::Seconds));
+    Read(text, {});
     Read(text, {.unit = RRUnit::Auto, .column = 2});
+    Read(text, {.decimalComma = true});
+    Read(text, {.input = kest::InputKind::BeatTimes});
+    Read(text, {.input = kest::InputKind::Peaks, .sampleRate = 500});
 
     // The unit changes the values only by the factor 1000 (exactly in decimal, so to within
     // rounding here), and nothing else; only seconds can overflow where ms did not.

@@ -16,7 +16,9 @@ void RecordSession::LoadBuiltIn() {
 }
 
 void RecordSession::LoadFile(const QString& path, const kest::ReadOptions& options) {
-    kest::RRSeries series = kest::ReadRRFile(QFile::encodeName(path).toStdString(), options);
+    const std::string file = QFile::encodeName(path).toStdString();
+    kest::RRSeries series = kest::ReadRRFile(file, options);
+    kest::RequireOneWindow(series, path.toStdString());
     std::vector<double> intervals = std::move(series.intervals);
     series.intervals = {};
     Take(Source::File, path, std::move(intervals), std::move(series));
@@ -36,8 +38,14 @@ void RecordSession::Take(Source source, QString path, std::vector<double> interv
 void RecordSession::Analyse() {
     analysis_.reset();
     windowStarts_ = {};
-    analysis_ = kest::AnalyseRecord(intervals_);
-    windowStarts_ = kest::WindowStartTimes(intervals_);
+    // Windows across a gap in the recording are kept out of the averages.
+    const std::vector<std::size_t> gaps =
+        reading_ ? kest::GapStarts(*reading_) : std::vector<std::size_t>{};
+    kest::AnalysisOptions options;
+    options.gaps = gaps;
+    analysis_ = kest::AnalyseRecord(intervals_, options);
+    windowStarts_ = reading_ ? kest::WindowStartTimes(intervals_, reading_->gaps)
+                             : kest::WindowStartTimes(intervals_);
 }
 
 QString RecordSession::FileName() const {

@@ -231,7 +231,10 @@ void TrendPlot::SetRecord(const RecordSession& session) {
     rows_[kPercentRow]->axis(QCPAxis::atLeft)->setRange(0, 105);
 
     // The gaps of the record, shaded across every row.
-    for (const kest::RecordGap& gap : kest::RecordGaps(session.Intervals())) {
+    const std::vector<kest::RecordGap> noGaps;
+    const auto& reading = session.Reading();
+    for (const kest::TimelineGap& gap :
+         kest::TimelineGaps(session.Intervals(), reading ? reading->gaps : noGaps)) {
         for (QCPAxisRect* row : rows_) {
             auto* shade = new QCPItemRect(this);
             shade->setObjectName(QStringLiteral("Gap"));

@@ -3,15 +3,27 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <new>
 #include <ostream>
+#include <system_error>
 #include <thread>
 
+#include "cli/artefact_output.h"
+#include "cli/indices_output.h"
 #include "cli/json_output.h"
 #include "cli/output_buffer.h"
 #include "cli/summary_csv.h"
 #include "cli/text_output.h"
 #include "core/analysis.h"
+#include "core/decimal_value.h"
+#include "core/indices.h"
 #include "core/number_format.h"
+#include "core/reading_messages.h"
 #include "core/rr_reader.h"
 #include "core/rr_record.h"
 
@@ -30,28 +42,55 @@ struct Settings {
     ReadOptions read;
     unsigned threads = 0;  // 0: all CPUs the process may use
     std::string decimalSeparator;
+    bool sections = false;  // text of several files, each under a line naming it
+    ArtefactSettings artefacts;
+    std::optional<IndexOptions> indices;  // --indices: the standard indices too
+};
+
+/// Why a file could not be analysed: the line concerned (0: the whole file) and the reason, as
+/// printed after "FILE:LINE: ".
+struct Failure {
+    std::size_t line = 0;
+    std::string message;
+    std::string what;  ///< the whole message: "FILE:LINE: reason"
 };
 
 /// What one record produced: its output when collected rather than streamed, its notes for
-/// stderr, and whether it could be analysed.
+/// stderr, and why it could not be analysed, if so.
 struct RecordOutput {
     std::string out;
     std::string err;
-    bool ok = true;
+    std::optional<Failure> failure;
 };
 
 const char* Plural(std::size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
 
+bool HasNote(const RRSeries& s, ReadNoteKind kind) {
+    return std::any_of(s.notes.begin(), s.notes.end(), [kind](const ReadNote& n) { return n.kind == kind; });
+}
+
 // Tells the user on stderr how the file was read: what was taken, what was skipped, what looks odd.
 std::string ReadingNotes(const std::string& path, const RRSeries& s) {
     std::string notes = path + ": " + FormatInt(static_cast<std::int64_t>(s.intervals.size())) +
-                        " intervals from lines " + FormatInt(static_cast<std::int64_t>(s.firstDataLine)) +
+                        Plural(s.intervals.size(), " interval", " intervals") + " from lines " + FormatInt(static_cast<std::int64_t>(s.firstDataLine)) +
                         "-" + FormatInt(static_cast<std::int64_t>(s.lastDataLine));
-    notes += s.columnName.empty() ? ", column " + FormatInt(static_cast<std::int64_t>(s.column))
-                                  : ", column \"" + s.columnName + "\"";
-    notes += s.unit == RRUnit::Seconds ? ", in seconds (scaled to ms)" : ", in ms";
-    if (s.unitDetected && s.unit == RRUnit::Seconds) {
+    if (s.rowOrder) {
+        notes += ", every number in row order";
+    } else {
+        notes += s.columnName.empty() ? ", column " + FormatInt(static_cast<std::int64_t>(s.column))
+                                      : ", column \"" + s.columnName + "\"";
+    }
+    if (s.input == InputKind::BeatTimes) {
+        notes += s.unit == RRUnit::Seconds ? ", beat times in seconds" : ", beat times in ms";
+    } else if (s.input == InputKind::Peaks) {
+        notes += ", peak sample indices at " + FormatShortest(s.sampleRate) + " Hz";
+    } else {
+        notes += s.unit == RRUnit::Seconds ? ", in seconds (scaled to ms)" : ", in ms";
+    }
+    if (HasNote(s, ReadNoteKind::UnitFromMedian)) {
         notes += " because the median is below 10; --unit ms overrides";
+    } else if (s.unitDetected && s.unit == RRUnit::Seconds && HasNote(s, ReadNoteKind::UnitFromHeader)) {
+        notes += " as the header says; --unit overrides";
     }
     if (s.decimalComma) {
         notes += ", decimal comma";
@@ -73,6 +112,18 @@ std::string ReadingNotes(const std::string& path, const RRSeries& s) {
         notes += (i == 0 ? "; skipped " : ", ") + skipped[i];
     }
     notes += '\n';
+    for (const ReadNote& n : s.notes) {
+        if (n.kind == ReadNoteKind::UnitFromMedian || n.kind == ReadNoteKind::UnitFromHeader) {
+            continue;  // said on the first line
+        }
+        notes += path;
+        if (n.line != 0) {
+            notes += ":" + FormatInt(static_cast<std::int64_t>(n.line));
+        }
+        notes += n.kind == ReadNoteKind::Forced ? ": warning: " : n.kind == ReadNoteKind::Gap ? ": gap: " : ": note: ";
+        notes += ReadNoteText(n);
+        notes += '\n';
+    }
     for (const ReadWarning& w : s.warnings) {
         notes += path + ":" + FormatInt(static_cast<std::int64_t>(w.line)) + ": warning: " +
                  w.message + '\n';
@@ -85,64 +136,145 @@ std::string ReadingNotes(const std::string& path, const RRSeries& s) {
     return notes;
 }
 
+/// What AnalyseAndRender tells its caller for stderr.
+struct Rendered {
+    std::size_t gapWindows = 0;  ///< windows that span a gap
+    std::string artefactNotes;   ///< what was found (and corrected)
+};
+
 // Analyses a record and writes its output. On several threads each thread also formats the
 // windows it analysed, so the grid of a long record takes no extra pass; on one thread the windows
-// are formatted as they are written, which keeps memory low.
-void AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::string_view source,
-                      const RRSeries* series, std::span<const double> rr, unsigned threads) {
+// are formatted as they are written, which keeps memory low. With --artefacts correct the
+// corrected series is analysed.
+Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::string_view source,
+                             const RRSeries* series, std::span<const double> rr, unsigned threads) {
     const std::string& sep = settings.decimalSeparator;
     std::vector<std::string> blocks;
     WindowBlockHook onBlock;
     if (threads != 1 && settings.form != OutputForm::SummaryCsv) {
-        blocks.resize(threads == 0 ? AvailableCpus() : threads);
+        blocks.resize(WindowBlockCount(WindowCount(rr.size())));
         onBlock = [&](std::size_t block, std::size_t, std::span<const WindowResult> windows) {
-            if (settings.form == OutputForm::Json) {
-                AppendJsonWindows(blocks[block], windows, sep);
-            } else {
-                AppendGridLines(blocks[block], windows, sep);
-            }
+            const auto append = [&](std::string& text, std::span<const WindowResult> some) {
+                if (settings.form == OutputForm::Json) {
+                    AppendJsonWindows(text, some, sep);
+                } else {
+                    AppendGridLines(text, some, sep);
+                }
+            };
+            // Room for the whole block at once, sized by its first window: growing by doubling
+            // would copy the text again at every step.
+            std::string& text = blocks[block];
+            append(text, windows.first(1));
+            text.reserve(text.size() * windows.size() * 5 / 4 + 256);
+            append(text, windows.subspan(1));
         };
     }
-    const Analysis analysis = AnalyseRecord(rr, AnalysisOptions{threads}, onBlock);
+    const std::vector<std::size_t> gaps = series != nullptr ? GapStarts(*series) : std::vector<std::size_t>{};
+    const ArtefactRun artefacts = RunArtefacts(rr, gaps, settings.artefacts);
+    const Analysis analysis = AnalyseRecord(
+        artefacts.Analysed(rr), AnalysisOptions{.threads = threads, .gaps = artefacts.gaps}, onBlock);
     const std::vector<std::string>* formatted = onBlock ? &blocks : nullptr;
+    const std::vector<std::string> extraLines = artefacts.ReportLines(sep);
+    const bool explicitly = settings.artefacts.explicitly;
+    // The indices of the very intervals the analysis saw.
+    const std::optional<HrvIndices> indices =
+        settings.indices ? std::optional(ComputeIndices(artefacts.Analysed(rr), *settings.indices)) : std::nullopt;
     switch (settings.form) {
-        case OutputForm::Json:
-            WriteJsonReport(out, source, series, analysis, sep, formatted);
-            return;
+        case OutputForm::Json: {
+            const std::string indicesJson = indices ? IndicesJson(*indices, *settings.indices) : std::string();
+            WriteJsonReport(out, source, series, analysis, sep, formatted, indices ? &indicesJson : nullptr,
+                            extraLines, explicitly ? ArtefactsJson(series, artefacts, settings.artefacts) : "");
+            break;
+        }
         case OutputForm::SummaryCsv:
             out.text() += SummaryCsvRow(source, analysis);
+            if (explicitly) out.text() += ArtefactCsvFields(artefacts);
+            if (indices) out.text() += IndicesCsvFields(*indices);
             out.text() += '\n';
-            return;
+            break;
         case OutputForm::Text:
-            WriteTextReport(out, analysis, sep, formatted);
-            return;
+            WriteTextReport(out, analysis, sep, formatted, extraLines);
+            if (indices) AppendIndicesText(out.text(), *indices, sep);
+            break;
     }
+    return {static_cast<std::size_t>(std::count_if(analysis.windows.begin(), analysis.windows.end(),
+                                                   [](const WindowResult& w) { return w.spansGap; })),
+            ArtefactNotes(source, series, artefacts, settings.artefacts)};
 }
 
+Failure ReadFailure(const RRReadError& e) { return {e.line(), e.message(), e.what()}; }
+
 // Reads and analyses one file, writing its output to `out` and returning its notes for stderr.
-// Nothing reaches `out` unless the file could be read and analysed.
+// When the file fails, what it wrote is taken back unless a block of it has been written already
+// (a failure that late is on stderr and in the exit status only).
 RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsigned threads,
                          OutputBuffer& out) {
     RecordOutput result;
+    const std::string name = path == "-" ? std::string(kStdinName) : path;
+    const std::size_t before = out.text().size();
+    const std::size_t written = out.written();
     try {
         const RRSeries series = ReadRRFile(path, settings.read);
-        const std::string name = path == "-" ? std::string(kStdinName) : path;
         result.err = ReadingNotes(name, series);
-        AnalyseAndRender(out, settings, name, &series, series.intervals, threads);
+        RequireOneWindow(series, name);
+        Rendered rendered;
+        try {
+            rendered = AnalyseAndRender(out, settings, name, &series, series.intervals, threads);
+        } catch (const std::bad_alloc&) {
+            // Several threads hold more at once (their formatted windows, their own heaps); one
+            // thread, formatting the windows as it writes them, may still fit, with the same output.
+            if (threads == 1 || out.written() != written) throw;
+            out.text().resize(before);
+            rendered = AnalyseAndRender(out, settings, name, &series, series.intervals, 1);
+        }
+        result.err += rendered.artefactNotes;
+        const std::size_t gapWindows = rendered.gapWindows;
+        if (gapWindows != 0) {
+            result.err += name + ": " + FormatInt(static_cast<std::int64_t>(gapWindows)) +
+                          Plural(gapWindows, " window spans", " windows span") +
+                          " a gap: marked (//) in the grid and \"gap\": true in JSON, kept out of the averages\n";
+        }
+        return result;
+    } catch (const OutputError&) {
+        throw;
     } catch (const RRReadError& e) {
-        result.err = std::string("kest-hrv-cli: error: ") + e.what() + '\n';
-        result.ok = false;
+        result.failure = ReadFailure(e);
     } catch (const std::bad_alloc&) {
-        result.err = "kest-hrv-cli: error: " + path + ": not enough memory for this record\n";
-        result.ok = false;
+        result.failure = Failure{0, "not enough memory for this record", {}};
+    } catch (const std::exception& e) {
+        result.failure = Failure{0, e.what(), {}};
     }
+    if (result.failure->what.empty()) result.failure->what = name + ": " + result.failure->message;
+    result.err += "kest-hrv-cli: error: " + result.failure->what + '\n';
+    if (out.written() == written) out.text().resize(before);
     return result;
+}
+
+// Writes what a failed file shows in the place of its results: an element of the JSON, a row of
+// the summary, or under its name among several grids a line saying why.
+void WriteFailure(OutputBuffer& out, const Settings& settings, const std::string& path,
+                  const Failure& f) {
+    const std::string name = path == "-" ? std::string(kStdinName) : path;
+    switch (settings.form) {
+        case OutputForm::Json:
+            WriteJsonFailure(out, name, f.line, f.message);
+            return;
+        case OutputForm::SummaryCsv:
+            out.text() += SummaryCsvFailureRow(name, f.line, f.message);
+            if (settings.artefacts.explicitly) out.text() += ",,";
+            if (settings.indices) out.text() += IndicesCsvEmptyFields();
+            out.text() += '\n';
+            return;
+        case OutputForm::Text:
+            if (settings.sections) out.text() += "error: " + f.what + '\n';
+            return;
+    }
 }
 
 // Analyses the files one per task on all workers, writing each file's output in the order given;
 // results are held for at most one round of files, so memory stays bounded on a large study. A
 // lone file streams its output as it is formatted. With `jsonArray` the documents become the
-// elements of one JSON array.
+// elements of one JSON array. A file that fails keeps its place in the output (see WriteFailure).
 bool AnalyseFiles(const std::vector<std::string>& files, const Settings& settings,
                   std::ostream& out, std::ostream& err, bool jsonArray) {
     const unsigned cpus = settings.threads == 0 ? AvailableCpus() : settings.threads;
@@ -150,18 +282,15 @@ bool AnalyseFiles(const std::vector<std::string>& files, const Settings& setting
     OutputBuffer direct(&out);
     if (jsonArray) direct.text() += "[\n";
     bool allOk = true;
-    bool firstDoc = true;
     if (workers <= 1) {
         // One at a time, each file with all the threads for its windows.
-        for (const std::string& file : files) {
-            if (jsonArray && !firstDoc) direct.text() += ",\n";
-            const std::size_t before = direct.text().size();
-            const RecordOutput r = AnalyseFile(file, settings, cpus, direct);
-            if (jsonArray && !r.ok && !firstDoc) direct.text().resize(before - 2);
-            firstDoc = firstDoc && !r.ok;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (jsonArray && i != 0) direct.text() += ",\n";
+            const RecordOutput r = AnalyseFile(files[i], settings, cpus, direct);
+            if (r.failure) WriteFailure(direct, settings, files[i], *r.failure);
             direct.Flush();
             err << r.err;
-            allOk = allOk && r.ok;
+            allOk = allOk && !r.failure;
         }
     } else {
         const std::size_t round = std::size_t{workers} * 8;
@@ -170,32 +299,134 @@ bool AnalyseFiles(const std::vector<std::string>& files, const Settings& setting
             const std::size_t end = std::min(files.size(), begin + round);
             results.assign(end - begin, RecordOutput{});
             std::atomic<std::size_t> next{begin};
+            // A failure that escapes a file's own handling (no memory even for its message) ends
+            // the run, on this thread: escaping a worker it would end the process.
+            std::mutex escapedMutex;
+            std::exception_ptr escaped;
             const auto work = [&] {
-                for (std::size_t i; (i = next.fetch_add(1)) < end;) {
-                    OutputBuffer collected;
-                    RecordOutput& r = results[i - begin];
-                    r = AnalyseFile(files[i], settings, 1, collected);
-                    r.out = std::move(collected.text());
+                try {
+                    for (std::size_t i; (i = next.fetch_add(1)) < end;) {
+                        OutputBuffer collected;
+                        RecordOutput& r = results[i - begin];
+                        r = AnalyseFile(files[i], settings, 1, collected);
+                        r.out = std::move(collected.text());
+                    }
+                } catch (...) {
+                    next = end;
+                    const std::lock_guard lock(escapedMutex);
+                    if (!escaped) escaped = std::current_exception();
                 }
             };
             {
+                // This thread is one of the workers; when no more threads can be started, the
+                // ones there are share the files.
                 std::vector<std::jthread> pool;
-                for (unsigned t = 0; t < workers; ++t) pool.emplace_back(work);
+                try {
+                    pool.reserve(workers - 1);
+                    for (unsigned t = 1; t < workers; ++t) pool.emplace_back(work);
+                } catch (const std::system_error&) {
+                }
+                work();
             }
+            if (escaped) std::rethrow_exception(escaped);
             for (std::size_t k = 0; k < results.size(); ++k) {
-                err << results[k].err;
-                allOk = allOk && results[k].ok;
-                if (!results[k].ok) continue;
-                if (jsonArray && !firstDoc) direct.text() += ",\n";
-                firstDoc = false;
-                direct.text() += results[k].out;
+                const RecordOutput& r = results[k];
+                if (jsonArray && begin + k != 0) direct.text() += ",\n";
+                if (r.failure) {
+                    WriteFailure(direct, settings, files[begin + k], *r.failure);
+                } else {
+                    direct.text() += r.out;
+                }
                 direct.Flush();
+                err << r.err;
+                allOk = allOk && !r.failure;
             }
         }
     }
     if (jsonArray) direct.text() += "]\n";
     direct.Flush();
     return allOk;
+}
+
+// Writes the output of every file (or of the built-in record); returns the exit status.
+int Run(const std::vector<std::string>& files, const Settings& settings, std::ostream& out,
+        std::ostream& err) {
+    if (settings.form == OutputForm::SummaryCsv) {
+        WriteChecked(out, SummaryCsvHeader() +
+                              std::string(settings.artefacts.explicitly ? kArtefactCsvColumns : "") +
+                              (settings.indices ? IndicesCsvHeader() : "") + '\n');
+    }
+    if (files.empty()) {
+        OutputBuffer buffer(&out);
+        const Rendered rendered =
+            AnalyseAndRender(buffer, settings, "built-in", nullptr, RRRecord, settings.threads);
+        buffer.Flush();
+        err << rendered.artefactNotes;
+        return 0;
+    }
+    bool ok = true;
+    if (settings.sections) {
+        // Several grids in a row: each under a line naming its file.
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            WriteChecked(out, (i == 0 ? "==> " : "\n==> ") + files[i] + " <==\n");
+            ok = AnalyseFiles({files[i]}, settings, out, err, false) && ok;
+        }
+    } else {
+        ok = AnalyseFiles(files, settings, out, err,
+                          settings.form == OutputForm::Json && files.size() > 1);
+    }
+    return ok ? 0 : 1;
+}
+
+// Writes a text that is the whole output (help, version); 0 once it is written, 1 if it is not.
+int WriteAll(std::ostream& out, std::ostream& err, std::string_view text) {
+    try {
+        WriteChecked(out, text);
+        FlushChecked(out);
+    } catch (const OutputError& e) {
+        err << "kest-hrv-cli: error: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+// Most worker threads: far more than any machine has CPUs, and few enough that a slip of the
+// keyboard (--threads 100000000) cannot ask for the memory of millions of threads.
+constexpr unsigned kMaxThreads = 1024;
+
+// Checks --threads before it is converted, so that a number too large for any type gets the same
+// message as one above the limit.
+CLI::Validator ThreadCount() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            unsigned value = 0;
+            const char* last = text.data() + text.size();
+            const auto [end, ec] = std::from_chars(text.data(), last, value);
+            if (ec != std::errc{} || end != last || value > kMaxThreads) {
+                return "expects a whole number from 0 to " + std::to_string(kMaxThreads) +
+                       ", got '" + text + "'";
+            }
+            return {};
+        },
+        "0.." + std::to_string(kMaxThreads));
+}
+
+// "VLF,LF,HF,END": four plain decimal numbers (Hz); nullopt for anything else.
+std::optional<FrequencyBands> ParseBands(const std::string& text) {
+    double edges[4];
+    const char* at = text.data();
+    const char* const last = text.data() + text.size();
+    for (int i = 0; i < 4; ++i) {
+        const auto [end, ec] = std::from_chars(at, last, edges[i]);
+        if (ec != std::errc{} || end == at) return std::nullopt;
+        at = end;
+        if (i < 3) {
+            if (at == last || *at != ',') return std::nullopt;
+            ++at;
+        }
+    }
+    if (at != last) return std::nullopt;
+    return FrequencyBands{edges[0], edges[1], edges[2], edges[3]};
 }
 
 }  // namespace
@@ -214,17 +445,57 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     bool json = false;
     bool csv = false;
     std::string unit = "auto";
-    std::size_t column = 0;
+    std::string column;
+    std::string separator;
+    std::string decimalComma;
+    std::string input;
+    std::string sampleRate;
+    bool force = false;
     app.add_option("FILE", files, "RR record files ('-' = standard input)");
     app.add_flag("--json", json, "Print one JSON document (an array of them for several files)");
     app.add_flag("--summary-csv", csv,
                  "Print one CSV row per file (study summary) instead of grids and reports");
     app.add_option("--unit", unit, "Unit of the values: auto (s when the median is below 10), ms, s")
         ->check(CLI::IsMember({"auto", "ms", "s"}));
-    app.add_option("--column", column, "Take the RR values from field N (1-based)")
-        ->check(CLI::PositiveNumber);
+    app.add_option("--column", column,
+                   "Take the values from field N (1-based) or from the column the header names NAME");
+    app.add_option("--separator", separator, "Field separator: blank, tab, comma (or ','), semicolon (or ';')")
+        ->check(CLI::IsMember({"blank", "space", "tab", "comma", ",", "semicolon", ";"}));
+    app.add_option("--decimal-comma", decimalComma, "Whether a comma in a number is a decimal comma: yes, no")
+        ->check(CLI::IsMember({"yes", "no"}));
+    app.add_option("--input", input,
+                   "What the values are: intervals (default), beat-times (rising times of the beats), "
+                   "peaks (rising sample indices of R peaks; needs the sample rate)")
+        ->check(CLI::IsMember({"intervals", "beat-times", "peaks"}));
+    app.add_option("--sample-rate", sampleRate, "Sample rate of peak indices, Hz (else taken from a header such as 'Fs: 500')");
+    app.add_flag("--force", force,
+                 "Analyse a record although more than a fifth of it lies outside 250-2500 ms (with warnings)");
     app.add_option("--threads", settings.threads, "Worker threads (0 = one per CPU)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(ThreadCount());
+    std::string artefactMode;
+    std::string artefactMethod;
+    std::string artefactThreshold;
+    app.add_option("--artefacts", artefactMode,
+                   "Artefacts (missed, extra, ectopic beats): detect (default: reported on stderr, the "
+                   "analysis unchanged), correct (the corrected series is analysed), off")
+        ->check(CLI::IsMember({"detect", "correct", "off"}));
+    app.add_option("--artefact-method", artefactMethod,
+                   "How artefacts are found: lipponen (Lipponen & Tarvainen 2019, default) or threshold")
+        ->check(CLI::IsMember({"lipponen", "threshold"}));
+    app.add_option("--artefact-threshold", artefactThreshold,
+                   "Threshold filter: very-low (450 ms), low (350), medium (250, default), strong (150), "
+                   "very-strong (50), or a number of ms; implies --artefact-method threshold");
+    bool indices = false;
+    double welchWindow = SpectrumOptions{}.welchWindowSeconds;
+    std::string bands;
+    app.add_flag("--indices", indices,
+                 "Also compute the standard HRV indices (time domain, stress index, spectra, "
+                 "nonlinear) of each record: a block after the report, an \"indices\" object in "
+                 "JSON, columns in the summary CSV");
+    app.add_option("--welch-window", welchWindow,
+                   "Welch (and Lomb-Scargle) segment length for --indices, s (default 256)");
+    app.add_option("--bands", bands,
+                   "Band edges for --indices, Hz: VLF,LF,HF,END (default 0,0.04,0.15,0.4)");
     app.set_version_flag("--version", std::string("kest-hrv-cli ") + KEST_VERSION);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -233,15 +504,84 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (json && csv) {
             throw CLI::ValidationError("--json and --summary-csv", "choose one of them");
         }
-        if (files.empty() && (unit != "auto" || column != 0)) {
-            throw CLI::ValidationError("--unit/--column", "apply to FILE arguments only");
+        if (!artefactThreshold.empty()) {
+            if (artefactMethod == "lipponen") {
+                throw CLI::ValidationError("--artefact-threshold",
+                                           "applies to --artefact-method threshold, not lipponen");
+            }
+            const std::optional<double> ms = ParseArtefactThreshold(artefactThreshold);
+            if (!ms) {
+                throw CLI::ValidationError("--artefact-threshold " + artefactThreshold,
+                                           "expects very-low, low, medium, strong, very-strong or a "
+                                           "positive number of ms");
+            }
+            settings.artefacts.options.thresholdMs = *ms;
+            settings.artefacts.options.method = ArtefactMethod::Threshold;
+        }
+        if (artefactMethod == "threshold") settings.artefacts.options.method = ArtefactMethod::Threshold;
+        settings.artefacts.mode = artefactMode == "correct" ? ArtefactMode::Correct
+                                  : artefactMode == "off"   ? ArtefactMode::Off
+                                                            : ArtefactMode::Detect;
+        settings.artefacts.explicitly =
+            !artefactMode.empty() || !artefactMethod.empty() || !artefactThreshold.empty();
+        if (!indices && (app.count("--welch-window") != 0 || !bands.empty())) {
+            throw CLI::ValidationError("--welch-window/--bands", "apply with --indices only");
+        }
+        if (indices) {
+            IndexOptions options;
+            options.spectrum.welchWindowSeconds = welchWindow;
+            if (!bands.empty()) {
+                const std::optional<FrequencyBands> edges = ParseBands(bands);
+                if (!edges) {
+                    throw CLI::ValidationError("--bands", "expects four numbers in Hz separated by ',', got '" + bands + "'");
+                }
+                options.spectrum.bands = *edges;
+            }
+            try {
+                ValidateSpectrumOptions(options.spectrum);
+            } catch (const std::invalid_argument& e) {
+                throw CLI::ValidationError("--welch-window/--bands", e.what());
+            }
+            settings.indices = options;
+        }
+        const bool readingOptions = unit != "auto" || !column.empty() || !separator.empty() ||
+                                    !decimalComma.empty() || !input.empty() || !sampleRate.empty() || force;
+        if (files.empty() && readingOptions) {
+            throw CLI::ValidationError("--unit, --column, --separator, --decimal-comma, --input, --sample-rate, --force",
+                                       "apply to FILE arguments only");
+        }
+        if (decimalComma == "yes" && (separator == "comma" || separator == ",")) {
+            throw CLI::ValidationError("--decimal-comma yes and --separator comma",
+                                       "a comma cannot be both; choose one of them");
+        }
+        if (!column.empty()) {
+            if (std::all_of(column.begin(), column.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                std::size_t n = 0;
+                const auto r = std::from_chars(column.data(), column.data() + column.size(), n);
+                if (r.ec != std::errc{} || n > kMaxLineLength) {
+                    throw CLI::ValidationError("--column " + column, "no line has that many fields");
+                }
+                if (n == 0) {
+                    throw CLI::ValidationError("--column 0", "fields are numbered from 1");
+                }
+                settings.read.column = n;
+            } else {
+                settings.read.columnName = column;
+            }
+        }
+        if (!sampleRate.empty()) {
+            double hz = 0;
+            const auto r = std::from_chars(sampleRate.data(), sampleRate.data() + sampleRate.size(), hz);
+            if (r.ec != std::errc{} || r.ptr != sampleRate.data() + sampleRate.size() || !(hz > 0) ||
+                !std::isfinite(hz)) {
+                throw CLI::ValidationError("--sample-rate " + sampleRate, "give a positive number of Hz");
+            }
+            settings.read.sampleRate = hz;
         }
     } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return 0;
+        return WriteAll(out, err, app.help());
     } catch (const CLI::CallForVersion&) {
-        out << app.version() << '\n';
-        return 0;
+        return WriteAll(out, err, app.version() + '\n');
     } catch (const CLI::ParseError& e) {
         err << "kest-hrv-cli: " << e.what() << "\n\n" << app.help();
         return 2;
@@ -251,33 +591,34 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     settings.read.unit = unit == "ms" ? RRUnit::Milliseconds
                          : unit == "s" ? RRUnit::Seconds
                                        : RRUnit::Auto;
-    if (column != 0) settings.read.column = column;
+    if (!separator.empty()) {
+        settings.read.separator = separator == "tab"                        ? FieldSeparator::Tab
+                                  : separator == "comma" || separator == "," ? FieldSeparator::Comma
+                                  : separator == "semicolon" || separator == ";" ? FieldSeparator::Semicolon
+                                                                                 : FieldSeparator::Blank;
+    }
+    if (!decimalComma.empty()) {
+        settings.read.decimalComma = decimalComma == "yes";
+    }
+    settings.read.input = input == "beat-times" ? InputKind::BeatTimes
+                          : input == "peaks"    ? InputKind::Peaks
+                                                : InputKind::Intervals;
+    settings.read.force = force;
     settings.decimalSeparator = LocaleDecimalSeparator();
+    settings.sections = settings.form == OutputForm::Text && files.size() > 1;
 
-    if (settings.form == OutputForm::SummaryCsv) {
-        out << SummaryCsvHeader() << '\n';
+    try {
+        const int status = Run(files, settings, out, err);
+        // Whatever the stream still holds: a failed write is never a success.
+        FlushChecked(out);
+        return status;
+    } catch (const OutputError& e) {
+        err << "kest-hrv-cli: error: " << e.what() << '\n';
+        return 1;
+    } catch (const std::bad_alloc&) {
+        err << "kest-hrv-cli: error: not enough memory\n";
+        return 1;
     }
-    if (files.empty()) {
-        OutputBuffer buffer(&out);
-        AnalyseAndRender(buffer, settings, "built-in", nullptr, RRRecord, settings.threads);
-        buffer.Flush();
-        out.flush();
-        return 0;
-    }
-
-    bool ok = true;
-    if (settings.form == OutputForm::Text && files.size() > 1) {
-        // Several grids in a row: each under a line naming its file.
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            out << (i == 0 ? "" : "\n") << "==> " << files[i] << " <==\n";
-            ok = AnalyseFiles({files[i]}, settings, out, err, false) && ok;
-        }
-    } else {
-        ok = AnalyseFiles(files, settings, out, err,
-                          settings.form == OutputForm::Json && files.size() > 1);
-    }
-    out.flush();
-    return ok ? 0 : 1;
 }
 
 }  // namespace kest::cli

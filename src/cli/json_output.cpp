@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/class_texts.h"
+#include "core/reading_messages.h"
 #include "core/report.h"
 #include "core/results_grid.h"
 
@@ -48,6 +49,9 @@ void AppendWindow(std::string& out, const WindowResult& w, std::string_view sep,
     AppendInt(out, w.runs);
     out += w.stationary ? ",\"stationary\":true" : ",\"stationary\":false";
     out += w.degenerate ? ",\"degenerate\":true" : ",\"degenerate\":false";
+    if (w.spansGap) {
+        out += ",\"gap\":true";  // only on such windows, so records without gaps print as before
+    }
     out += ",\"mean\":";
     AppendNumber(out, w.factors.Mean);
     out += ",\"sdnn\":";
@@ -72,14 +76,18 @@ void AppendWindow(std::string& out, const WindowResult& w, std::string_view sep,
     out += ",\"percent\":";
     AppendNumber(out, w.percent);
     out += ",\"cells\":[";
+    if (escapedSep == sep) {
+        for (std::size_t c = 0; c < kGridColumns; ++c) {
+            out += c == 0 ? "\"" : ",\"";
+            AppendGridCell(out, w, c, sep);
+            out += '"';
+        }
+        out += "]}";
+        return;
+    }
     const auto cells = GridRowCells(w, sep);
     for (std::size_t c = 0; c < cells.size(); ++c) {
         out += c == 0 ? "\"" : ",\"";
-        if (escapedSep == sep) {
-            out += cells[c];
-            out += '"';
-            continue;
-        }
         for (std::size_t at = 0; at < cells[c].size();) {
             if (cells[c].compare(at, sep.size(), sep) == 0 && !sep.empty()) {
                 out += escapedSep;
@@ -116,6 +124,24 @@ json Record(std::string_view source, const RRSeries* series, const Analysis& a) 
     }
     r["warnings"] = std::move(warnings);
     r["warning_count"] = series->warningCount;
+    r["input"] = InputKindText(series->input);
+    r["format"] = RecordFormatText(series->format);
+    r["separator"] = SeparatorText(series->separator);
+    r["row_order"] = series->rowOrder;
+    r["sample_rate_hz"] = series->sampleRate > 0 ? json(series->sampleRate) : json(nullptr);
+    r["time_column"] = series->timeColumn != 0 ? json(series->timeColumn) : json(nullptr);
+    json gaps = json::array();
+    for (const RecordGap& g : series->gaps) {
+        gaps.push_back({{"after_interval", g.before}, {"line", g.line}, {"seconds", g.seconds}});
+    }
+    r["gaps"] = std::move(gaps);
+    r["gap_windows"] = std::count_if(a.windows.begin(), a.windows.end(), [](const WindowResult& w) { return w.spansGap; });
+    r["forced"] = series->forced;
+    json notes = json::array();
+    for (const ReadNote& n : series->notes) {
+        notes.push_back({{"line", n.line == 0 ? json(nullptr) : json(n.line)}, {"message", ReadNoteText(n)}});
+    }
+    r["notes"] = std::move(notes);
     return r;
 }
 
@@ -151,7 +177,9 @@ void AppendJsonWindows(std::string& out, std::span<const WindowResult> windows,
 
 void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries* series,
                      const Analysis& a, std::string_view sep,
-                     const std::vector<std::string>* formattedWindows) {
+                     const std::vector<std::string>* formattedWindows,
+                     const std::string* indicesJson, std::span<const std::string> extraReportLines,
+                     std::string_view artefactsJson) {
 
     std::string& text = out.text();
     text += "{\n  \"record\": ";
@@ -159,8 +187,7 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
     text += ",\n  \"windows\": [";
     if (formattedWindows != nullptr) {
         for (const std::string& block : *formattedWindows) {
-            text += block;
-            out.MaybeFlush();
+            out.Write(block);
         }
     } else {
         constexpr std::size_t kWindowsPerStep = 256;
@@ -174,12 +201,33 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
     text += a.windows.empty() ? "],\n  \"summary\": " : "\n  ],\n  \"summary\": ";
     text += Dump(SummaryJson(a));
     text += ",\n  \"report\": [";
-    const std::vector<std::string> report = ReportLines(a, sep);
+    std::vector<std::string> report = ReportLines(a, sep);
+    report.insert(report.end(), extraReportLines.begin(), extraReportLines.end());
     for (std::size_t i = 0; i < report.size(); ++i) {
         text += i == 0 ? "\n    " : ",\n    ";
         text += Dump(json(report[i]));
     }
-    text += report.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    text += report.empty() ? "]" : "\n  ]";
+    if (!artefactsJson.empty()) {
+        text += ",\n  \"artefacts\": ";
+        text += artefactsJson;
+    }
+    if (indicesJson != nullptr) {
+        text += ",\n  \"indices\": ";
+        text += *indicesJson;
+    }
+    text += "\n}\n";
+}
+
+void WriteJsonFailure(OutputBuffer& out, std::string_view file, std::size_t line,
+                      std::string_view message) {
+    const json error = {{"line", line == 0 ? json(nullptr) : json(line)}, {"message", message}};
+    std::string& text = out.text();
+    text += "{\n  \"file\": ";
+    text += Dump(json(file));
+    text += ",\n  \"error\": ";
+    text += Dump(error);
+    text += "\n}\n";
 }
 
 }  // namespace kest::cli

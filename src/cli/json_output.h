@@ -19,9 +19,20 @@ void AppendJsonWindows(std::string& out, std::span<const WindowResult> windows,
 /// Writes the analysis as one UTF-8 JSON document (record, windows, summary, report); `series` is
 /// the file's reading (null for the built-in record), `source` the record's name.
 /// `formattedWindows`, when given, holds every window already, in blocks in window order (see
-/// AppendJsonWindows).
+/// AppendJsonWindows). `extraReportLines` follow the report's usual lines; `artefactsJson`, when
+/// not empty, is the value of an "artefacts" key after the report. `indicesJson`, when given, is
+/// written as the document's last member, "indices".
 void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries* series,
                      const Analysis& analysis, std::string_view decimalSeparator,
-                     const std::vector<std::string>* formattedWindows = nullptr);
+                     const std::vector<std::string>* formattedWindows = nullptr,
+                     const std::string* indicesJson = nullptr,
+                     std::span<const std::string> extraReportLines = {},
+                     std::string_view artefactsJson = {});
+
+/// Writes the JSON document of a file that could not be analysed, in the place its results would
+/// take: {"file": …, "error": {"line": …, "message": …}}; the line is null when the reason
+/// concerns the whole file (it could not be opened, say, or holds too few intervals).
+void WriteJsonFailure(OutputBuffer& out, std::string_view file, std::size_t line,
+                      std::string_view message);
 
 }  // namespace kest::cli

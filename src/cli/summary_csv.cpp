@@ -1,5 +1,6 @@
 #include "cli/summary_csv.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/number_format.h"
@@ -18,8 +19,9 @@ std::string Number(Extended v) {
 }  // namespace
 
 std::string SummaryCsvHeader() {
+    // The error column stays the last one: a new column goes before it.
     return "file,intervals,windows,stationary_windows,mean_ms,sdnn_ms,b1,n_mean,n_sdnn,n_b1,"
-           "class,score,percent,remark";
+           "class,score,percent,remark,error";
 }
 
 std::string CsvField(std::string_view text) {
@@ -46,7 +48,7 @@ std::string SummaryCsvRow(std::string_view file, const Analysis& a) {
     if (!a.summary) {
         // No stationary window: nothing to average or classify.
         add("0");
-        row += ",,,,,,,,,,";
+        row += ",,,,,,,,,,,";  // and an empty error
         return row;
     }
     const Summary& s = *a.summary;
@@ -61,6 +63,18 @@ std::string SummaryCsvRow(std::string_view file, const Analysis& a) {
     add(FormatInt(s.score));
     add(FormatInt(s.percent));
     add(s.remark ? "yes" : "no");
+    add("");  // no error
+    return row;
+}
+
+std::string SummaryCsvFailureRow(std::string_view file, std::size_t line, std::string_view message) {
+    std::string row = CsvField(file);
+    // Every column between the file and the error stays empty.
+    const std::string header = SummaryCsvHeader();
+    row.append(static_cast<std::size_t>(std::count(header.begin(), header.end(), ',')), ',');
+    std::string error = line == 0 ? "" : "line " + FormatInt(static_cast<std::int64_t>(line)) + ": ";
+    error += message;
+    row += CsvField(error);
     return row;
 }
 

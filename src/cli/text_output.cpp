@@ -25,17 +25,21 @@ constexpr std::size_t kWindowsPerStep = 256;
 
 void AppendGridLines(std::string& out, std::span<const WindowResult> windows, std::string_view sep) {
     for (const WindowResult& w : windows) {
-        AppendRow(out, GridRowCells(w, sep));
+        for (std::size_t c = 0; c < kGridColumns; ++c) {
+            if (c != 0) out += '\t';
+            AppendGridCell(out, w, c, sep);
+        }
+        out += '\n';
     }
 }
 
 void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_view sep,
-                     const std::vector<std::string>* formattedLines) {
+                     const std::vector<std::string>* formattedLines,
+                     std::span<const std::string> extraReportLines) {
     AppendRow(out.text(), GridHeaders);
     if (formattedLines != nullptr) {
         for (const std::string& block : *formattedLines) {
-            out.text() += block;
-            out.MaybeFlush();
+            out.Write(block);
         }
     } else {
         const std::span<const WindowResult> windows(analysis.windows);
@@ -47,6 +51,10 @@ void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_vi
     }
     out.text() += '\n';
     for (const std::string& line : ReportLines(analysis, sep)) {
+        out.text() += line;
+        out.text() += '\n';
+    }
+    for (const std::string& line : extraReportLines) {
         out.text() += line;
         out.text() += '\n';
     }

@@ -17,7 +17,9 @@ void AppendGridLines(std::string& out, std::span<const WindowResult> windows,
 /// Writes the results grid as tab-separated lines (headers, then one line per window), an empty
 /// line, then the report, one line per memo line. `formattedLines`, when given, holds every
 /// window's grid line already, in blocks in window order (see AppendGridLines).
+/// `extraReportLines` follow the report's usual lines (e.g. that the series was corrected).
 void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_view decimalSeparator,
-                     const std::vector<std::string>* formattedLines = nullptr);
+                     const std::vector<std::string>* formattedLines = nullptr,
+                     std::span<const std::string> extraReportLines = {});
 
 }  // namespace kest::cli

@@ -1,10 +1,16 @@
 #include "analysis.h"
 
+#include <emmintrin.h>
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <exception>
+#include <limits>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "class_texts.h"
@@ -51,16 +57,29 @@ std::size_t WindowCount(std::size_t intervals) {
 
 namespace {
 
-// The window analysis is LinearTrend, then MeanAndSD and ARCoefficient of the detrended window,
-// computed in three passes over 256 values instead of four, and in AnalyseRecord with the third
-// pass of one window sharing its loop with the first pass of the next. Every sum still takes its
-// terms one by one in index order, starting from zero, with the same roundings as the routines
-// themselves: only sums that do not depend on each other share a loop, which lets the processor
-// overlap their chains of additions. The x87 unit has eight registers; each loop keeps at most
-// five sums and constants live so that none of them is spilled to memory.
+// The window analysis is LinearTrend, then MeanAndSD and ARCoefficient of the detrended window.
+// It is computed in fewer passes over the 256 values than the routines take, and every sum still
+// comes out with the bits the routines give it: either it takes its terms one by one in index
+// order, starting from zero, with the same roundings, or every one of its steps is exact, so that
+// no order or shortcut can change its value.
 //
-// ARCoefficient's sums of x[i] and x[i]*x[i] over i = 0..254 are the first 255 steps of
-// MeanAndSD's sums over i = 0..255, so they are read off on the way instead of being added twice.
+// - The trend sums of x and of t*x: when every value of the window is a whole number of ms of
+//   moderate size, every step of them is an exact integer in extended, so the sums are the
+//   integers themselves, and they slide from one window to the next in 64-bit integers
+//   (IntegerTrend). Otherwise they are added in extended in a loop of their own.
+// - The detrended values are computed in extended and rounded to double, with their sum, and in
+//   the same loop or in the loop that detrends the next window, the sums of their squares and of
+//   their products with the predecessor, which are never exact. ARCoefficient's sums of x[i] and
+//   x[i]*x[i] over i = 0..254 are read off on the way.
+// - The segment sums of the runs test are rounded to double at each step; when the detrended
+//   values lie within a few binary orders of each other (as RR values do) each step is exact in
+//   extended before that rounding, so the double addition gives the same bits (SpreadOf).
+// - ARCoefficient's sum of x[i+1] is MeanAndSD's sum of x less the first value when the sum of x
+//   is exact at every step; otherwise it is added in index order.
+//
+// Every loop's chains of additions are independent of each other and overlap. The x87 unit has
+// eight registers; no loop keeps more sums and constants live than leave room for its
+// temporaries, so that none of them is spilled to memory.
 
 constexpr auto kN = static_cast<std::int64_t>(kWindowLength);
 // The sums of t and of t*t over t = 1..256 are exact integers.
@@ -100,7 +119,7 @@ inline void AddTrendTerm(TrendSums& s, double v, std::size_t i) {
     s.stx += static_cast<Extended>(kSampleNumber[i]) * v;
 }
 
-// Pass 1: the trend sums of a window.
+// The trend sums of a window, added in extended.
 TrendSums SumTrend(const double* x) {
     TrendSums s;
     for (std::size_t i = 0; i < kWindowLength; ++i) {
@@ -109,68 +128,208 @@ TrendSums SumTrend(const double* x) {
     return s;
 }
 
-// Pass 2: detrends the window into `out`, with the sums of the values and of the successors.
-void DetrendAndSum(const double* x, const TrendResult& trend, double* out, FactorSums& f) {
-    Extended s1 = 0;
+// Whole values up to this magnitude keep every step of the trend sums an exact integer: the
+// largest, the sum of t*x, stays below 256*257/2 * 2^40 < 2^56, far inside the 64-bit significand
+// of extended and the range of a 64-bit integer.
+constexpr double kLargestExactValue = 0x1p40;
+
+// The integer that `v` is, if it is a whole number within +-kLargestExactValue. An integer sum of
+// such values added in extended from zero is never -0, as the integer 0 converts to +0.
+inline bool WholeValue(double v, std::int64_t& whole) {
+    if (!(std::fabs(v) <= kLargestExactValue)) {
+        return false;  // also NaN
+    }
+    whole = static_cast<std::int64_t>(v);
+    return static_cast<double>(whole) == v;
+}
+
+// The trend sums of consecutive windows of a record while their values are whole numbers: the
+// sums of the first window are added in integers, each next window's are slid from its
+// predecessor's with the 10 values that leave and the 10 that come in. Every value is examined
+// once, in record order.
+class IntegerTrend {
+public:
+    explicit IntegerTrend(std::span<const double> rr) : rr_(rr) {}
+
+    // The trend sums of window w (0-based) if all its values are whole numbers; windows are asked
+    // for in increasing order.
+    bool Sums(std::size_t w, TrendSums& out) {
+        const std::size_t start = w * kWindowStep;
+        const std::size_t end = start + kWindowLength;
+        for (; examined_ < end; ++examined_) {
+            std::int64_t unused = 0;
+            if (!WholeValue(rr_[examined_], unused)) {
+                lastFractional_ = examined_;
+                anyFractional_ = true;
+            }
+        }
+        if (valid_ && w == window_) {
+            out = {static_cast<Extended>(sx_), static_cast<Extended>(stx_)};
+            return true;
+        }
+        if (anyFractional_ && lastFractional_ >= start) {
+            valid_ = false;
+            return false;
+        }
+        if (valid_ && w == window_ + 1) {
+            Slide(start);
+        } else {
+            Restart(start);
+        }
+        window_ = w;
+        valid_ = true;
+        out = {static_cast<Extended>(sx_), static_cast<Extended>(stx_)};
+        return true;
+    }
+
+private:
+    std::int64_t Whole(std::size_t i) const { return static_cast<std::int64_t>(rr_[i]); }
+
+    void Restart(std::size_t start) {
+        sx_ = 0;
+        stx_ = 0;
+        for (std::size_t i = 0; i < kWindowLength; ++i) {
+            const std::int64_t v = Whole(start + i);
+            sx_ += v;
+            stx_ += static_cast<std::int64_t>(i + 1) * v;
+        }
+    }
+
+    // From the window before `start` to the one at `start`: with t the sample number in the old
+    // window, the new sum of t*x is the old one less the leaving terms, plus the coming terms
+    // numbered 257..266, less 10 times the new sum of x (every sample number drops by 10).
+    void Slide(std::size_t start) {
+        const std::size_t old = start - kWindowStep;
+        for (std::size_t k = 0; k < kWindowStep; ++k) {
+            const std::int64_t leaving = Whole(old + k);
+            const std::int64_t coming = Whole(old + kWindowLength + k);
+            sx_ += coming - leaving;
+            stx_ += static_cast<std::int64_t>(kWindowLength + k + 1) * coming -
+                    static_cast<std::int64_t>(k + 1) * leaving;
+        }
+        stx_ -= static_cast<std::int64_t>(kWindowStep) * sx_;
+    }
+
+    std::span<const double> rr_;
+    std::size_t examined_ = 0;
+    std::size_t lastFractional_ = 0;
+    bool anyFractional_ = false;
+    bool valid_ = false;
+    std::size_t window_ = 0;
+    std::int64_t sx_ = 0;
+    std::int64_t stx_ = 0;
+};
+
+// How far apart in binary order the detrended values of a window lie.
+enum class Spread {
+    Wide,      // no step is known to be exact
+    Segments,  // every step of the segment sums is exact in extended
+    Narrow,    // also every step of the sum of all values
+};
+
+// Every nonzero double d with 2^e <= |d| is a multiple of 2^(e-52). If every detrended value is
+// a normal double with 2^emin <= |d| < 2^(emax+1), every partial sum of them is a multiple of
+// 2^(emin-52) and is exact in extended while it stays within 2^(emin+12): for the 16 values of a
+// segment (below 2^(emax+5), the roundings to double add only a few ulps) when emax - emin <= 6,
+// for all 256 when emax - emin <= 3. A zero, a subnormal, an infinity or a NaN makes it Wide.
+Spread SpreadOf(const double* d) {
+    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity());
+    __m128d hi = _mm_setzero_pd();
+    __m128d unordered = _mm_setzero_pd();
+    for (std::size_t i = 0; i < kWindowLength; i += 2) {
+        const __m128d v = _mm_and_pd(_mm_loadu_pd(d + i), absMask);
+        lo = _mm_min_pd(lo, v);
+        hi = _mm_max_pd(hi, v);
+        unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(v, v));
+    }
+    if (_mm_movemask_pd(unordered) != 0) {
+        return Spread::Wide;
+    }
+    const double low = std::min(_mm_cvtsd_f64(lo), _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
+    const double high = std::max(_mm_cvtsd_f64(hi), _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)));
+    if (!(low >= std::numeric_limits<double>::min()) || !(high <= std::numeric_limits<double>::max())) {
+        return Spread::Wide;
+    }
+    const auto exponent = [](double v) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        return static_cast<int>(bits >> 52);  // the sign bit is clear
+    };
+    const int orders = exponent(high) - exponent(low);
+    return orders <= 3 ? Spread::Narrow : orders <= 6 ? Spread::Segments : Spread::Wide;
+}
+
+// The segment sums of the runs test. RunsCount adds to each segment's cell its 16 values in index
+// order, each step in extended rounded to double; the cells are independent, so the k-th value of
+// every cell is added before the (k+1)-th and the chains of the cells overlap. Where each step is
+// exact in extended (a Segments or Narrow window), the double addition gives the same bits.
+template <bool kExact>
+void SumSegments(const double* d, FactorSums& f) {
+    std::array<double, kStationaritySegments> cells{};
+    for (std::size_t k = 0; k < kRunsSegmentLength; ++k) {
+        for (std::size_t j = 0; j < cells.size(); ++j) {
+            const double v = d[j * kRunsSegmentLength + k];
+            if constexpr (kExact) {
+                cells[j] = cells[j] + v;
+            } else {
+                cells[j] = static_cast<double>(static_cast<Extended>(cells[j]) + v);
+            }
+        }
+    }
+    f.segments = cells;
+}
+
+// The sums that do not go through pass 2: the segment sums, and ARCoefficient's sum of the
+// successors x[i+1], i = 0..254. For a Narrow window that sum and the sum of all values are exact
+// at every step, so their difference is exact too; otherwise it is added in index order.
+void SumSegmentsAndSuccessors(const double* d, FactorSums& f) {
+    const Spread spread = SpreadOf(d);
+    if (spread == Spread::Wide) {
+        SumSegments<false>(d, f);
+    } else {
+        SumSegments<true>(d, f);
+    }
+    if (spread == Spread::Narrow) {
+        f.sy = f.s1 - d[0];
+        return;
+    }
     Extended sy = 0;
-    const double first = Detrended(x[0], 1, trend);
-    out[0] = first;
-    s1 += first;
+    for (std::size_t i = 1; i < kWindowLength; ++i) {
+        sy += d[i];
+    }
+    f.sy = sy;
+}
+
+// The one pass over a window whose trend is known: detrends it into `out` and adds MeanAndSD's
+// and ARCoefficient's sums of the values, of their squares and of the products with the
+// predecessor, reading off on the way the sums over the first 255 values. The three chains of
+// additions are independent and overlap.
+void DetrendAndSumProducts(const double* x, const TrendResult& trend, double* out, FactorSums& f) {
+    Extended s1 = 0;
+    Extended s2 = 0;
+    Extended sxy = 0;
+    out[0] = Detrended(x[0], 1, trend);
+    s1 += out[0];
+    s2 += static_cast<Extended>(out[0]) * out[0];
+    // The predecessor is read back from `out`: held in a register it would push a sum out of the
+    // eight.
     for (std::size_t i = 1; i + 1 < kWindowLength; ++i) {
         const double v = Detrended(x[i], kSampleNumber[i], trend);
         out[i] = v;
         s1 += v;
-        sy += v;
+        s2 += static_cast<Extended>(v) * v;
+        sxy += static_cast<Extended>(out[i - 1]) * v;
+        asm volatile("" ::: "memory");
     }
     f.arSx = s1;
+    f.arSxx = s2;
     const double last = Detrended(x[kWindowLength - 1], kN, trend);
     out[kWindowLength - 1] = last;
     s1 += last;
-    sy += last;
-    f.s1 = s1;
-    f.sy = sy;
-}
-
-// Step i of the segment sums of the runs test: RunsCount adds to each segment's cell its 16
-// values in index order, and the cells are independent, so step i adds value k = i div 16 of
-// segment j = i mod 16. The steps of one cell then lie 16 values apart, and its chain of
-// additions (each rounded to double through memory) overlaps with everything else.
-inline void AddSegmentTerm(FactorSums& f, const double* d, std::size_t i) {
-    const std::size_t j = i % kRunsSegmentLength;
-    const std::size_t k = i / kRunsSegmentLength;
-    f.segments[j] = static_cast<double>(static_cast<Extended>(f.segments[j]) + d[j * kRunsSegmentLength + k]);
-}
-
-// Pass 3: the sums of squares and of products with the predecessor over the detrended window
-// `d`, and the segment sums of the runs test; when `next` is given, also the trend sums of that
-// window (the next window's first pass).
-template <bool kWithNext>
-void SumProducts(const double* d, FactorSums& f, const double* next, TrendSums& nextSums) {
-    Extended s2 = 0;
-    Extended sxy = 0;
-    s2 += static_cast<Extended>(d[0]) * d[0];
-    AddSegmentTerm(f, d, 0);
-    if constexpr (kWithNext) {
-        AddTrendTerm(nextSums, next[0], 0);
-    }
-    for (std::size_t i = 1; i + 1 < kWindowLength; ++i) {
-        const double v = d[i];
-        s2 += static_cast<Extended>(v) * v;
-        sxy += static_cast<Extended>(d[i - 1]) * v;
-        AddSegmentTerm(f, d, i);
-        if constexpr (kWithNext) {
-            AddTrendTerm(nextSums, next[i], i);
-        }
-        asm volatile("" ::: "memory");
-    }
-    f.arSxx = s2;
-    const double last = d[kWindowLength - 1];
     s2 += static_cast<Extended>(last) * last;
-    sxy += static_cast<Extended>(d[kWindowLength - 2]) * last;
-    AddSegmentTerm(f, d, kWindowLength - 1);
-    if constexpr (kWithNext) {
-        AddTrendTerm(nextSums, next[kWindowLength - 1], kWindowLength - 1);
-    }
+    sxy += static_cast<Extended>(out[kWindowLength - 2]) * last;
+    f.s1 = s1;
     f.s2 = s2;
     f.sxy = sxy;
 }
@@ -202,26 +361,143 @@ WindowResult Classify(FactorSums& f, std::int32_t number) {
 
 TrendResult Trend(const TrendSums& s) { return LinearTrendFromSums(s.sx, s.stx, kSumT, kSumTT, kN); }
 
-// Analyses windows first..last-1 of `rr` into results[first..last-1], the first pass of each
-// window running in the third pass of the one before.
+// The window at `x`: its trend from `trendSums`, then the one pass and the remaining sums.
+WindowResult AnalyseWithTrend(const double* x, const TrendSums& trendSums,
+                              std::span<double, kWindowLength> scratch, std::int32_t number) {
+    FactorSums f;
+    DetrendAndSumProducts(x, Trend(trendSums), scratch.data(), f);
+    SumSegmentsAndSuccessors(scratch.data(), f);
+    return Classify(f, number);
+}
+
+// Detrends the window into `out`, with the sum of the values (and of all but the last).
+void DetrendAndSum(const double* x, const TrendResult& trend, double* out, FactorSums& f) {
+    Extended s1 = 0;
+    for (std::size_t i = 0; i + 1 < kWindowLength; ++i) {
+        const double v = Detrended(x[i], kSampleNumber[i], trend);
+        out[i] = v;
+        s1 += v;
+    }
+    f.arSx = s1;
+    const double last = Detrended(x[kWindowLength - 1], kN, trend);
+    out[kWindowLength - 1] = last;
+    s1 += last;
+    f.s1 = s1;
+}
+
+// The sums of squares and of products with the predecessor over the detrended window `d`.
+void SumProducts(const double* d, FactorSums& f) {
+    Extended s2 = 0;
+    Extended sxy = 0;
+    s2 += static_cast<Extended>(d[0]) * d[0];
+    for (std::size_t i = 1; i + 1 < kWindowLength; ++i) {
+        const double v = d[i];
+        s2 += static_cast<Extended>(v) * v;
+        sxy += static_cast<Extended>(d[i - 1]) * v;
+    }
+    f.arSxx = s2;
+    const double last = d[kWindowLength - 1];
+    s2 += static_cast<Extended>(last) * last;
+    sxy += static_cast<Extended>(d[kWindowLength - 2]) * last;
+    f.s2 = s2;
+    f.sxy = sxy;
+}
+
+// The products of window `d` (already detrended) and the detrending of the next window `next`,
+// whose trend is known, in one loop: the three chains of additions (two of this window, one of
+// the next) overlap, and the products read values detrended a loop earlier, so that no step waits
+// for a value just rounded to double.
+void SumProductsAndDetrendNext(const double* d, FactorSums& f, const double* next,
+                               const TrendResult& trend, double* nextOut, FactorSums& nextF) {
+    Extended s2 = 0;
+    Extended sxy = 0;
+    Extended s1 = 0;
+    s2 += static_cast<Extended>(d[0]) * d[0];
+    for (std::size_t i = 1; i + 1 < kWindowLength; ++i) {
+        const double u = Detrended(next[i - 1], kSampleNumber[i - 1], trend);
+        nextOut[i - 1] = u;
+        s1 += u;
+        const double v = d[i];
+        s2 += static_cast<Extended>(v) * v;
+        sxy += static_cast<Extended>(d[i - 1]) * v;
+        asm volatile("" ::: "memory");
+    }
+    f.arSxx = s2;
+    const double last = d[kWindowLength - 1];
+    s2 += static_cast<Extended>(last) * last;
+    sxy += static_cast<Extended>(d[kWindowLength - 2]) * last;
+    f.s2 = s2;
+    f.sxy = sxy;
+    const double u = Detrended(next[kWindowLength - 2], kN - 1, trend);
+    nextOut[kWindowLength - 2] = u;
+    s1 += u;
+    nextF.arSx = s1;
+    const double nextLast = Detrended(next[kWindowLength - 1], kN, trend);
+    nextOut[kWindowLength - 1] = nextLast;
+    s1 += nextLast;
+    nextF.s1 = s1;
+}
+
+// Analyses windows first..last-1 of `rr` into results[first..last-1]. A window whose trend sums
+// do not slide to the next window's is analysed by the one pass; in a run of windows whose sums
+// slide, each window's products share a loop with the detrending of the next.
 void AnalyseWindows(std::span<const double> rr, std::size_t first, std::size_t last,
                     std::span<WindowResult> results) {
-    if (first >= last) {
+    std::array<std::array<double, kWindowLength>, 2> scratch;
+    std::array<FactorSums, 2> sums;
+    IntegerTrend integer(rr.subspan(first * kWindowStep));
+    const auto at = [&rr](std::size_t w) { return rr.data() + w * kWindowStep; };
+    const auto number = [](std::size_t w) { return static_cast<std::int32_t>(w + 1); };
+    const auto slides = [&](std::size_t w, TrendSums& s) {
+        return w < last && integer.Sums(w - first, s);
+    };
+    for (std::size_t w = first; w < last;) {
+        TrendSums trendSums;
+        if (!slides(w, trendSums)) {
+            trendSums = SumTrend(at(w));
+        }
+        TrendSums nextSums;
+        if (!slides(w + 1, nextSums)) {
+            results[w] = AnalyseWithTrend(at(w), trendSums, scratch[0], number(w));
+            ++w;
+            continue;
+        }
+        std::size_t cur = 0;
+        sums[cur] = {};
+        DetrendAndSum(at(w), Trend(trendSums), scratch[cur].data(), sums[cur]);
+        for (bool more = true; more; cur ^= 1) {
+            // Window w is detrended in scratch[cur]; nextSums are window w+1's if `more`.
+            FactorSums& f = sums[cur];
+            const double* d = scratch[cur].data();
+            SumSegmentsAndSuccessors(d, f);
+            if (more) {
+                sums[cur ^ 1] = {};
+                SumProductsAndDetrendNext(d, f, at(w + 1), Trend(nextSums), scratch[cur ^ 1].data(),
+                                          sums[cur ^ 1]);
+            } else {
+                SumProducts(d, f);
+            }
+            results[w] = Classify(f, number(w));
+            ++w;
+            more = slides(w + 1, nextSums);
+        }
+    }
+}
+
+// Windows first..last-1 that hold a gap (one starting after their first interval and before
+// their end) are marked and do not count as stationary.
+void MarkGapWindows(std::span<const std::size_t> gaps, std::size_t first, std::size_t last,
+                    std::span<WindowResult> results) {
+    if (gaps.empty()) {
         return;
     }
-    std::array<double, kWindowLength> scratch;
-    TrendSums trendSums = SumTrend(rr.data() + first * kWindowStep);
     for (std::size_t w = first; w < last; ++w) {
-        const double* x = rr.data() + w * kWindowStep;
-        FactorSums f;
-        DetrendAndSum(x, Trend(trendSums), scratch.data(), f);
-        trendSums = {};
-        if (w + 1 < last) {
-            SumProducts<true>(scratch.data(), f, x + kWindowStep, trendSums);
-        } else {
-            SumProducts<false>(scratch.data(), f, nullptr, trendSums);
+        const std::size_t start = w * kWindowStep;
+        const auto g = std::upper_bound(gaps.begin(), gaps.end(), start);
+        if (g != gaps.end() && *g < start + kWindowLength) {
+            results[w].spansGap = true;
+            results[w].stationary = false;
         }
-        results[w] = Classify(f, static_cast<std::int32_t>(w + 1));
     }
 }
 
@@ -232,11 +508,11 @@ WindowResult AnalyseWindow(std::span<const double> window, std::span<double, kWi
     if (window.size() != kWindowLength) {
         throw std::invalid_argument("AnalyseWindow needs exactly 256 intervals");
     }
-    FactorSums f;
-    DetrendAndSum(window.data(), Trend(SumTrend(window.data())), scratch.data(), f);
-    TrendSums unused;
-    SumProducts<false>(scratch.data(), f, nullptr, unused);
-    return Classify(f, number);
+    TrendSums sums;
+    if (!IntegerTrend(window).Sums(0, sums)) {
+        sums = SumTrend(window.data());
+    }
+    return AnalyseWithTrend(window.data(), sums, scratch, number);
 }
 
 std::optional<Summary> Summarise(const WindowProfile& sums, std::int32_t count) {
@@ -263,6 +539,10 @@ unsigned AvailableCpus() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+std::size_t WindowBlockCount(std::size_t windows) {
+    return (windows + kWindowsPerBlock - 1) / kWindowsPerBlock;
+}
+
 Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& options,
                        const WindowBlockHook& onBlock) {
     Analysis a;
@@ -270,32 +550,76 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
     const std::size_t count = WindowCount(rr.size());
     a.windows.resize(count);
 
-    // Windows are independent of each other: each thread fills one contiguous block of results.
+    // Windows are independent of each other: each block of results is filled by one thread.
     const std::span<WindowResult> results(a.windows);
     const std::size_t wanted = options.threads == 0 ? AvailableCpus() : options.threads;
     const std::size_t threads = std::clamp<std::size_t>(count / kWindowsPerThread, 1, wanted);
-    const auto blockStart = [count, threads](std::size_t t) { return count * t / threads; };
-    const auto analyseBlock = [&](std::size_t t) {
-        const std::size_t first = blockStart(t);
-        const std::size_t last = blockStart(t + 1);
+    const std::size_t blocks = WindowBlockCount(count);
+    const auto analyseBlock = [&](std::size_t b) {
+        const std::size_t first = b * kWindowsPerBlock;
+        const std::size_t last = std::min(count, first + kWindowsPerBlock);
         AnalyseWindows(rr, first, last, results);
+        MarkGapWindows(options.gaps, first, last, results);
         if (onBlock) {
-            onBlock(t, threads, results.subspan(first, last - first));
+            onBlock(b, blocks, results.subspan(first, last - first));
         }
     };
     if (threads == 1) {
         a.durationSeconds = RecordDuration(rr);
-        analyseBlock(0);
-    } else {
-        std::vector<std::jthread> workers;
-        workers.reserve(threads - 1);
-        for (std::size_t t = 1; t < threads; ++t) {
-            workers.emplace_back(analyseBlock, t);
+        if (onBlock) {
+            for (std::size_t b = 0; b < blocks; ++b) {
+                analyseBlock(b);
+            }
+        } else {
+            AnalyseWindows(rr, 0, count, results);
+            MarkGapWindows(options.gaps, 0, count, results);
         }
-        // The duration's chain of additions runs while the workers start.
-        a.durationSeconds = RecordDuration(rr);
-        analyseBlock(0);
-    }  // the workers join here
+    } else {
+        // Each thread takes the next block not yet taken until none is left: a thread that starts
+        // late, or shares its CPU with other work, takes fewer, and the run ends when the last
+        // block does instead of when the slowest thread's share does.
+        std::atomic<std::size_t> nextBlock{0};
+        std::atomic<bool> failed{false};
+        const auto work = [&] {
+            for (std::size_t b; !failed.load(std::memory_order_relaxed) &&
+                                (b = nextBlock.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
+                analyseBlock(b);
+            }
+        };
+        // A worker's failure (out of memory in the hook, say) is carried to this thread: an
+        // exception escaping a thread would end the process.
+        std::vector<std::exception_ptr> failures(threads);
+        {
+            std::vector<std::jthread> workers;
+            workers.reserve(threads - 1);
+            try {
+                for (std::size_t t = 1; t < threads; ++t) {
+                    workers.emplace_back([&, t] {
+                        try {
+                            work();
+                        } catch (...) {
+                            failures[t] = std::current_exception();
+                            failed = true;
+                        }
+                    });
+                }
+            } catch (const std::system_error&) {
+                // No more threads to be had (a process limit): the threads that did start, and
+                // this one, take all the blocks, so the results do not change.
+            }
+            // The duration's chain of additions runs while the workers start.
+            a.durationSeconds = RecordDuration(rr);
+            try {
+                work();
+            } catch (...) {
+                failures[0] = std::current_exception();
+                failed = true;
+            }
+        }  // the workers join here
+        for (const std::exception_ptr& failure : failures) {
+            if (failure) std::rethrow_exception(failure);
+        }
+    }
 
     // The sums take the extended factors of the stationary windows, one after another in window
     // order, whichever thread analysed them.

@@ -36,7 +36,8 @@ struct WindowResult {
     std::int32_t number = 0;     ///< 1-based window number
     std::uint8_t runs = 0;       ///< runs count of the stationarity test, 2..16
     bool degenerate = false;     ///< a factor is undefined (e.g. all values equal): no class
-    bool stationary = false;     ///< runs >= 5 and not degenerate: counted in the averages
+    bool stationary = false;     ///< runs >= 5, not degenerate, no gap: counted in the averages
+    bool spansGap = false;       ///< the window holds a gap of the recording: not averaged
     WindowProfile factors;       ///< of the detrended window
     LevelProfile levels;         ///< 1..9 each; all 0 when degenerate
     std::uint8_t functionalClass = 0;  ///< 1..8; 0 when degenerate
@@ -87,15 +88,27 @@ using WindowBlockHook =
 struct AnalysisOptions {
     /// Worker threads: 1 analyses in the calling thread, 0 takes one per CPU the process may run on.
     unsigned threads = 0;
+    /// Gaps in the recording, each as the index of the first interval after it, ascending. A
+    /// window holding one is marked (WindowResult::spansGap) and kept out of the averages.
+    std::span<const std::size_t> gaps{};
 };
 
 /// Fewest windows per worker thread: below this a thread costs more to start than it saves.
 inline constexpr std::size_t kWindowsPerThread = 128;
 
+/// Windows per block: the threads take a record's windows a block at a time, each the next block
+/// not yet taken, so that a thread slowed down by other work on its CPU takes fewer.
+inline constexpr std::size_t kWindowsPerBlock = 64;
+
+/// Number of blocks of `windows` windows (the last one may be shorter).
+std::size_t WindowBlockCount(std::size_t windows);
+
 /// Analyses a whole record of RR intervals (ms): every window, then the summary. Long records are
-/// analysed on several threads; the results are the same, bit for bit, as with threads = 1.
-/// `onBlock`, if given, sees each block of windows once (never more blocks than threads, or CPUs
-/// for threads = 0).
+/// analysed on several threads; the results are the same, bit for bit, as with threads = 1, also
+/// when fewer threads can be started than asked for (the others take their blocks). An exception
+/// on a worker (std::bad_alloc from `onBlock`, say) is rethrown here.
+/// `onBlock`, if given, sees each block of windows once, WindowBlockCount(windows) blocks of
+/// kWindowsPerBlock windows in all, on whichever thread analysed it, in no fixed order.
 Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& options = {},
                        const WindowBlockHook& onBlock = {});
 

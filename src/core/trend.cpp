@@ -5,33 +5,46 @@
 
 namespace kest {
 
-std::vector<double> WindowStartTimes(std::span<const double> rr) {
+std::vector<double> WindowStartTimes(std::span<const double> rr, std::span<const RecordGap> gaps) {
     const std::size_t count = WindowCount(rr.size());
     std::vector<double> starts;
     starts.reserve(count);
     // Whole-ms records keep an exact running sum in ms; the division comes last.
     double elapsedMs = 0;
     std::size_t summed = 0;
+    std::size_t gap = 0;
     for (std::size_t w = 0; w < count; ++w) {
         const std::size_t first = w * kWindowStep;
         for (; summed < first; ++summed) {
             elapsedMs += rr[summed];
+        }
+        for (; gap < gaps.size() && gaps[gap].before <= first; ++gap) {
+            elapsedMs += gaps[gap].seconds * 1000.0;
         }
         starts.push_back(elapsedMs / 1000.0);
     }
     return starts;
 }
 
-std::vector<RecordGap> RecordGaps(std::span<const double> rr, double longerThan) {
-    std::vector<RecordGap> gaps;
+std::vector<TimelineGap> TimelineGaps(std::span<const double> rr, std::span<const RecordGap> gaps,
+                                      double longerThan) {
+    std::vector<TimelineGap> found;
     double elapsedMs = 0;
-    for (std::size_t i = 0; i < rr.size(); ++i) {
+    std::size_t gap = 0;
+    for (std::size_t i = 0; i <= rr.size(); ++i) {
+        for (; gap < gaps.size() && gaps[gap].before <= i; ++gap) {
+            found.push_back({i, elapsedMs / 1000.0, gaps[gap].seconds});
+            elapsedMs += gaps[gap].seconds * 1000.0;
+        }
+        if (i == rr.size()) {
+            break;
+        }
         if (rr[i] > longerThan) {
-            gaps.push_back({i + 1, elapsedMs / 1000.0, rr[i] / 1000.0});
+            found.push_back({i, elapsedMs / 1000.0, rr[i] / 1000.0});
         }
         elapsedMs += rr[i];
     }
-    return gaps;
+    return found;
 }
 
 std::vector<HourSummary> HourlySummaries(const Analysis& analysis, std::span<const double> starts) {

@@ -13,20 +13,24 @@ namespace kest {
 /// Seconds in one hour of a record.
 inline constexpr double kSecondsPerHour = 3600;
 
-/// Start time of each analysis window from the record's start, s: the sum of the intervals (ms)
-/// before the window's first interval, / 1000. One value per window of AnalyseRecord(rr).
-std::vector<double> WindowStartTimes(std::span<const double> rr);
+/// Start time of each analysis window from the record's start, s: the intervals (ms) before the
+/// window's first interval and the time the reader found missing in `gaps` before it, / 1000. One
+/// value per window of AnalyseRecord(rr).
+std::vector<double> WindowStartTimes(std::span<const double> rr,
+                                     std::span<const RecordGap> gaps = {});
 
-/// A stretch of a record without beats: an interval longer than the usual range of an RR
-/// interval, where the recording lost beats or paused.
-struct RecordGap {
-    std::size_t interval = 0;   ///< 1-based number of the interval
+/// A stretch of a record's timeline without beats.
+struct TimelineGap {
+    std::size_t before = 0;     ///< intervals before it
     double startSeconds = 0;    ///< where it begins, s from the record's start
     double seconds = 0;         ///< its length, s
 };
 
-/// Every interval of `rr` (ms) longer than `longerThan` ms, in record order.
-std::vector<RecordGap> RecordGaps(std::span<const double> rr, double longerThan = kUsualMaxRR);
+/// The stretches without beats on the timeline of WindowStartTimes(): the time the reader found
+/// missing (`gaps`), and every interval longer than `longerThan` ms, where the recording paused or
+/// lost beats. In record order.
+std::vector<TimelineGap> TimelineGaps(std::span<const double> rr, std::span<const RecordGap> gaps = {},
+                                      double longerThan = kUsualMaxRR);
 
 /// The windows that start within one hour of a record, and the classification of their averages.
 struct HourSummary {

@@ -10,7 +10,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <array>
 #include <functional>
 #include <memory>
 #include <qcustomplot.h>
@@ -20,7 +19,6 @@
 #include "app/menu_pictures.h"
 #include "app/rr_chart.h"
 #include "core/analysis.h"
-#include "core/class_texts.h"
 #include "core/results_grid.h"
 
 using kest::app::RRBars;
@@ -31,8 +29,6 @@ namespace {
 
 const QColor kTeal(0, 128, 128);
 const QColor kBlack(0, 0, 0);
-
-using Row = std::array<const char*, 11>;
 
 QStringList Lines(const QPlainTextEdit& memo) {
     QStringList lines;
@@ -50,12 +46,17 @@ QStringList RowTexts(const QTableView& grid, int row) {
     return texts;
 }
 
-QStringList ToList(const Row& row) {
-    QStringList texts;
-    for (const char* t : row) {
-        texts << QString::fromUtf8(t);
+// The golden output of the built-in record, a line per entry.
+QStringList GoldenReport() {
+    QFile file(QStringLiteral(KEST_TEST_DATA "/builtin_report.tsv"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
     }
-    return texts;
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    return lines;
 }
 
 bool IsDark(QRgb pixel) { return qGray(pixel) < 100; }
@@ -265,37 +266,17 @@ void WindowTest::AnalysisRRFillsGridAndReport() {
     Choose("mmOpenRR");
     Choose("mmAnalysisRR");
 
+    // The grid and the report show what the terminal prints for the built-in record: the header
+    // row and one row per window, an empty line, then the report.
+    const QStringList golden = GoldenReport();
+    const qsizetype gridLines = golden.indexOf(QString());
+    QVERIFY(gridLines > 1);
     auto* grid = Find<QTableView>("StrGridAv");
-    QCOMPARE(grid->model()->rowCount(), 38);
-    const std::array<std::pair<int, Row>, 3> rows = {{
-        {1, {"1", "1", "13", "92.9", "8", "9", "9", " 103", "-0.186", "1495", "9 (*)"}},
-        {2, {"2", "1", "13", "92.9", "8", "9", "9", " 101", "-0.188", "1496", "9 (*)"}},
-        {37, {"37", "1", "12", "85.7", "7", "9", "9", "  95", "-0.211", "1469", "7 (*)"}},
-    }};
-    for (const auto& [row, texts] : rows) {
-        QCOMPARE(RowTexts(*grid, row), ToList(texts));
+    QCOMPARE(grid->model()->rowCount(), gridLines);
+    for (int row = 0; row < gridLines; ++row) {
+        QCOMPARE(RowTexts(*grid, row), golden[row].split(u'\t'));
     }
-
-    const QStringList expected = {
-        "Общее количество RR-интервалов\t = 625",
-        "Общая длительность записи (сек)\t = 927",
-        "Количество скользящих выборок\t = 37",
-        "Количество стационарных выборок\t = 37",
-        "",
-        "Средние показатели трехфакторной модели ВСР",
-        "Mean = 1487 (мс)\t SDNN =  98 (мс)\t b1 = -0.216",
-        "Нормированные показатели трехфакторной модели ВСР",
-        "nMean = 9\t nSDNN = 8\t nb1 = 9",
-        "",
-        "Диагностируемый функциональный класс на основе трехфакторной модели ВСР",
-        "Функциональный класс 1. \"Норма\" (Выраженность 93 %)",
-        QString::fromUtf8(kest::ClassDescriptions[1].data(),
-                          static_cast<qsizetype>(kest::ClassDescriptions[1].size())),
-        "",
-        "Дополнительно:",
-        "Диагностируется состояние глубокого расслабления",
-    };
-    QCOMPARE(Lines(*Find<QPlainTextEdit>("Memo")), expected);
+    QCOMPARE(Lines(*Find<QPlainTextEdit>("Memo")), golden.mid(gridLines + 1));
     QVERIFY(!Find<QAction>("mmOpenRR")->isEnabled());
     QVERIFY(!Find<QAction>("mmAnalysisRR")->isEnabled());
 }

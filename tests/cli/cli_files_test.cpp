@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -70,32 +73,68 @@ TEST_F(CliFiles, JsonNamesTheSourceUnitAndWarnings) {
     EXPECT_NE(r.err.find(file + ":301: warning:"), std::string::npos) << r.err;
 }
 
-TEST_F(CliFiles, FailingFilesAreReportedAndTheRestGoOn) {
+TEST_F(CliFiles, FailingFilesKeepTheirPlaceInEveryForm) {
     const std::string good = BuiltInAsFile("good.txt");
     const std::string shortFile = BuiltInAsFile("short.txt", 255);
     const std::string bad = Write("bad.txt", "RR\n800\n810\nabc\n");
     const std::string missing = (dir_ / "missing.txt").string();
     const struct {
         std::string file;
+        std::size_t line;  // 0: the reason concerns the whole file
         std::string message;
     } cases[] = {
-        {shortFile, "256"},
-        {bad, bad + ":4:"},
-        {missing, missing},
-        {dir_.string(), dir_.string()},
+        {shortFile, 0, "256"},
+        {bad, 4, "not a number: 'abc'"},
+        {missing, 0, "cannot open"},
+        {dir_.string(), 0, "folder"},
     };
     for (const auto& c : cases) {
-        const CliRun r = RunWith({good, c.file, good});
-        EXPECT_EQ(r.status, 1) << c.file;
-        EXPECT_NE(r.err.find("error: "), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        // Both good files still print their grid and report.
-        std::size_t grids = 0;
-        for (std::size_t at = r.out.find("N256\t"); at != std::string::npos;
-             at = r.out.find("N256\t", at + 1)) {
-            ++grids;
-        }
-        EXPECT_EQ(grids, 2u) << r.out;
+        SCOPED_TRACE(c.file);
+        const std::string where = c.file + (c.line ? ":" + std::to_string(c.line) : "") + ": ";
+
+        // Text: both good files print their grid and report; the failed one says why under its name.
+        const CliRun text = RunWith({good, c.file, good});
+        EXPECT_EQ(text.status, 1);
+        EXPECT_NE(text.err.find("kest-hrv-cli: error: " + where), std::string::npos) << text.err;
+        EXPECT_NE(text.err.find(c.message), std::string::npos) << text.err;
+        const std::string grid = RunWith({good}).out;
+        const std::string section = "\n==> " + c.file + " <==\nerror: " + where;
+        ASSERT_NE(text.out.find(section), std::string::npos) << text.out;
+        EXPECT_EQ(text.out.substr(0, text.out.find(section)), "==> " + good + " <==\n" + grid);
+        EXPECT_EQ(text.out.substr(text.out.rfind("==> ")), "==> " + good + " <==\n" + grid);
+
+        // JSON: the failed file is an element of its own, in its place.
+        const CliRun json = RunWith({"--json", good, c.file, good});
+        EXPECT_EQ(json.status, 1);
+        const auto doc = nlohmann::json::parse(json.out);
+        ASSERT_EQ(doc.size(), 3u);
+        EXPECT_EQ(doc[0]["record"]["source"], good);
+        EXPECT_EQ(doc[2]["record"]["source"], good);
+        const auto& failed = doc[1];
+        EXPECT_EQ(failed.size(), 2u) << failed;
+        EXPECT_EQ(failed["file"], c.file);
+        EXPECT_EQ(failed["error"]["line"], c.line ? nlohmann::json(c.line) : nlohmann::json(nullptr));
+        EXPECT_NE(failed["error"]["message"].get<std::string>().find(c.message), std::string::npos)
+            << failed;
+        EXPECT_EQ(json.err, text.err);
+
+        // Alone, the failed file is still one valid document.
+        const CliRun alone = RunWith({"--json", c.file});
+        EXPECT_EQ(alone.status, 1);
+        EXPECT_EQ(nlohmann::json::parse(alone.out), failed);
+
+        // Summary: a row with empty results and the reason in the last column.
+        const CliRun csv = RunWith({"--summary-csv", good, c.file, good});
+        EXPECT_EQ(csv.status, 1);
+        std::istringstream lines(csv.out);
+        std::vector<std::string> rows;
+        for (std::string line; std::getline(lines, line);) rows.push_back(line);
+        ASSERT_EQ(rows.size(), 4u) << csv.out;
+        const std::string start = c.file + ",,,,,,,,,,,,,,";
+        EXPECT_EQ(rows[2].compare(0, start.size(), start), 0) << rows[2];
+        EXPECT_NE(rows[2].find(c.message, start.size()), std::string::npos) << rows[2];
+        EXPECT_EQ(rows[1].rfind(good + ",625,", 0), 0u) << rows[1];
+        EXPECT_EQ(rows[3], rows[1]);
     }
 }
 
@@ -111,16 +150,21 @@ TEST_F(CliFiles, SummaryCsvHasOneRowPerFileInTheOrderGiven) {
     std::getline(lines, line);
     EXPECT_EQ(line,
               "file,intervals,windows,stationary_windows,mean_ms,sdnn_ms,b1,n_mean,n_sdnn,n_b1,"
-              "class,score,percent,remark");
+              "class,score,percent,remark,error");
     std::vector<std::string> rows;
     while (std::getline(lines, line)) rows.push_back(line);
-    ASSERT_EQ(rows.size(), 11u);
+    ASSERT_EQ(rows.size(), 12u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::size_t n = i < 5 ? i : i + 1;
-        const fs::path file = dir_ / ("f" + std::to_string(n) + ".txt");
+        if (i == 5) {
+            // A name with a comma is quoted; so is a reason with one.
+            EXPECT_EQ(rows[i].rfind("\"" + (dir_ / "f,05.txt").string() + "\",,", 0), 0u) << rows[i];
+            continue;
+        }
+        const fs::path file = dir_ / ("f" + std::to_string(i) + ".txt");
         const std::string start = file.string() + ",625,37,37,";
         EXPECT_EQ(rows[i].compare(0, start.size(), start), 0) << rows[i];
-        EXPECT_NE(rows[i].find(",9,8,9,1,13,93,yes"), std::string::npos) << rows[i];
+        const std::string end = ",9,8,9,1,13,93,yes,";
+        EXPECT_EQ(rows[i].substr(rows[i].size() - end.size()), end) << rows[i];
     }
     EXPECT_NE(r.err.find("f,05.txt"), std::string::npos);
 }
@@ -144,12 +188,73 @@ TEST_F(CliFiles, UsageErrors) {
         {"--unit", "min", file},
         {"--column", "0", file},
         {"--unit", "s"},
+        // Up to 1024 threads; a number too large for any type is no wrap-around.
+        {"--threads", "1025", file},
+        {"--threads", "100000000", file},
+        {"--threads", "99999999999999999999", file},
+        {"--threads", "-1", file},
     };
     for (const auto& args : cases) {
         const CliRun r = RunWith(args);
         EXPECT_EQ(r.status, 2) << args[0];
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("Usage"), std::string::npos);
+    }
+}
+
+// A stream that takes `room` bytes, then fails as a full disk does.
+class FullBuffer : public std::streambuf {
+public:
+    explicit FullBuffer(std::size_t room) : room_(room) {}
+    std::size_t taken() const { return taken_; }
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        const auto take = std::min(static_cast<std::size_t>(n), room_ - taken_);
+        taken_ += take;
+        if (take < static_cast<std::size_t>(n)) errno = ENOSPC;
+        return static_cast<std::streamsize>(take);
+    }
+    int_type overflow(int_type c) override {
+        if (taken_ == room_) {
+            errno = ENOSPC;
+            return traits_type::eof();
+        }
+        ++taken_;
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::size_t room_;
+    std::size_t taken_ = 0;
+};
+
+TEST_F(CliFiles, AFailedWriteIsAnErrorWhereverItHappens) {
+    const std::string record = BuiltInAsFile("rr.txt");
+    std::string longText;  // output of several blocks
+    for (int i = 0; i < 20; ++i) {
+        for (const double rr : kest::RRRecord) longText += std::to_string(static_cast<int>(rr)) + "\n";
+    }
+    const std::string longRecord = Write("long.txt", longText);
+    std::vector<std::string> batch = {"--summary-csv"};
+    for (int i = 0; i < 30; ++i) batch.push_back(record);
+    const std::vector<std::vector<std::string>> runs = {
+        {}, {"--json", longRecord}, {"--json", record, record}, batch, {"--help"}, {record, record}};
+    for (const auto& args : runs) {
+        const std::size_t all = RunWith(args).out.size();
+        // Before the first byte, within the first block, and after several blocks.
+        for (const std::size_t room : {std::size_t{0}, std::size_t{100}, all - 1}) {
+            SCOPED_TRACE((args.empty() ? "(built-in)" : args[0]) + " with room for " +
+                         std::to_string(room) + " of " + std::to_string(all) + " bytes");
+            FullBuffer full(room);
+            std::ostream out(&full);
+            std::ostringstream err;
+            EXPECT_EQ(kest::cli::RunCli(args, out, err), 1);
+            const std::string message =
+                "kest-hrv-cli: error: cannot write to standard output: No space left on device\n";
+            EXPECT_EQ(err.str().find(message), err.str().size() - message.size()) << err.str();
+            EXPECT_EQ(full.taken(), room);
+        }
     }
 }
 

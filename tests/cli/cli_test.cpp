@@ -31,11 +31,14 @@ TEST(CliBuiltIn, PrintsTheGoldenGridAndReport) {
     const CliRun r = RunWith({});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, ReadFile(KEST_TEST_DATA "/builtin_report.tsv"));
-    EXPECT_EQ(r.err, "");
+    // Artefacts are looked for by default; the built-in record's beat-to-beat swings at the
+    // threshold are named on stderr, and the analysis keeps them.
+    EXPECT_EQ(r.err.rfind("built-in: 21 possible artefacts in 625 intervals (3.4 %)", 0), 0u) << r.err;
+    EXPECT_EQ(RunWith({"--artefacts", "off"}).err, "");
 }
 
-TEST(CliBuiltIn, JsonAgreesWithTheGrid) {
-    const CliRun text = RunWith({});
+TEST(CliBuiltIn, JsonAgreesWithTheGoldenGrid) {
+    const std::string golden = ReadFile(KEST_TEST_DATA "/builtin_report.tsv");
     const CliRun r = RunWith({"--json"});
     ASSERT_EQ(r.status, 0);
     const auto doc = nlohmann::json::parse(r.out);
@@ -43,7 +46,7 @@ TEST(CliBuiltIn, JsonAgreesWithTheGrid) {
     EXPECT_EQ(doc["record"]["intervals"], 625);
     EXPECT_NEAR(doc["record"]["duration_s"].get<double>(), 926.778, 1e-9);
 
-    const std::vector<std::string> lines = Split(text.out, '\n');
+    const std::vector<std::string> lines = Split(golden, '\n');
     const auto& windows = doc["windows"];
     ASSERT_EQ(windows.size(), 37u);
     for (std::size_t i = 0; i < windows.size(); ++i) {
@@ -61,7 +64,7 @@ TEST(CliBuiltIn, JsonAgreesWithTheGrid) {
     EXPECT_EQ(s["class"], 1);
     EXPECT_EQ(s["score"], 13);
     EXPECT_EQ(s["percent"], 93);
-    EXPECT_EQ(s["remark"], "Диагностируется состояние глубокого расслабления");
+    EXPECT_EQ(s["remark"], lines.back());
     const std::vector<std::string> report(lines.begin() + 39, lines.end());
     EXPECT_EQ(doc["report"].get<std::vector<std::string>>(), report);
 }

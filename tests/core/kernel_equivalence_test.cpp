@@ -87,15 +87,9 @@ kest::WindowResult PlainWindow(std::span<const double> window) {
     return r;
 }
 
-TEST(AnalyseRecord, WindowsAgreeWithThePlainRoutinesBitForBit) {
-    std::mt19937_64 rng(11);
-    std::vector<double> rr;
-    double noise = 0;
-    for (int i = 0; i < 6000; ++i) {
-        noise = 0.7 * noise + static_cast<double>(rng() % 4001) / 100.0 - 20.0;
-        // Fractions that are not exact in binary, so that every rounding matters.
-        rr.push_back(std::round((850.0 + 90.0 * std::sin(i / 300.0) + noise) * 1000.0) / 1000.0);
-    }
+// Every window of `rr`, by AnalyseRecord on one thread and by AnalyseWindow, against the plain
+// routines: the runs count and the bits of every factor.
+void ExpectWindowsMatchPlain(const std::vector<double>& rr) {
     const kest::Analysis a = kest::AnalyseRecord(rr, {.threads = 1});
     ASSERT_EQ(a.windows.size(), kest::WindowCount(rr.size()));
     std::array<double, kest::kWindowLength> scratch{};
@@ -110,6 +104,80 @@ TEST(AnalyseRecord, WindowsAgreeWithThePlainRoutinesBitForBit) {
             ASSERT_TRUE(SameBits(got->factors.SDNN, plain.factors.SDNN));
             ASSERT_TRUE(SameBits(got->factors.b1, plain.factors.b1));
         }
+    }
+}
+
+// A wandering RR-like series: a slow swing and correlated noise around `level`.
+std::vector<double> Wander(std::size_t n, std::uint64_t seed, double level, double swing) {
+    std::mt19937_64 rng(seed);
+    std::vector<double> rr;
+    double noise = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        noise = 0.7 * noise + static_cast<double>(rng() % 4001) / 100.0 - 20.0;
+        rr.push_back(level + swing * std::sin(static_cast<double>(i) / 300.0) + noise);
+    }
+    return rr;
+}
+
+std::vector<double> Rounded(std::vector<double> rr, double unit) {
+    for (double& v : rr) v = std::round(v / unit) * unit;
+    return rr;
+}
+
+struct RecordCase {
+    const char* name;
+    std::vector<double> (*make)();
+};
+
+// The analysis slides the trend sums of whole-ms windows, adds sums by difference or in double
+// where every step is exact, and falls back to the plain order elsewhere: records that take each
+// way, and that switch between them from one window to the next.
+const RecordCase kRecordCases[] = {
+    {"fractions of a ms", [] { return Rounded(Wander(6000, 11, 850, 90), 0.001); }},
+    {"whole ms", [] { return Rounded(Wander(6000, 12, 850, 90), 1.0); }},
+    {"whole ms with a fraction now and then",
+     [] {
+         std::vector<double> rr = Rounded(Wander(6000, 13, 850, 90), 1.0);
+         for (std::size_t i = 500; i < rr.size(); i += 1700) rr[i] += 0.25;
+         for (std::size_t i = 3000; i < 3040; ++i) rr[i] += 0.1;
+         return rr;
+     }},
+    {"eighths of a ms", [] { return Rounded(Wander(3000, 14, 700, 60), 0.125); }},
+    {"whole ms, far apart in binary order",
+     [] {
+         // Small values among large ones: detrended values near zero, then orders apart.
+         std::vector<double> rr = Rounded(Wander(4000, 15, 600, 500), 1.0);
+         for (std::size_t i = 0; i < rr.size(); i += 37) rr[i] = static_cast<double>(i % 5);
+         return rr;
+     }},
+    {"whole values at and beyond 2^40",
+     [] {
+         std::vector<double> rr = Rounded(Wander(3000, 16, 0, 90), 1.0);
+         for (std::size_t i = 0; i < rr.size(); ++i) {
+             rr[i] += i < 1500 ? 0x1p40 - 400 : 0x1p41;
+         }
+         return rr;
+     }},
+    {"negative whole values and signed zeros",
+     [] {
+         std::vector<double> rr = Rounded(Wander(3000, 17, -300, 200), 1.0);
+         for (std::size_t i = 0; i < rr.size(); i += 29) rr[i] = (i % 2 == 0) ? -0.0 : 0.0;
+         return rr;
+     }},
+    {"constant stretches",
+     [] {
+         std::vector<double> rr = Rounded(Wander(3000, 18, 900, 50), 1.0);
+         std::fill(rr.begin() + 1000, rr.begin() + 1600, 950.0);
+         std::fill(rr.begin() + 2000, rr.begin() + 2400, 0.0);
+         return rr;
+     }},
+};
+
+TEST(AnalyseRecord, WindowsAgreeWithThePlainRoutinesBitForBit) {
+    for (const RecordCase& c : kRecordCases) {
+        SCOPED_TRACE(c.name);
+        ExpectWindowsMatchPlain(c.make());
+        if (testing::Test::HasFatalFailure()) return;
     }
 }
 

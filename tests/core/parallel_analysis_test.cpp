@@ -7,6 +7,7 @@
 #include <span>
 #include <algorithm>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "core/analysis.h"
@@ -108,7 +109,7 @@ TEST(AnalyseRecord, BlockHookSeesEveryWindowOnceInOrder) {
         };
         const kest::Analysis a = kest::AnalyseRecord(rr, {.threads = threads}, onBlock);
         ASSERT_EQ(seen.size(), reportedBlocks);
-        EXPECT_LE(reportedBlocks, threads);
+        EXPECT_EQ(reportedBlocks, kest::WindowBlockCount(a.windows.size()));
         std::sort(seen.begin(), seen.end());
         std::int32_t next = 1;
         for (const auto& [block, numbers] : seen) {
@@ -119,3 +120,15 @@ TEST(AnalyseRecord, BlockHookSeesEveryWindowOnceInOrder) {
 }
 
 }  // namespace
+
+TEST(AnalyseRecord, AFailureOnAnyThreadReachesTheCaller) {
+    // The first block, and one further on, whichever thread takes them.
+    const std::vector<double> rr = LongRecord(20'000);
+    for (const std::size_t failing : {std::size_t{0}, std::size_t{2}}) {
+        const kest::WindowBlockHook hook = [failing](std::size_t block, std::size_t,
+                                                     std::span<const kest::WindowResult>) {
+            if (block == failing) throw std::bad_alloc();
+        };
+        EXPECT_THROW(kest::AnalyseRecord(rr, {.threads = 4}, hook), std::bad_alloc) << failing;
+    }
+}

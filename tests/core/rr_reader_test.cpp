@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
 #include <random>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +19,8 @@
 namespace kest {
 namespace {
 
-// `count` lines of `row` (one record needs 256 values).
-std::string Rows(std::string_view row, std::size_t count = kMinIntervals, std::string_view end = "\n") {
+// `count` lines of `row`.
+std::string Rows(std::string_view row, std::size_t count, std::string_view end = "\n") {
     std::string s;
     for (std::size_t i = 0; i < count; ++i) {
         s.append(row).append(end);
@@ -28,8 +29,8 @@ std::string Rows(std::string_view row, std::size_t count = kMinIntervals, std::s
 }
 
 // One case of the reader: a text and what must come of it. On success `first` are the first
-// values read (exactly) and `count` how many there are; otherwise `error` is part of the message
-// and `line` the line it names.
+// values read (exactly) and `count` how many there are; otherwise `error` is part of the message,
+// `kind` the reason and `line` the line it names.
 struct ReaderCase {
     const char* name;
     std::string text;
@@ -42,112 +43,166 @@ struct ReaderCase {
     std::size_t firstWarningLine = 0;
     std::string error{};
     std::size_t line = 0;
+    std::optional<ReadErrorKind> kind{};
 };
 
 std::ostream& operator<<(std::ostream& os, const ReaderCase& c) { return os << c.name; }
 
-const std::string kFill = Rows("800", kMinIntervals - 1);  // with one more value: a record
+const std::string kFill = Rows("800", 3);
+
+ReadOptions Forced(RRUnit unit) {
+    ReadOptions o;
+    o.unit = unit;
+    o.force = true;
+    return o;
+}
 
 const ReaderCase kReaderCases[] = {
     // --- Layouts --------------------------------------------------------------------------------
-    {.name = "OneValuePerLine", .text = "812\n815.5\n" + kFill, .first = {812, 815.5}, .count = 257},
-    {.name = "LastLineWithoutLineEnd", .text = kFill + "812", .first = {800}, .count = 256},
-    {.name = "CrLfLineEnds", .text = Rows("812", 256, "\r\n"), .first = {812}, .count = 256},
-    {.name = "CrLineEnds", .text = Rows("812", 256, "\r"), .first = {812}, .count = 256},
-    {.name = "ByteOrderMark", .text = "\xEF\xBB\xBF" "812\n" + kFill, .first = {812, 800}, .count = 256},
+    {.name = "OneValuePerLine", .text = "812\n815.5\n" + kFill, .first = {812, 815.5}, .count = 5},
+    {.name = "OneValueNeedsNoMore", .text = "812\n", .first = {812}, .count = 1},
+    {.name = "LastLineWithoutLineEnd", .text = kFill + "812", .first = {800}, .count = 4},
+    {.name = "CrLfLineEnds", .text = Rows("812", 4, "\r\n"), .first = {812}, .count = 4},
+    {.name = "CrLineEnds", .text = Rows("812", 4, "\r"), .first = {812}, .count = 4},
+    {.name = "ByteOrderMark", .text = "\xEF\xBB\xBF" "812\n" + kFill, .first = {812, 800}, .count = 4},
     {.name = "CommentsEmptyLinesAndBlanks",
-     .text = "# recorded at rest\n\n  812 \t\n# note\n\t\n" + kFill, .first = {812, 800}, .count = 256},
-    {.name = "PlusSignAndExponent", .text = "+812\n8.15e2\n" + kFill, .first = {812, 815}, .count = 257},
-    {.name = "QuotedFields", .text = "\"RR (ms)\"\n\"812\"\n" + kFill, .first = {812}, .count = 256},
+     .text = "# recorded at rest\n\n  812 \t\n# note\n\t\n" + kFill, .first = {812, 800}, .count = 4},
+    {.name = "PlusSignAndExponent", .text = "+812\n8.15e2\n" + kFill, .first = {812, 815}, .count = 5},
+    {.name = "QuotedFields", .text = "\"RR (ms)\"\n\"812\"\n" + kFill, .first = {812}, .count = 4},
+    {.name = "QuotedFieldsHoldingTheSeparator", .text = "\"time\",\"RR, ms\"\n\"0,000\",\"812\"\n\"0,812\",\"790\"\n",
+     .first = {812, 790}, .count = 2, .column = 2},
     {.name = "HeaderLinesBeforeData", .text = "Subject 12, at rest\nDate 2023-03-14\nRR\n812\n" + kFill,
-     .first = {812}, .count = 256},
+     .first = {812}, .count = 4},
     {.name = "SemicolonCsvNamedColumn",
-     .text = "Phone timestamp;RR-interval [ms]\n" + Rows("2023-03-14T09:26:53.589;812", 256),
-     .first = {812}, .count = 256, .column = 2},
-    {.name = "BlankHeaderWithBracketedUnits", .text = "Time (s)   RR (ms)\n" + Rows("0.000  812", 256),
-     .first = {812}, .count = 256, .column = 2},
-    {.name = "TabHeaderNamesWithSpaces", .text = "Beat no\tRR interval [ms]\tflag\n" + Rows("1\t812\t0", 256),
-     .first = {812}, .count = 256, .column = 2},
-    {.name = "NamesIgnoreCaseAndUnits", .text = "t,IBI_ms\n" + Rows("1,812", 256), .first = {812},
-     .count = 256, .column = 2},
-    {.name = "ChosenColumnOverridesName", .text = "RR;other\n" + Rows("812;900", 256),
-     .options = {.column = 2}, .first = {900}, .count = 256, .column = 2},
-    {.name = "ChosenColumnWithoutHeader", .text = Rows("1 812 3", 256), .options = {.column = 2},
-     .first = {812}, .count = 256, .column = 2},
-    {.name = "RRNamedLastOfFewerNames", .text = "Time RR\n" + Rows("0 1 812", 256), .first = {812},
-     .count = 256, .column = 3},
-    // A comma separates fields once a header shows the file is comma-separated.
-    {.name = "CommaCsvCommaIsSeparator", .text = "time,rr\n" + Rows("1,812", 256), .first = {812},
-     .count = 256, .column = 2},
-    {.name = "OneDecimalCommaWithoutHeader", .text = Rows("1,812", 256), .first = {1812}, .count = 256,
+     .text = "Phone timestamp;RR-interval [ms]\n" + Rows("2023-03-14T09:26:53.589;812", 2),
+     .first = {812}, .count = 2, .column = 2},
+    {.name = "PPIntervalIsTheRRColumn", .text = "Phone timestamp;PP-interval [ms]\n2023-03-14T09:26:53.589;812\n",
+     .first = {812}, .count = 1, .column = 2},
+    {.name = "PpiAndNnNames", .text = "time;PPI\n0;812\n", .first = {812}, .count = 1, .column = 2},
+    {.name = "BlankHeaderWithBracketedUnits", .text = "Time (s)   RR (ms)\n" + Rows("0.000  812", 2),
+     .first = {812}, .count = 2, .column = 2},
+    {.name = "TabHeaderNamesWithSpaces", .text = "Beat no\tRR interval [ms]\tflag\n" + Rows("1\t812\t0", 2),
+     .first = {812}, .count = 2, .column = 2},
+    {.name = "NamesIgnoreCaseAndUnits", .text = "t,IBI_ms\n" + Rows("1,812", 2), .first = {812},
+     .count = 2, .column = 2},
+    {.name = "UnitInTheNameIsUsed", .text = "beat;RR (s)\n1;1.5\n2;12\n3;0.8\n4;0.8\n5;0.8\n",
+     .first = {1500, 12000, 800}, .count = 5, .unit = RRUnit::Seconds, .column = 2, .warnings = 1,
+     .firstWarningLine = 3},
+    {.name = "ChosenColumnOverridesName", .text = "RR;other\n" + Rows("812;900", 2),
+     .options = {.column = 2}, .first = {900}, .count = 2, .column = 2},
+    {.name = "ChosenColumnByName", .text = "a;b;c\n" + Rows("1;812;3", 2),
+     .options = {.columnName = "B"}, .first = {812}, .count = 2, .column = 2},
+    {.name = "ChosenColumnWithoutHeader", .text = Rows("1 812 3", 2), .options = {.column = 2},
+     .first = {812}, .count = 2, .column = 2},
+    {.name = "TextInAnotherColumnIsData", .text = "time,rr,event\n0,781,baseline\n0.781,790,\n",
+     .first = {781, 790}, .count = 2, .column = 2},
+    {.name = "ChosenColumnMakesMixedLinesData", .text = "1,781,baseline\n2,790,task\n",
+     .options = {.column = 2}, .first = {781, 790}, .count = 2, .column = 2},
+    {.name = "HeaderWithMoreNamesThanFields", .text = "a RR b\n" + Rows("1 812", 2), .first = {812}, .count = 2,
+     .column = 2},
+    {.name = "CommaCsvCommaIsSeparator", .text = "time,rr\n" + Rows("1,812", 2), .first = {812},
+     .count = 2, .column = 2},
+    {.name = "ManyNumbersPerLineInRowOrder", .text = "812 790 805\n820 811\n", .first = {812, 790, 805, 820, 811},
+     .count = 5},
+    {.name = "WholeRecordOnOneLine", .text = "812,790,805,820\n", .first = {812, 790, 805, 820}, .count = 4},
+    {.name = "WholeRecordUnderATitle", .text = "RR intervals (ms)\n812 790 805 820\n", .first = {812, 790, 805, 820},
+     .count = 4},
+    {.name = "DecimalCommasOnOneLine", .text = "0,812 0,790 0,805\n", .first = {812, 790, 805}, .count = 3,
      .unit = RRUnit::Seconds},
-    {.name = "DecimalCommaOneValuePerLine", .text = "812,5\n" + kFill, .first = {812.5}, .count = 256},
-    {.name = "DecimalCommaSemicolon", .text = Rows("1;812,5", 256), .options = {.column = 2},
-     .first = {812.5}, .count = 256, .column = 2},
-    {.name = "DecimalCommaTab", .text = Rows("0,000\t812,5", 256), .options = {.column = 2},
-     .first = {812.5}, .count = 256, .column = 2},
-    {.name = "OnlySeparatorsIsEmptyLine", .text = "RR;x\n;;\n" + Rows("812;1", 256), .first = {812},
-     .count = 256},
+    {.name = "DecimalCommaOneValuePerLine", .text = "812,5\n" + kFill, .first = {812.5}, .count = 4},
+    {.name = "DecimalCommaChosen", .text = Rows("1,812", 2), .options = {.decimalComma = true},
+     .first = {1812}, .count = 2, .unit = RRUnit::Seconds},
+    {.name = "CommaSeparatorChosen", .text = Rows("1,812", 2), .options = {.column = 2, .decimalComma = false},
+     .first = {812}, .count = 2, .column = 2},
+    {.name = "DecimalCommaSemicolon", .text = Rows("1;812,5", 2), .options = {.column = 2},
+     .first = {812.5}, .count = 2, .column = 2},
+    {.name = "DecimalCommaTab", .text = Rows("0,000\t812,5", 2), .options = {.column = 2},
+     .first = {812.5}, .count = 2, .column = 2},
+    {.name = "OnlySeparatorsIsEmptyLine", .text = "RR;x\n;;\n" + Rows("812;1", 2), .first = {812},
+     .count = 2},
+    {.name = "SeparatorChosen", .text = "812,5;790\n", .options = {.separator = FieldSeparator::Semicolon},
+     .first = {812.5, 790}, .count = 2},
 
     // --- Units ------------------------------------------------------------------------------
     // Seconds are scaled in decimal: 1.005 * 1000 and 2.007 * 1000 as doubles are not whole.
-    {.name = "SecondsScaledExactly", .text = "1.602\n0.8125\n1.005\n2.007\n" + Rows("0.8", 252),
-     .first = {1602, 812.5, 1005, 2007, 800}, .count = 256, .unit = RRUnit::Seconds},
+    {.name = "SecondsScaledExactly", .text = "1.602\n0.8125\n1.005\n2.007\n0.8\n",
+     .first = {1602, 812.5, 1005, 2007, 800}, .count = 5, .unit = RRUnit::Seconds},
     {.name = "SecondsWithExponentOrLongDigits",
-     .text = "16.02e-1\n1.602e0\n0.81234567890123456\n0.000000000000000001e18\n" + Rows("0.8", 252),
-     .first = {1602, 1602, 812.34567890123456, 1000, 800}, .count = 256, .unit = RRUnit::Seconds},
-    {.name = "SecondsDecimalComma", .text = Rows("1,005", 256), .first = {1005}, .count = 256,
-     .unit = RRUnit::Seconds},
-    {.name = "ForcedMilliseconds", .text = Rows("1.5", 256), .options = {.unit = RRUnit::Milliseconds, .column = {}},
-     .first = {1.5}, .count = 256, .warnings = 256, .firstWarningLine = 1},
-    {.name = "ForcedSeconds", .text = Rows("12", 256), .options = {.unit = RRUnit::Seconds, .column = {}},
-     .first = {12000}, .count = 256, .unit = RRUnit::Seconds, .warnings = 256, .firstWarningLine = 1},
+     .text = "16.02e-1\n1.602e0\n0.81234567890123456\n0.000000000000000001e18\n0.8\n",
+     .first = {1602, 1602, 812.34567890123456, 1000, 800}, .count = 5, .unit = RRUnit::Seconds},
+    {.name = "ForcedMilliseconds", .text = Rows("1.5", 4), .options = Forced(RRUnit::Milliseconds),
+     .first = {1.5}, .count = 4, .warnings = 4, .firstWarningLine = 1},
+    {.name = "ForcedSeconds", .text = Rows("12", 4), .options = Forced(RRUnit::Seconds),
+     .first = {12000}, .count = 4, .unit = RRUnit::Seconds, .warnings = 4, .firstWarningLine = 1},
     // Median of an even count halves the middle pair: (9 + 10.5) / 2 < 10, (9 + 11) / 2 is not.
-    {.name = "MedianPairBelowTen", .text = Rows("9", 128) + Rows("10.5", 128), .first = {9000},
-     .count = 256, .unit = RRUnit::Seconds, .warnings = 256, .firstWarningLine = 1},
-    {.name = "MedianPairAtTen", .text = Rows("9", 128) + Rows("11", 128), .first = {9}, .count = 256,
-     .warnings = 256, .firstWarningLine = 1},
-    {.name = "OutsideUsualRangeWarned", .text = "812\n3120\n249\n250\n2500\n" + Rows("800", 251),
-     .first = {812, 3120, 249, 250, 2500}, .count = 256, .warnings = 2, .firstWarningLine = 2},
+    {.name = "MedianPairBelowTen", .text = Rows("9", 2) + Rows("10.5", 2), .options = Forced(RRUnit::Auto),
+     .first = {9000}, .count = 4, .unit = RRUnit::Seconds, .warnings = 4, .firstWarningLine = 1},
+    {.name = "MedianPairAtTen", .text = Rows("9", 2) + Rows("11", 2), .options = Forced(RRUnit::Auto),
+     .first = {9}, .count = 4, .warnings = 4, .firstWarningLine = 1},
+    {.name = "OutsideUsualRangeWarned", .text = "812\n3120\n249\n250\n2500\n" + Rows("800", 6),
+     .first = {812, 3120, 249, 250, 2500}, .count = 11, .warnings = 2, .firstWarningLine = 2},
 
     // --- Errors -------------------------------------------------------------------------------
-    {.name = "Empty", .text = "", .error = "no RR values found"},
+    {.name = "Empty", .text = "", .error = "no RR values found", .kind = ReadErrorKind::NoValues},
     {.name = "OnlyCommentsAndBlankLines", .text = "# nothing\n\n \r\n", .error = "no RR values found"},
     {.name = "OnlyWords", .text = "hello\nworld\n", .error = "taken as header lines"},
-    {.name = "TooFewIntervals", .text = Rows("812", 255), .error = "at least 256 are needed"},
     {.name = "WordsAfterData", .text = "812\nend of record\n" + kFill, .error = "not a number: 'end'",
      .line = 2},
     {.name = "MalformedFirstValue", .text = "12a\n" + kFill, .error = "not a number: '12a'", .line = 1},
-    {.name = "TwoPoints", .text = kFill + "8.1.2\n", .error = "not a number", .line = 256},
-    {.name = "Infinity", .text = kFill + "inf\n", .error = "not a finite number: 'inf'", .line = 256},
+    {.name = "TwoPoints", .text = kFill + "8.1.2\n", .error = "not a number", .line = 4},
+    {.name = "Infinity", .text = kFill + "inf\n", .error = "not a finite number: 'inf'", .line = 4},
     {.name = "NotANumber", .text = "NaN\n" + kFill, .error = "not a finite number", .line = 1},
-    {.name = "BeyondDouble", .text = kFill + "1e999\n", .error = "beyond a double's range: '1e999'",
-     .line = 256},
-    {.name = "Zero", .text = kFill + "0.0\n", .error = "cannot be zero", .line = 256},
-    {.name = "NegativeZero", .text = kFill + "-0\n", .error = "cannot be zero", .line = 256},
-    {.name = "Negative", .text = kFill + "-812\n", .error = "cannot be negative: '-812'", .line = 256},
+    {.name = "BeyondDouble", .text = kFill + "1e999\n", .error = "beyond a double's range: '1e999'", .line = 4},
+    {.name = "Zero", .text = kFill + "0.0\n", .error = "cannot be zero", .line = 4},
+    {.name = "NegativeZero", .text = kFill + "-0\n", .error = "cannot be zero", .line = 4},
+    {.name = "Negative", .text = kFill + "-812\n", .error = "cannot be negative: '-812'", .line = 4},
+    {.name = "NoBreakSpaceInQuotedValueIsShown", .text = "RR\n\"812\xC2\xA0\"\n",
+     .error = "not a number: '812<U+00A0>'", .line = 2},
+    {.name = "ByteOrderMarkInQuotedValueIsShown", .text = "RR\n812\n\"\xEF\xBB\xBF" "812\"\n",
+     .error = "not a number: '<U+FEFF>812'", .line = 3},
     {.name = "NulByte", .text = std::string("812\n81\0" "2\n", 9) + kFill, .error = "binary content (byte 0x00)",
-     .line = 2},
+     .line = 2, .kind = ReadErrorKind::BinaryContent},
     {.name = "ControlByte", .text = "812\n\x01\n" + kFill, .error = "binary content (byte 0x01)", .line = 2},
-    {.name = "TwoNumericColumnsUnnamed", .text = "time;value\n" + Rows("1;812", 256),
-     .error = "none is named like RR: choose one with --column N", .line = 2},
+    {.name = "TwoNumericColumnsUnnamed", .text = "time;value\n" + Rows("1;812", 2),
+     .error = "none is named like RR: choose one with --column N", .line = 2, .kind = ReadErrorKind::NoRRColumn},
     {.name = "MoreColumnsLater", .text = "812\n812 900\n" + kFill, .error = "choose the RR column with --column",
-     .line = 2},
+     .line = 2, .kind = ReadErrorKind::ColumnsChanged},
     {.name = "ChosenColumnMissing", .text = Rows("1 812", 3) + "1\n", .options = {.column = 2},
      .error = "has 1 column, so it has no column 2", .line = 4},
     {.name = "ChosenColumnOnlyTrailingSeparator", .text = Rows("1;812", 3) + "1;\n", .options = {.column = 2},
      .error = "has 1 column, so it has no column 2", .line = 4},
     {.name = "ColumnZero", .text = kFill, .options = {.column = 0}, .error = "column numbers start at 1"},
-    {.name = "TwoColumnsNamedRR", .text = "RR (ms);RR (s)\n" + Rows("812;0.812", 256),
+    {.name = "ColumnNameNotFound", .text = "a;b\n1;812\n", .options = {.columnName = "rr"},
+     .error = "no column is named \"rr\": the header on line 1 names: 'a | b'",
+     .kind = ReadErrorKind::ColumnNameNotFound},
+    {.name = "TwoColumnsNamedRR", .text = "RR (ms);RR (s)\n" + Rows("812;0.812", 2),
      .error = "several columns are named like RR", .line = 1},
-    {.name = "HeaderDisagreesWithData", .text = "a RR b\n" + Rows("1 812", 256),
-     .error = "names 3 columns but this line has 2", .line = 2},
-    {.name = "DecimalCommaBetweenBlanks", .text = "0.5 812.5\n" + Rows("0.5 812,5", 255),
-     .options = {.column = 2}, .error = "a decimal comma is read only", .line = 2},
+    // A header decides the columns: a row with more fields than it names is an error.
+    {.name = "RowWiderThanHeader", .text = "time,rr\n0.800,781,1\n",
+     .error = "the line has 3 fields but the header on line 1 names 2", .line = 2,
+     .kind = ReadErrorKind::RowDoesNotFitHeader},
+    {.name = "LoneNameOverTwoFields", .text = "RR;x\n1;812;3\n", .error = "names 2", .line = 2,
+     .kind = ReadErrorKind::RowDoesNotFitHeader},
+    // Blank-separated words over wider lines are a title: the numbers are one series, and a
+    // series that is not one of intervals says how to take a column.
+    {.name = "TitleOverWiderLines", .text = "RR\n1 812\n", .error = "--column N takes one column",
+     .kind = ReadErrorKind::Implausible},
+    {.name = "LaterRowWiderThanHeader", .text = "time,rr\n4,800\n4,800,5\n", .error = "names 2", .line = 3,
+     .kind = ReadErrorKind::RowDoesNotFitHeader},
+    {.name = "EmptyTabCellIsAField", .text = "time\tRR\tflag\n0\t\t1\n", .error = "empty field", .line = 2,
+     .kind = ReadErrorKind::EmptyField},
+    {.name = "TextBesideNumbersWithoutHeader", .text = "1,781,baseline\n2,790,baseline\n",
+     .error = "choose it with --column N", .line = 1, .kind = ReadErrorKind::MixedLine},
+    // "1,812" is flag and RR or one value with a decimal comma: both options are named.
+    {.name = "CommaPairsAreAmbiguous", .text = Rows("1,812", 3),
+     .error = "--decimal-comma yes reads one number, --decimal-comma no reads two fields", .line = 1,
+     .kind = ReadErrorKind::AmbiguousComma},
+    {.name = "DecimalCommaBetweenBlanks", .text = "0.5 812.5\n" + Rows("0.5 812,5", 2),
+     .options = {.column = 2}, .error = "--decimal-comma yes reads it", .line = 2},
     {.name = "EmptyChosenField", .text = "RR;x\n812;1\n;1\n" + kFill, .error = "empty field", .line = 3},
     {.name = "LineTooLong", .text = std::string(kMaxLineLength + 1, '8'), .error = "longer than", .line = 1},
-    {.name = "SecondsBeyondDoubleInMs", .text = kFill + "1e307\n", .options = {.unit = RRUnit::Seconds, .column = {}},
-     .error = "beyond a double's range in ms", .line = 256},
+    {.name = "SecondsBeyondDoubleInMs", .text = kFill + "1e307\n", .options = Forced(RRUnit::Seconds),
+     .error = "beyond a double's range in ms", .line = 4},
 };
 
 class ReaderTable : public testing::TestWithParam<ReaderCase> {};
@@ -164,6 +219,9 @@ TEST_P(ReaderTable, ReadsValuesOrNamesTheFault) {
             EXPECT_EQ(e.file(), "rec.txt");
             const std::string prefix = c.line == 0 ? "rec.txt: " : "rec.txt:" + std::to_string(c.line) + ": ";
             EXPECT_TRUE(std::string(e.what()).starts_with(prefix)) << e.what();
+            if (c.kind) {
+                EXPECT_EQ(e.problem().kind, *c.kind) << e.what();
+            }
         }
         return;
     }
@@ -174,6 +232,7 @@ TEST_P(ReaderTable, ReadsValuesOrNamesTheFault) {
     }
     EXPECT_EQ(s.unit, c.unit);
     EXPECT_EQ(s.unitDetected, c.options.unit == RRUnit::Auto);
+    EXPECT_EQ(s.lines.size(), s.intervals.size());
     EXPECT_EQ(s.column, c.column);
     EXPECT_EQ(s.warningCount, c.warnings);
     EXPECT_EQ(s.warnings.size(), std::min(c.warnings, kMaxWarnings));
@@ -204,7 +263,7 @@ TEST(RRReader, ReportsWhatItSkippedAndWhere) {
 }
 
 TEST(RRReader, KeepsTheFirstWarningsAndCountsAll) {
-    const RRSeries s = ReadRRText(Rows("100", 1000), "rec.txt");
+    const RRSeries s = ReadRRText(Rows("100", 1000), "rec.txt", Forced(RRUnit::Auto));
     EXPECT_EQ(s.warningCount, 1000u);
     ASSERT_EQ(s.warnings.size(), kMaxWarnings);
     EXPECT_EQ(s.warnings.back().line, kMaxWarnings);
@@ -236,8 +295,8 @@ TEST(RRReader, ValuesAreTheCorrectlyRoundedDecimals) {
         std::from_chars(t.data(), t.data() + t.size(), d);
         return d;
     };
-    const RRSeries ms = ReadRRText(text, "rec.txt", {.unit = RRUnit::Milliseconds, .column = {}});
-    const RRSeries s = ReadRRText(text, "rec.txt", {.unit = RRUnit::Seconds, .column = {}});
+    const RRSeries ms = ReadRRText(text, "rec.txt", Forced(RRUnit::Milliseconds));
+    const RRSeries s = ReadRRText(text, "rec.txt", Forced(RRUnit::Seconds));
     ASSERT_EQ(ms.intervals.size(), values.size());
     ASSERT_EQ(s.intervals.size(), values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -253,6 +312,7 @@ const std::filesystem::path kRecords = std::filesystem::path(KEST_TEST_DATA) / "
 struct Fixture {
     const char* file;
     RRUnit unit;
+    ReadOptions options{};
 };
 
 std::ostream& operator<<(std::ostream& os, const Fixture& f) { return os << f.file; }
@@ -261,7 +321,7 @@ class RecordFixtures : public testing::TestWithParam<Fixture> {};
 
 // The built-in record written in each layout reads back to exactly the same intervals.
 TEST_P(RecordFixtures, ReadBackTheBuiltInRecord) {
-    const RRSeries s = ReadRRFile((kRecords / GetParam().file).string());
+    const RRSeries s = ReadRRFile((kRecords / GetParam().file).string(), GetParam().options);
     EXPECT_EQ(s.intervals, std::vector<double>(RRRecord.begin(), RRRecord.end()));
     EXPECT_EQ(s.unit, GetParam().unit);
     EXPECT_EQ(s.warningCount, 0u);
@@ -271,7 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
     RRReader, RecordFixtures,
     testing::Values(Fixture{"plain_ms.txt", RRUnit::Milliseconds}, Fixture{"seconds.txt", RRUnit::Seconds},
                     Fixture{"crlf_bom.txt", RRUnit::Milliseconds},
-                    Fixture{"decimal_comma.txt", RRUnit::Seconds},
+                    // "1,602" on every line could also be two fields.
+                    Fixture{"decimal_comma.txt", RRUnit::Seconds, {.decimalComma = true}},
                     Fixture{"strap_rr.txt", RRUnit::Milliseconds},
                     Fixture{"strap_logger.csv", RRUnit::Milliseconds},
                     Fixture{"time_rr_seconds.txt", RRUnit::Seconds},
@@ -284,6 +345,159 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return n;
     });
+
+// Files as devices and apps write them, each read to the right number and sum of intervals,
+// or refused with the reason (and then read right with the option the refusal names).
+struct DeviceCase {
+    const char* file;
+    ReadOptions options{};
+    std::size_t count = 0;
+    double sum = 0;
+    std::size_t firstLine = 0;
+    std::optional<ReadErrorKind> error{};
+    std::size_t errorLine = 0;
+    LooksLike looksLike = LooksLike::Nothing;
+};
+
+std::ostream& operator<<(std::ostream& os, const DeviceCase& c) { return os << c.file; }
+
+const DeviceCase kDeviceCases[] = {
+    {.file = "polar_rr.hrm", .count = 5, .sum = 4025, .firstLine = 18},
+    {.file = "polar_heart_rate.hrm", .error = ReadErrorKind::HeartRateFile, .errorLine = 3},
+    {.file = "wristband_hr.csv", .error = ReadErrorKind::HeartRateFile},
+    {.file = "wristband_ibi.csv", .count = 6, .sum = 4836, .firstLine = 2},
+    {.file = "beat_times.txt", .error = ReadErrorKind::RisingValues, .looksLike = LooksLike::BeatTimes},
+    {.file = "beat_times.txt", .options = {.input = InputKind::BeatTimes}, .count = 19, .sum = 15275, .firstLine = 1},
+    {.file = "peaks_yaml.txt", .error = ReadErrorKind::RisingValues, .looksLike = LooksLike::SampleIndices},
+    {.file = "peaks_yaml.txt", .options = {.input = InputKind::Peaks}, .count = 19, .sum = 15274, .firstLine = 5},
+    {.file = "peaks_yaml.txt", .options = {.input = InputKind::Peaks, .sampleRate = 1000}, .count = 19,
+     .sum = 7637, .firstLine = 5},
+    {.file = "one_line.txt", .count = 8, .sum = 6434, .firstLine = 1},
+    {.file = "flag_rr.csv", .error = ReadErrorKind::AmbiguousComma, .errorLine = 1},
+    {.file = "flag_rr.csv", .options = {.column = 2, .decimalComma = false}, .count = 4, .sum = 3227, .firstLine = 1},
+    {.file = "flag_rr.csv", .options = {.decimalComma = true}, .count = 4, .sum = 7227, .firstLine = 1},
+    {.file = "armband_pp.csv", .count = 3, .sum = 2407, .firstLine = 2},
+    {.file = "event_column.csv", .error = ReadErrorKind::MixedLine, .errorLine = 1},
+    {.file = "event_column.csv", .options = {.column = 2}, .count = 3, .sum = 2376, .firstLine = 1},
+    {.file = "header_fewer_fields.csv", .error = ReadErrorKind::RowDoesNotFitHeader, .errorLine = 2},
+    {.file = "header_fewer_fields.csv", .options = {.column = 2}, .count = 2, .sum = 1571, .firstLine = 2},
+};
+
+class DeviceFiles : public testing::TestWithParam<DeviceCase> {};
+
+TEST_P(DeviceFiles, ReadRightOrRefusedWithTheReason) {
+    const DeviceCase& c = GetParam();
+    const std::string path = (std::filesystem::path(KEST_TEST_DATA) / "reading" / c.file).string();
+    if (c.error) {
+        try {
+            ReadRRFile(path, c.options);
+            FAIL() << "read, but expected a refusal";
+        } catch (const RRReadError& e) {
+            EXPECT_EQ(e.problem().kind, *c.error) << e.what();
+            EXPECT_EQ(e.line(), c.errorLine) << e.what();
+            EXPECT_EQ(e.problem().looksLike, c.looksLike) << e.what();
+        }
+        return;
+    }
+    const RRSeries s = ReadRRFile(path, c.options);
+    ASSERT_EQ(s.intervals.size(), c.count);
+    double sum = 0;
+    for (const double v : s.intervals) {
+        sum += v;
+    }
+    EXPECT_NEAR(sum, c.sum, 1e-9 * c.sum);
+    EXPECT_EQ(s.lines.size(), c.count);
+    EXPECT_EQ(s.firstDataLine, c.firstLine);
+    EXPECT_EQ(s.lines.front(), c.options.input == InputKind::Intervals ? c.firstLine : c.firstLine + 1);
+    EXPECT_TRUE(std::is_sorted(s.lines.begin(), s.lines.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(RRReader, DeviceFiles, testing::ValuesIn(kDeviceCases),
+                         [](const testing::TestParamInfo<DeviceCase>& i) {
+                             std::string n = std::to_string(i.index) + "_" + i.param.file;
+                             for (char& ch : n) {
+                                 ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return n;
+                         });
+
+// The wristband's IBI export: its time column shows where beats are missing.
+TEST(RRReader, GapsInTheTimeColumn) {
+    const RRSeries s = ReadRRFile((std::filesystem::path(KEST_TEST_DATA) / "reading" / "wristband_ibi.csv").string());
+    EXPECT_EQ(s.format, RecordFormat::WristbandIbi);
+    EXPECT_EQ(s.unit, RRUnit::Seconds);
+    EXPECT_EQ(s.timeColumn, 1u);
+    ASSERT_EQ(s.gaps.size(), 1u);
+    EXPECT_EQ(s.gaps[0].before, 3u);
+    EXPECT_EQ(s.gaps[0].line, 5u);
+    EXPECT_NEAR(s.gaps[0].seconds, 30, 1e-9);
+    EXPECT_EQ(GapStarts(s), std::vector<std::size_t>{3});
+
+    // A header's time column in ms, and clock times: a step more than 1 s longer than its
+    // interval is a gap, one shorter is not.
+    const struct {
+        const char* text;
+        std::size_t gaps;
+    } cases[] = {
+        {"time_ms;RR\n0;800\n800;810\n1610;790\n4400;800\n", 1},
+        {"time_ms;RR\n0;800\n800;810\n1610;790\n3400;800\n", 0},
+        {"timestamp,rr\n09:00:00.000,800\n09:00:00.800,810\n09:00:05.000,800\n09:00:05.800,800\n", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadRRText(c.text, "rec.txt").gaps.size(), c.gaps) << c.text;
+    }
+}
+
+TEST(RRReader, TooFewIntervalsNameTheColumnAndUnit) {
+    const RRSeries s = ReadRRText("time;RR (s)\n0;0.812\n", "rec.txt");
+    try {
+        RequireOneWindow(s, "rec.txt");
+        FAIL();
+    } catch (const RRReadError& e) {
+        EXPECT_STREQ(e.what(), "rec.txt: only 1 RR interval (column 2 \"RR (s)\", in s, lines 2-2); at least 256 are "
+                               "needed for one analysis window");
+        EXPECT_EQ(e.problem().kind, ReadErrorKind::TooFewIntervals);
+    }
+    EXPECT_NO_THROW(RequireOneWindow(ReadRRText(Rows("800", kMinIntervals), "rec.txt"), "rec.txt"));
+}
+
+TEST(RRReader, ForcedRecordsSayWhatTheyLookLike) {
+    const std::string bpm = Rows("72", 10);
+    try {
+        ReadRRText(bpm, "rec.txt");
+        FAIL();
+    } catch (const RRReadError& e) {
+        EXPECT_EQ(e.problem().kind, ReadErrorKind::Implausible);
+        EXPECT_EQ(e.problem().looksLike, LooksLike::HeartRate);
+        EXPECT_NE(std::string(e.what()).find("heart rate in beats per minute"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("--force"), std::string::npos) << e.what();
+    }
+    ReadOptions force;
+    force.force = true;
+    const RRSeries s = ReadRRText(bpm, "rec.txt", force);
+    EXPECT_TRUE(s.forced);
+    EXPECT_EQ(s.warningCount, 10u);
+    ASSERT_FALSE(s.notes.empty());
+    EXPECT_EQ(s.notes.back().kind, ReadNoteKind::Forced);
+    // A fifth outside is still read without --force; more is not.
+    EXPECT_NO_THROW(ReadRRText("100\n800\n800\n800\n800\n", "rec.txt"));
+    EXPECT_THROW(ReadRRText("100\n100\n800\n800\n800\n", "rec.txt"), RRReadError);
+}
+
+TEST(RRReader, PreviewOfTheFirstLines) {
+    // An unfinished last line is left out; a refusal comes back as its reason.
+    const ReadPreview p = PreviewRRText("RR;x\n812;1\n790;2\n80");
+    ASSERT_TRUE(p.series);
+    EXPECT_EQ(p.series->intervals, (std::vector<double>{812, 790}));
+    EXPECT_EQ(p.series->column, 1u);
+    const ReadPreview refused = PreviewRRText("1,812\n1,790\n");
+    ASSERT_TRUE(refused.problem);
+    EXPECT_EQ(refused.problem->kind, ReadErrorKind::AmbiguousComma);
+    ReadOptions comma;
+    comma.decimalComma = false;
+    comma.column = 2;
+    EXPECT_EQ(PreviewRRText("1,812\n1,790\n", comma).series->intervals, (std::vector<double>{812, 790}));
+}
 
 class TempFile {
 public:

@@ -16,15 +16,25 @@ TEST(WindowStartTimes, SumOfTheIntervalsBeforeEachWindow) {
     EXPECT_TRUE(WindowStartTimes(std::vector<double>(255, 800.0)).empty());
 }
 
-TEST(RecordGaps, IntervalsLongerThanTheUsualRange) {
+TEST(WindowStartTimes, TimeMissingBeforeAWindowMovesItsStart) {
+    const std::vector<double> rr(276, 1000.0);
+    const std::vector<RecordGap> gaps = {{15, 0, 4.5}};  // 4.5 s lost after interval 15
+    EXPECT_EQ(WindowStartTimes(rr, gaps), (std::vector<double>{0.0, 10.0, 24.5}));
+}
+
+TEST(TimelineGaps, MissingTimeAndIntervalsLongerThanTheUsualRange) {
     const std::vector<double> rr = {800, 3000, 800, 2500, 2500.5};
-    const std::vector<RecordGap> gaps = RecordGaps(rr);
-    ASSERT_EQ(gaps.size(), 2u);
-    EXPECT_EQ(gaps[0].interval, 2u);
-    EXPECT_DOUBLE_EQ(gaps[0].startSeconds, 0.8);
-    EXPECT_DOUBLE_EQ(gaps[0].seconds, 3.0);
-    EXPECT_EQ(gaps[1].interval, 5u);  // 2500 itself is within the range
-    EXPECT_DOUBLE_EQ(gaps[1].startSeconds, 7.1);
+    const std::vector<RecordGap> gaps = {{3, 0, 10.0}};
+    const std::vector<TimelineGap> found = TimelineGaps(rr, gaps);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].before, 1u);
+    EXPECT_DOUBLE_EQ(found[0].startSeconds, 0.8);
+    EXPECT_DOUBLE_EQ(found[0].seconds, 3.0);
+    EXPECT_EQ(found[1].before, 3u);  // the reader's gap, after interval 3
+    EXPECT_DOUBLE_EQ(found[1].startSeconds, 4.6);
+    EXPECT_DOUBLE_EQ(found[1].seconds, 10.0);
+    EXPECT_EQ(found[2].before, 4u);  // 2500 itself is within the range
+    EXPECT_DOUBLE_EQ(found[2].startSeconds, 17.1);
 }
 
 TEST(HourlySummaries, WindowsGoToTheHourTheyStartIn) {

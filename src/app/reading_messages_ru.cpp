@@ -1,0 +1,210 @@
+#include "app/reading_messages_ru.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/decimal_value.h"
+
+namespace kest::app {
+
+namespace {
+
+std::string N(std::size_t n) { return std::to_string(n); }
+
+// Russian plural of a count: 1 строка, 2 строки, 5 строк.
+std::string Count(std::size_t n, const char* one, const char* few, const char* many) {
+    const std::size_t d = n % 10;
+    const std::size_t dd = n % 100;
+    const char* w = d == 1 && dd != 11 ? one : d >= 2 && d <= 4 && (dd < 12 || dd > 14) ? few : many;
+    return N(n) + " " + w;
+}
+
+std::string Quoted(const std::string& text) { return text.empty() ? std::string() : ": «" + text + "»"; }
+
+std::string Number(double v) {
+    std::string s = FormatShortest(v);
+    for (char& c : s) {
+        c = c == '.' ? ',' : c;
+    }
+    return s;
+}
+
+std::string Column(std::size_t column, const std::string& name) {
+    return name.empty() ? "столбец " + N(column) : "столбец " + N(column) + " «" + name + "»";
+}
+
+std::string Unit(RRUnit unit) { return unit == RRUnit::Seconds ? "с" : "мс"; }
+
+std::string LooksLikeRu(LooksLike l) {
+    switch (l) {
+        case LooksLike::HeartRate:
+            return "похоже на частоту пульса в ударах в минуту, а не на RR-интервалы";
+        case LooksLike::BeatTimes:
+            return "значения растут, как моменты ударов: выберите при импорте «моменты ударов»";
+        case LooksLike::SampleIndices:
+            return "значения растут, как номера отсчётов R-зубцов: выберите при импорте «номера отсчётов» и "
+                   "частоту дискретизации";
+        case LooksLike::BeatTimesOrPeaks:
+            return "значения растут, как моменты ударов или номера отсчётов R-зубцов: выберите при импорте, "
+                   "что это";
+        case LooksLike::Seconds:
+            return "похоже на секунды: выберите при импорте единицы «с»";
+        case LooksLike::Milliseconds:
+            return "похоже на миллисекунды: выберите при импорте единицы «мс»";
+        case LooksLike::Nothing:
+            break;
+    }
+    return {};
+}
+
+std::string RowOrderRu(bool rowOrder) {
+    return rowOrder ? "; в строках по несколько чисел, они прочитаны подряд; столбец можно выбрать при импорте"
+                    : std::string();
+}
+
+}  // namespace
+
+std::string ReadProblemTextRu(const ReadProblem& p) {
+    const std::string q = Quoted(p.text);
+    switch (p.kind) {
+        case ReadErrorKind::CannotOpen:
+            return "не удаётся открыть файл (" + std::string(std::strerror(p.errorNumber)) + ")";
+        case ReadErrorKind::CannotRead:
+            return "не удаётся прочитать файл (" + std::string(std::strerror(p.errorNumber)) + ")";
+        case ReadErrorKind::IsFolder:
+            return "это папка, а не файл";
+        case ReadErrorKind::BinaryContent: {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            return std::string("двоичные данные (байт 0x") + kHex[(p.count >> 4) & 15] + kHex[p.count & 15] +
+                   "), это не текстовый файл";
+        }
+        case ReadErrorKind::LineTooLong:
+            return "строка длиннее " + N(p.count) + " байт";
+        case ReadErrorKind::TooManyLines:
+            return "в файле больше строк, чем можно сосчитать (" + N(p.count) + ")";
+        case ReadErrorKind::NoValues:
+            return p.count == 0 ? "в файле нет значений RR"
+                                : "в файле нет значений RR: все текстовые строки (" + N(p.count) +
+                                      ") приняты за заголовок, первая" + q;
+        case ReadErrorKind::EmptyField:
+            return "пустое поле там, где ожидалось значение RR (" + Column(p.column, p.name) + ")";
+        case ReadErrorKind::NotANumber:
+            return "не число" + q + RowOrderRu(p.rowOrder);
+        case ReadErrorKind::DecimalCommaNotRead:
+            if (p.separator == FieldSeparator::Comma) {
+                return "не число" + q + " (поля разделены запятыми, поэтому запятая не может быть десятичной)";
+            }
+            return "не число" + q + " (десятичную запятую можно включить при импорте)";
+        case ReadErrorKind::NotFinite:
+            return "значение не является конечным числом" + q;
+        case ReadErrorKind::BeyondDouble:
+            return "значение слишком велико" + q;
+        case ReadErrorKind::BeyondDoubleInMs:
+            return "значение в секундах слишком велико для миллисекунд" + q;
+        case ReadErrorKind::ZeroInterval:
+            return "RR-интервал не может быть нулевым" + q + RowOrderRu(p.rowOrder);
+        case ReadErrorKind::NegativeInterval:
+            return "RR-интервал не может быть отрицательным" + q + RowOrderRu(p.rowOrder);
+        case ReadErrorKind::NoSuchColumn:
+            return "в строке " + Count(p.count, "столбец", "столбца", "столбцов") + ", столбца " + N(p.column) +
+                   " нет" + q;
+        case ReadErrorKind::RowDoesNotFitHeader:
+            return "в строке " + Count(p.count, "поле", "поля", "полей") + ", а заголовок в строке " +
+                   N(p.otherLine) + " называет " + N(p.expected) + ": выберите столбец RR при импорте" + q;
+        case ReadErrorKind::SeveralRRColumns:
+            return "несколько столбцов названы как RR: выберите один при импорте" + q;
+        case ReadErrorKind::NoRRColumn:
+            return "в строке " + Count(p.count, "столбец", "столбца", "столбцов") +
+                   ", и ни один не назван как RR: выберите столбец при импорте" + q;
+        case ReadErrorKind::MixedLine:
+            return "в строке числа и текст, а заголовка со столбцом RR нет: выберите столбец при импорте" + q;
+        case ReadErrorKind::ColumnNameNotFound:
+            return "нет столбца с названием «" + p.name + "»" +
+                   (p.otherLine == 0 ? std::string(": в файле нет заголовка с названиями столбцов")
+                                     : ": заголовок в строке " + N(p.otherLine) + " называет" + q);
+        case ReadErrorKind::ColumnsChanged:
+            return "в строке " + Count(p.count, "столбец", "столбца", "столбцов") + ", а в строках до неё " +
+                   N(p.expected) + ": выберите столбец RR при импорте" + q;
+        case ReadErrorKind::AmbiguousComma:
+            return "все значения записаны как «" + p.text +
+                   "»: это и число с десятичной запятой, и два поля; выберите при импорте, что означает запятая";
+        case ReadErrorKind::BeatsNotRising:
+            return std::string(p.input == InputKind::Peaks ? "номера отсчётов" : "моменты ударов") +
+                   " должны возрастать, а это значение не больше предыдущего" + q;
+        case ReadErrorKind::NeedSampleRate:
+            return "номера отсчётов R-зубцов требуют частоты дискретизации: укажите её при импорте";
+        case ReadErrorKind::BadSampleRate:
+            return "частота дискретизации должна быть положительным числом герц" + q;
+        case ReadErrorKind::HeartRateFile:
+            if (p.format == RecordFormat::PolarHrm) {
+                return "файл HRM записан в режиме частоты пульса (Interval=" + Number(p.value) +
+                       ": пульс каждые " + Number(p.value) +
+                       " с), а не RR-интервалов; анализировать можно только запись RR-интервалов (Interval=238)";
+            }
+            if (p.value == 1) {
+                return "файл частоты пульса с браслета (в строке 1 время начала, в строке 2 частота 1 Гц, далее "
+                       "пульс в ударах в минуту), а не RR-интервалы; интервалы содержит экспорт IBI того же "
+                       "устройства";
+            }
+            return "файл сигнала с браслета (в строке 1 время начала, в строке 2 частота " + Number(p.value) +
+                   " Гц, далее отсчёты), а не RR-интервалы";
+        case ReadErrorKind::HrmUnknownMode:
+            return "в разделе [Params] файла HRM значение Interval не означает ни RR-интервалы (238), ни интервал "
+                   "записи в секундах" + q;
+        case ReadErrorKind::HrmWithoutData:
+            return "в файле HRM нет раздела [HRData]";
+        case ReadErrorKind::Implausible: {
+            std::string s = Count(p.count, "значение", "значения", "значений") + " из " + N(p.expected) +
+                            " вне диапазона 250–2500 мс (" + Column(p.column, p.name) + ", в " + Unit(p.unit) + ")";
+            if (const std::string l = LooksLikeRu(p.looksLike); !l.empty()) {
+                s += ": " + l;
+            }
+            return s + RowOrderRu(p.rowOrder) + "; проанализировать всё равно можно, включив это при импорте";
+        }
+        case ReadErrorKind::RisingValues: {
+            std::string s = "все " + N(p.count) + " значений возрастают одно за другим, а RR-интервалы так не "
+                            "ведут себя (" + Column(p.column, p.name) + ")";
+            if (const std::string l = LooksLikeRu(p.looksLike); !l.empty()) {
+                s += ": " + l;
+            }
+            return s + "; проанализировать их как интервалы всё равно можно, включив это при импорте";
+        }
+        case ReadErrorKind::TooFewIntervals:
+            return "прочитано только " + Count(p.count, "RR-интервал", "RR-интервала", "RR-интервалов") + " (" +
+                   (p.rowOrder ? std::string("все числа строк подряд") : Column(p.column, p.name)) + ", в " + Unit(p.unit) +
+                   (p.firstLine != 0 ? ", строки " + N(p.firstLine) + "–" + N(p.lastLine) : std::string()) +
+                   "); для одного окна анализа нужно не меньше " + N(p.expected);
+        case ReadErrorKind::BadOption:
+            return "недопустимый выбор при импорте" + q;
+    }
+    return "файл не удаётся прочитать";
+}
+
+std::string ReadNoteTextRu(const ReadNote& n) {
+    switch (n.kind) {
+        case ReadNoteKind::OutsideUsualRange:
+            return "значение " + Number(n.value) + " мс вне обычного диапазона 250–2500 мс";
+        case ReadNoteKind::UnitFromMedian:
+            return "значения прочитаны как секунды (медиана меньше 10) и переведены в мс";
+        case ReadNoteKind::SampleRateFromHeader:
+            return "частота дискретизации " + Number(n.value) + " Гц взята из заголовка";
+        case ReadNoteKind::UnitFromHeader:
+            return "единицы «" + Unit(n.unit) + "» взяты из заголовка";
+        case ReadNoteKind::RowOrder:
+            return "в строках по несколько чисел (" + N(n.count) + " в первой), они прочитаны подряд";
+        case ReadNoteKind::Forced:
+            return Count(n.count, "значение", "значения", "значений") + " из " + N(n.expected) +
+                   " вне диапазона 250–2500 мс; запись проанализирована по вашему выбору";
+        case ReadNoteKind::Gap:
+            return "разрыв записи " + Number(n.value) + " с после интервала " + N(n.count) +
+                   ": окна, которые его содержат, отмечены (//) и не входят в средние";
+        case ReadNoteKind::TimeColumnNotRead:
+            return "столбец времени " + N(n.column) + " не согласуется с интервалами: разрывы не проверены";
+        case ReadNoteKind::DeviceFormat:
+            return n.format == RecordFormat::PolarHrm ? "файл HRM: RR-интервалы в мс из раздела [HRData]"
+                                                      : "экспорт IBI с браслета: время и интервал в секундах";
+    }
+    return {};
+}
+
+}  // namespace kest::app

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "core/reading_reasons.h"
+
+namespace kest::app {
+
+/// Why a record cannot be read, in Russian, without the file and line: for the window's error
+/// dialog. Where the terminal names an option, this names the choice of the import dialog.
+std::string ReadProblemTextRu(const ReadProblem& problem);
+
+/// A reading note in Russian, without the file and line.
+std::string ReadNoteTextRu(const ReadNote& note);
+
+}  // namespace kest::app

@@ -1,0 +1,34 @@
+#include "artefact_texts.h"
+
+#include "extended.h"
+#include "number_format.h"
+
+namespace kest {
+
+const std::array<std::string_view, kArtefactKinds> ArtefactKindNames = {
+    "пропущенное сокращение",
+    "лишнее сокращение",
+    "эктопическое сокращение",
+    "длинный или короткий интервал",
+};
+
+std::string_view ArtefactKindName(ArtefactKind kind) {
+    return ArtefactKindNames[static_cast<std::size_t>(kind)];
+}
+
+std::string CorrectedSeriesReportLine(std::size_t corrected, std::size_t total,
+                                      std::string_view sep) {
+    const Extended share =
+        total == 0 ? Extended{0} : static_cast<Extended>(corrected) * 100 / static_cast<Extended>(total);
+    // Worded so that no noun has to agree with the number.
+    std::string line = "Анализ выполнен по исправленному ряду: исправленных интервалов ";
+    line += FormatInt(static_cast<std::int64_t>(corrected));
+    line += " из ";
+    line += FormatInt(static_cast<std::int64_t>(total));
+    line += " (";
+    line += FormatFixed(share, 1, 1, sep);
+    line += " %).";
+    return line;
+}
+
+}  // namespace kest

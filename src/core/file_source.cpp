@@ -1,0 +1,94 @@
+#include "file_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "rr_reader.h"
+
+namespace kest {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ > 2) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+[[noreturn]] void Fail(const std::string& source, ReadErrorKind kind, int error = 0) {
+    ReadProblem p;
+    p.kind = kind;
+    p.errorNumber = error;
+    throw RRReadError(source, p);
+}
+
+}  // namespace
+
+void ReadFileInPieces(const std::string& path, const std::string& source, std::size_t maxLine,
+                      const std::function<void(std::string_view first, std::size_t fileSize)>& onSize,
+                      const std::function<std::size_t(const char* data, std::size_t size, bool atEnd)>& feed) {
+    const bool stdinInput = path == "-";
+    const FileDescriptor fd(stdinInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        Fail(source, ReadErrorKind::CannotOpen, errno);
+    }
+    struct stat st {};
+    const bool statOk = ::fstat(fd.get(), &st) == 0;
+    if (statOk && S_ISDIR(st.st_mode)) {
+        Fail(source, ReadErrorKind::IsFolder);
+    }
+    const bool regular = statOk && S_ISREG(st.st_mode);
+
+    // Reads of 256 KiB, whole lines to the reader, an unfinished line carried to the buffer's
+    // start. The buffer stays small and in cache; it grows only for a line longer than a read.
+    constexpr std::size_t kChunk = std::size_t{1} << 18;
+    std::vector<char> buffer(2 * kChunk);
+    std::size_t have = 0;
+    bool first = true;
+    for (;;) {
+        if (buffer.size() - have < kChunk) {
+            buffer.resize(std::min(2 * buffer.size(), maxLine + kChunk));
+        }
+        const ssize_t got = ::read(fd.get(), buffer.data() + have, buffer.size() - have);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno == EISDIR) {
+                Fail(source, ReadErrorKind::IsFolder);
+            }
+            Fail(source, ReadErrorKind::CannotRead, errno);
+        }
+        const bool atEnd = got == 0;
+        have += static_cast<std::size_t>(got);
+        if (first && regular) {
+            onSize(std::string_view(buffer.data(), have), static_cast<std::size_t>(st.st_size));
+        }
+        first = false;
+        const std::size_t used = feed(buffer.data(), have, atEnd);
+        if (atEnd) {
+            break;
+        }
+        std::memmove(buffer.data(), buffer.data() + used, have - used);
+        have -= used;
+    }
+}
+
+}  // namespace kest

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "reading_reasons.h"
+
+namespace kest {
+
+/// Reads a file ("-" = standard input) in pieces of about 256 KiB and hands them to `feed(data,
+/// size, atEnd)`, which returns how many bytes it used; the rest (an unfinished line) is given
+/// again with what follows, in a buffer that grows up to `maxLine` plus a piece. `onSize` learns
+/// the size of a regular file and its first piece before the first feed, to reserve room.
+/// Failures throw RRReadError naming `source` (CannotOpen, CannotRead, IsFolder).
+void ReadFileInPieces(const std::string& path, const std::string& source, std::size_t maxLine,
+                      const std::function<void(std::string_view first, std::size_t fileSize)>& onSize,
+                      const std::function<std::size_t(const char* data, std::size_t size, bool atEnd)>& feed);
+
+}  // namespace kest

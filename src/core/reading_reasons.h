@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kest {
+
+/// Unit of the values in a record file.
+enum class RRUnit : std::uint8_t {
+    Auto,          ///< milliseconds, unless the median of the values is below 10 (then seconds)
+    Milliseconds,  ///< values are ms
+    Seconds,       ///< values are s, scaled to ms exactly in decimal
+};
+
+/// How the fields of the data lines are separated.
+enum class FieldSeparator : std::uint8_t {
+    Blank,      ///< runs of spaces (also: one value per line)
+    Comma,      ///< `,` (a comma is then never a decimal comma)
+    Semicolon,  ///< `;`
+    Tab,        ///< each tab ends a field, so an empty cell is a field of its own
+};
+
+/// What the values of a record file are.
+enum class InputKind : std::uint8_t {
+    Intervals,  ///< RR (or NN, PP, inter-beat) intervals
+    BeatTimes,  ///< the time of each beat, rising; the intervals are their differences
+    Peaks,      ///< the sample index of each R peak, rising; needs the sample rate
+};
+
+/// The layout a file was recognised as.
+enum class RecordFormat : std::uint8_t {
+    Text,          ///< values in lines, with or without a header
+    PolarHrm,      ///< sections [Params] ... [HRData], RR intervals in ms
+    WristbandIbi,  ///< start time in unix seconds, then "offset, interval" in s
+    WristbandSignal,  ///< start time in unix seconds, sample rate, then one value per sample
+};
+
+/// What a refused record looks like, judged from its values.
+enum class LooksLike : std::uint8_t {
+    Nothing,        ///< no known kind of values
+    HeartRate,      ///< heart rate in beats per minute
+    BeatTimes,      ///< rising times of beats
+    SampleIndices,  ///< rising whole numbers where the header states a sample rate or index unit
+    BeatTimesOrPeaks,  ///< rising whole numbers: beat times in ms or sample indices
+    Seconds,        ///< intervals in seconds read as ms
+    Milliseconds,   ///< intervals in ms read as seconds
+};
+
+/// Why a record cannot be read.
+enum class ReadErrorKind : std::uint8_t {
+    CannotOpen,            ///< errorNumber
+    CannotRead,            ///< errorNumber
+    IsFolder,
+    BinaryContent,         ///< line, count = the byte
+    LineTooLong,           ///< line, count = the limit in bytes
+    TooManyLines,          ///< line, count = the limit
+    NoValues,              ///< count = text lines (0: nothing but comments and empty lines), text = first
+    EmptyField,            ///< line, column
+    NotANumber,            ///< line, column, text
+    DecimalCommaNotRead,   ///< line, column, text: a comma where fields are separated by ',' or blanks
+    NotFinite,             ///< line, column, text
+    BeyondDouble,          ///< line, column, text
+    BeyondDoubleInMs,      ///< line, column, text (a value in s)
+    ZeroInterval,          ///< line, column, text
+    NegativeInterval,      ///< line, column, text
+    NoSuchColumn,          ///< line, column (wanted), count (fields on the line), text
+    RowDoesNotFitHeader,   ///< line, count (fields on the line), expected (header fields), otherLine (header)
+    SeveralRRColumns,      ///< line (header), text (the names)
+    NoRRColumn,            ///< line, count (fields), text, name (header names; empty: no header)
+    MixedLine,             ///< line, count (fields), text: numbers beside words, no column chosen
+    ColumnNameNotFound,    ///< name (asked for), text (the header names), otherLine (header; 0 = none)
+    ColumnsChanged,        ///< line, count (fields), expected (fields of the first data line)
+    AmbiguousComma,        ///< line, text: both a decimal comma and a field separator
+    BeatsNotRising,        ///< line, text: a beat time or peak not after the one before
+    NeedSampleRate,        ///< peaks without a sample rate
+    BadSampleRate,         ///< value
+    HeartRateFile,         ///< format, value = sample rate (Hz, wristband) or interval (s, HRM)
+    HrmUnknownMode,        ///< line, text: the Interval value of [Params]
+    HrmWithoutData,        ///< no [HRData] section
+    Implausible,           ///< count (outside 250-2500 ms), expected (all), looksLike, unit, column, name
+    RisingValues,          ///< count (values), looksLike, unit, column, name, value (stated rate): every value above the last
+    TooFewIntervals,       ///< count (read), expected (needed), unit, column, name, firstLine..lastLine
+    BadOption,             ///< text: an option that cannot hold (e.g. column 0)
+};
+
+/// A reason a record cannot be read, with the values each front end words. Only the fields that
+/// the kind names hold values.
+struct ReadProblem {
+    ReadErrorKind kind = ReadErrorKind::NoValues;
+    std::size_t line = 0;       ///< 1-based line of the file; 0 = the whole file
+    std::size_t column = 0;     ///< 1-based field; 0 = none
+    std::size_t count = 0;
+    std::size_t expected = 0;
+    std::size_t otherLine = 0;  ///< a second line the reason refers to
+    std::size_t firstLine = 0;  ///< a range of lines the reason refers to
+    std::size_t lastLine = 0;
+    double value = 0;
+    int errorNumber = 0;        ///< errno of a failed system call
+    RRUnit unit = RRUnit::Milliseconds;
+    LooksLike looksLike = LooksLike::Nothing;
+    RecordFormat format = RecordFormat::Text;
+    InputKind input = InputKind::Intervals;
+    FieldSeparator separator = FieldSeparator::Blank;
+    bool rowOrder = false;      ///< the values were read as several per line, in row order
+    std::string text;           ///< offending text, valid UTF-8, invisible characters made visible
+    std::string name;           ///< a column name, valid UTF-8
+};
+
+/// Something the reader did on its own or found worth telling; the record was read.
+enum class ReadNoteKind : std::uint8_t {
+    OutsideUsualRange,    ///< line, value (ms): kept, but likely an artefact
+    UnitFromMedian,       ///< the median is below 10: read as seconds
+    SampleRateFromHeader, ///< line, value (Hz)
+    UnitFromHeader,       ///< line, unit (the column name or a header key states it)
+    RowOrder,             ///< count (numbers on the first data line): several per line, read in row order
+    Forced,               ///< count (outside), expected (all), looksLike: analysed because of --force
+    Gap,                  ///< line (after the gap), count (intervals before it), value (s)
+    TimeColumnNotRead,    ///< line, column, text: gaps not checked
+    DeviceFormat,         ///< format
+};
+
+/// A reading note with its values.
+struct ReadNote {
+    ReadNoteKind kind = ReadNoteKind::OutsideUsualRange;
+    std::size_t line = 0;
+    std::size_t column = 0;
+    std::size_t count = 0;
+    std::size_t expected = 0;
+    double value = 0;
+    RRUnit unit = RRUnit::Milliseconds;
+    LooksLike looksLike = LooksLike::Nothing;
+    RecordFormat format = RecordFormat::Text;
+    std::string text{};
+};
+
+}  // namespace kest

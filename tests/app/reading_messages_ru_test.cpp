@@ -1,0 +1,51 @@
+#include "app/reading_messages_ru.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kest::app {
+namespace {
+
+// Every reason and note has a Russian text of its own (none falls through to the fallback),
+// and the counts agree in number with their nouns.
+TEST(ReadingMessagesRu, EveryReasonIsWorded) {
+    for (int k = 0; k <= static_cast<int>(ReadErrorKind::BadOption); ++k) {
+        ReadProblem p;
+        p.kind = static_cast<ReadErrorKind>(k);
+        const std::string text = ReadProblemTextRu(p);
+        EXPECT_FALSE(text.empty()) << k;
+        EXPECT_NE(text, "файл не удаётся прочитать") << k;
+    }
+    for (int k = 0; k <= static_cast<int>(ReadNoteKind::DeviceFormat); ++k) {
+        ReadNote n;
+        n.kind = static_cast<ReadNoteKind>(k);
+        EXPECT_FALSE(ReadNoteTextRu(n).empty()) << k;
+    }
+}
+
+TEST(ReadingMessagesRu, CountsAndValues) {
+    ReadProblem few;
+    few.kind = ReadErrorKind::TooFewIntervals;
+    few.expected = 256;
+    few.column = 2;
+    few.name = "RR";
+    const struct {
+        std::size_t count;
+        const char* words;
+    } cases[] = {{1, "1 RR-интервал "}, {3, "3 RR-интервала "}, {11, "11 RR-интервалов "}, {21, "21 RR-интервал "}};
+    for (const auto& c : cases) {
+        few.count = c.count;
+        EXPECT_NE(ReadProblemTextRu(few).find(c.words), std::string::npos) << ReadProblemTextRu(few);
+    }
+    EXPECT_NE(ReadProblemTextRu(few).find("столбец 2 «RR», в мс"), std::string::npos);
+
+    ReadNote gap;
+    gap.kind = ReadNoteKind::Gap;
+    gap.value = 146.5;
+    gap.count = 1200;
+    EXPECT_EQ(ReadNoteTextRu(gap).rfind("разрыв записи 146,5 с после интервала 1200", 0), 0u);
+}
+
+}  // namespace
+}  // namespace kest::app
