@@ -27,7 +27,7 @@ std::mutex& PlannerMutex() {
 // A real-to-complex FFT of one length, with its own arrays.
 class RealFft {
 public:
-    explicit RealFft(std::size_t n) : n_(n) {
+    explicit RealFft(std::size_t n) {
         const std::lock_guard lock(PlannerMutex());
         in_ = fftw_alloc_real(n);
         out_ = fftw_alloc_complex(n / 2 + 1);
@@ -53,7 +53,6 @@ public:
     double Power(std::size_t k) const { return out_[k][0] * out_[k][0] + out_[k][1] * out_[k][1]; }
 
 private:
-    std::size_t n_;
     double* in_ = nullptr;
     fftw_complex* out_ = nullptr;
     fftw_plan plan_ = nullptr;
