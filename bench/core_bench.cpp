@@ -64,7 +64,7 @@ void BM_AnalyseDayRecord(benchmark::State& state) {
     SetWindowCounters(state, kest::WindowCount(rr.size()));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rr.size()));
 }
-BENCHMARK(BM_AnalyseDayRecord)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_AnalyseDayRecord)->ArgName("threads")->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // The grid's cell texts and the report of the 24-hour record, with a one-character separator as

@@ -249,6 +249,7 @@ bool TForm1::ReadRecord(std::vector<double>& record) {
     }
     try {
         kest::RRSeries series = kest::ReadRRFile(QFile::encodeName(recordFile_).toStdString());
+        kest::RequireOneWindow(series, recordFile_.toStdString());
         const QString notes = ReadingNotes(recordFile_, series);
         if (!notes.isEmpty()) {
             ShowMessage(this, QMessageBox::Warning,

@@ -161,6 +161,14 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
             }
             return s + RowOrderRu(p.rowOrder) + "; проанализировать всё равно можно, включив это при импорте";
         }
+        case ReadErrorKind::RisingValues: {
+            std::string s = "все " + N(p.count) + " значений возрастают одно за другим, а RR-интервалы так не "
+                            "ведут себя (" + Column(p.column, p.name) + ")";
+            if (const std::string l = LooksLikeRu(p.looksLike); !l.empty()) {
+                s += ": " + l;
+            }
+            return s + "; проанализировать их как интервалы всё равно можно, включив это при импорте";
+        }
         case ReadErrorKind::TooFewIntervals:
             return "прочитано только " + Count(p.count, "RR-интервал", "RR-интервала", "RR-интервалов") + " (" +
                    Column(p.column, p.name) + ", в " + Unit(p.unit) +

@@ -152,13 +152,21 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
     std::vector<std::string> blocks;
     WindowBlockHook onBlock;
     if (threads != 1 && settings.form != OutputForm::SummaryCsv) {
-        blocks.resize(threads == 0 ? AvailableCpus() : threads);
+        blocks.resize(WindowBlockCount(WindowCount(rr.size())));
         onBlock = [&](std::size_t block, std::size_t, std::span<const WindowResult> windows) {
-            if (settings.form == OutputForm::Json) {
-                AppendJsonWindows(blocks[block], windows, sep);
-            } else {
-                AppendGridLines(blocks[block], windows, sep);
-            }
+            const auto append = [&](std::string& text, std::span<const WindowResult> some) {
+                if (settings.form == OutputForm::Json) {
+                    AppendJsonWindows(text, some, sep);
+                } else {
+                    AppendGridLines(text, some, sep);
+                }
+            };
+            // Room for the whole block at once, sized by its first window: growing by doubling
+            // would copy the text again at every step.
+            std::string& text = blocks[block];
+            append(text, windows.first(1));
+            text.reserve(text.size() * windows.size() * 5 / 4 + 256);
+            append(text, windows.subspan(1));
         };
     }
     const std::vector<std::size_t> gaps = series != nullptr ? GapStarts(*series) : std::vector<std::size_t>{};

@@ -188,6 +188,14 @@ std::string ReadProblemText(const ReadProblem& p) {
             }
             return s + RowOrderHint(p.rowOrder) + "; --force analyses them anyway";
         }
+        case ReadErrorKind::RisingValues: {
+            std::string s = "all " + N(p.count) + " values rise, each above the one before, which RR intervals do not (" +
+                            ColumnText(p.column, p.name) + ")";
+            if (const std::string l = LooksLikeText(p.looksLike, p.value); !l.empty()) {
+                s += ": " + l;
+            }
+            return s + "; --force analyses them as intervals anyway";
+        }
         case ReadErrorKind::TooFewIntervals:
             return "only " + Count(p.count, "RR interval", "RR intervals") + " (" + ColumnText(p.column, p.name) +
                    ", in " + std::string(UnitText(p.unit)) +

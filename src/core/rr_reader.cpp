@@ -833,6 +833,27 @@ private:
         Note({.kind = ReadNoteKind::Forced, .count = outside, .expected = n, .looksLike = looks});
     }
 
+    // Refuses a long series of which every value is above the one before: beat times or peaks.
+    void CheckNotRising(RRUnit unitRead) {
+        const std::vector<double>& v = series_.intervals;
+        if (options_.force || v.size() < kMinRisingRun) {
+            return;
+        }
+        for (std::size_t i = 1; i < v.size(); ++i) {
+            if (!(v[i] > v[i - 1])) {
+                return;
+            }
+        }
+        ReadProblem p = Problem(ReadErrorKind::RisingValues, 0);
+        p.count = v.size();
+        p.looksLike = JudgeValues(v, unitRead, series_.unitDetected, peaksHinted_);
+        p.unit = unitRead;
+        p.column = series_.column;
+        p.name = series_.columnName;
+        p.value = sampleRate_;
+        Fail(std::move(p));
+    }
+
     void FinishIntervals() {
         RRSeries& s = series_;
         RRUnit unit = unit_;
@@ -845,6 +866,7 @@ private:
         }
         s.unit = unit;
         const WarningList& w = unit == RRUnit::Seconds ? secondsWarnings_ : msWarnings_;
+        CheckNotRising(unit);
         CheckPlausible(w.count, s.intervals, unit);
         if (unit == RRUnit::Seconds) {
             ScaleSecondsToMs();
