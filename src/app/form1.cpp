@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
@@ -36,6 +37,7 @@
 #include "app/string_grid.h"
 #include "app/trend_window.h"
 #include "core/analysis.h"
+#include "core/artefact_texts.h"
 #include "core/number_format.h"
 #include "core/results_grid.h"
 #include "core/rr_reader.h"
@@ -397,7 +399,7 @@ bool TForm1::LoadRecordFile(const QString& path) {
         session_.LoadFile(path);
     } catch (const kest::RRReadError& error) {
         ShowMessage(this, QMessageBox::Critical,
-                    QStringLiteral("Не удалось прочитать файл с данными RR."), ReadFailure(error));
+                    QStringLiteral("Не удалось прочитать файл с данными RR."), ReadFailure(path, error));
         return false;
     } catch (const std::bad_alloc&) {
         ShowOutOfMemory(this, path);
@@ -408,12 +410,50 @@ bool TForm1::LoadRecordFile(const QString& path) {
                     QStringLiteral("%1: %2").arg(path, QString::fromUtf8(error.what())));
         return false;
     }
-    const QString notes = ReadingNotes(path, *session_.Reading());
-    if (!notes.isEmpty()) {
-        ShowMessage(this, QMessageBox::Warning,
-                    QStringLiteral("Файл с данными RR прочитан, но в нём есть замечания."), notes);
-    }
+    ReviewReading(path);
     return true;
+}
+
+void TForm1::ReviewReading(const QString& path) {
+    QString notes = ReadingNotes(path, *session_.Reading());
+    const std::vector<kest::Artefact>& artefacts = session_.Artefacts();
+    if (notes.isEmpty() && artefacts.empty()) {
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, kProgramName,
+                    QStringLiteral("Файл с данными RR прочитан, но в нём есть замечания."),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("ReadingNotes"));
+    QPushButton* correct = nullptr;
+    if (!artefacts.empty()) {
+        const kest::ArtefactCounts counts = kest::CountArtefacts(artefacts);
+        QStringList kinds;
+        for (std::size_t k = 0; k < kest::kArtefactKinds; ++k) {
+            if (counts.byKind[k] > 0) {
+                kinds << QStringLiteral("%1: %2").arg(FromUtf8(kest::ArtefactKindNames[k])).arg(counts.byKind[k]);
+            }
+        }
+        const double share = 100.0 * double(artefacts.size()) / double(session_.Intervals().size());
+        notes += (notes.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                 QStringLiteral("Найдены артефакты: %1 (%2 % интервалов; отмечены на графике):\n%3\n\n"
+                                "Исправить их перед анализом или оставить запись как есть?")
+                     .arg(artefacts.size())
+                     .arg(QLocale(QLocale::Russian).toString(share, 'f', 1))
+                     .arg(kinds.join(QStringLiteral("; ")));
+        correct = box.addButton(QStringLiteral("Исправить артефакты"), QMessageBox::AcceptRole);
+        correct->setObjectName(QStringLiteral("CorrectArtefacts"));
+        QPushButton* keep = box.addButton(QStringLiteral("Оставить как есть"), QMessageBox::RejectRole);
+        keep->setObjectName(QStringLiteral("KeepRecord"));
+        box.setDefaultButton(keep);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    box.setInformativeText(notes);
+    box.exec();
+    // Closed any other way, the record stays as it was read.
+    if (correct != nullptr && box.clickedButton() == correct) {
+        session_.CorrectArtefacts();
+    }
 }
 
 bool TForm1::LoadStartRecord() {
@@ -444,6 +484,7 @@ bool TForm1::ShowRecord() {
         const QString file = session_.FilePath();
         session_ = RecordSession();
         Chart1->FitPoints(*ARR);
+        Chart1->MarkPoints(*ARR, {});
         UpdateTitle();
         UpdateCommands();
         mmAnalysisRR->setEnabled(false);
@@ -451,6 +492,7 @@ bool TForm1::ShowRecord() {
         return false;
     }
     Chart1->FitPoints(*ARR);
+    Chart1->MarkPoints(*ARR, session_.MarkedIntervals());
     UpdateTitle();
     mmAnalysisRR->setEnabled(true);
     UpdateCommands();

@@ -133,6 +133,8 @@ private:
     /// Shows the session's record as "Open RR" does: results cleared, chart drawn, "Analysis RR"
     /// enabled. False, after an error dialog, when the chart does not fit in memory.
     bool ShowRecord();
+    /// Shows what the reader noted in `path` and the artefacts found, offering to correct them.
+    void ReviewReading(const QString& path);
     void UpdateTitle();
     void UpdateCommands();
     void SaveGridAsCsv();

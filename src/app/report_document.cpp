@@ -189,7 +189,9 @@ void PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& docume
     if (document.bars != nullptr && document.bars->PointCount() > 0) {
         const QSize size(kImageWidth, static_cast<int>(kImageWidth * kChartAspect));
         const double scale = double(page.Width()) / kImageWidth;
-        page.Image(RRChart::WholeRecordImage(*document.bars, size, scale));
+        const std::vector<std::size_t> marked =
+            document.session != nullptr ? document.session->MarkedIntervals() : std::vector<std::size_t>{};
+        page.Image(RRChart::WholeRecordImage(*document.bars, marked, size, scale));
         page.Space(0.5, body);
     }
 

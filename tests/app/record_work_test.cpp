@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -98,6 +99,7 @@ private slots:
     void KeyboardReachesTheCommandsAndControls();
     void DialogsSpeakRussian();
     void TrendShowsTheWindowsOfKnownClasses();
+    void ArtefactsAreMarkedAndCorrectedOnRequest();
 
 private:
     template <class T>
@@ -131,6 +133,19 @@ private:
                 }
             },
             [this] { QTest::keyClick(form_.get(), Qt::Key_O, Qt::ControlModifier); });
+    }
+
+    // Opens `path` directly, keeping the record as it is when the reading notes ask.
+    bool OpenKeeping(const QString& path) {
+        bool opened = false;
+        Answering(
+            [](QWidget* dialog) {
+                if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                    box->reject();
+                }
+            },
+            [&] { opened = form_->OpenFile(path); });
+        return opened;
     }
 
     std::unique_ptr<TForm1> form_;
@@ -207,8 +222,10 @@ void RecordWorkTest::DroppedFileOpens() {
     QVERIFY(!drag({QUrl(QStringLiteral("https://example.org/rr.txt"))}));
     QCOMPARE(Bars()->PointCount(), 0);
 
-    QVERIFY(drag({QUrl::fromLocalFile(path)}));
-    QTRY_COMPARE(Bars()->PointCount(), 300);
+    Answering([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); }, [&] {
+        QVERIFY(drag({QUrl::fromLocalFile(path)}));
+        QTRY_COMPARE(Bars()->PointCount(), 300);
+    });
     QVERIFY(Find<QAction>("mmAnalysisRR")->isEnabled());
 }
 
@@ -218,14 +235,15 @@ void RecordWorkTest::TitleNamesTheFile() {
     QCOMPARE(form_->windowTitle(), caption);  // the built-in record
 
     const QString path = WriteFile(dir_, QStringLiteral("record 1.txt"), Tense(300));
-    QVERIFY(form_->OpenFile(path));
+    QVERIFY(OpenKeeping(path));
     QCOMPARE(form_->windowTitle(), caption + QStringLiteral(" — record 1.txt"));
 
     // A FILE given at start: "Open RR" loads it, and the title follows.
     form_ = std::make_unique<TForm1>(path);
     form_->show();
     QCOMPARE(form_->windowTitle(), caption);
-    form_->mmOpenRRClick();
+    Answering([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); },
+              [this] { form_->mmOpenRRClick(); });
     QCOMPARE(form_->windowTitle(), caption + QStringLiteral(" — record 1.txt"));
 }
 
@@ -301,7 +319,7 @@ void RecordWorkTest::SavedPdfHoldsTheReport() {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
     const QString path = WriteFile(dir_, QStringLiteral("strap.txt"), BuiltIn());
-    QVERIFY(form_->OpenFile(path));
+    QVERIFY(OpenKeeping(path));
     Choose("mmAnalysisRR");
     // The clinician's own note, typed into the report, goes into the PDF too.
     auto* memo = Find<QPlainTextEdit>("Memo");
@@ -415,7 +433,7 @@ void RecordWorkTest::TrendShowsTheWindowsOfKnownClasses() {
     std::vector<double> values = BuiltIn();
     const std::vector<double> tense = Tense(600);
     values.insert(values.end(), tense.begin(), tense.end());
-    QVERIFY(form_->OpenFile(WriteFile(dir_, QStringLiteral("two states.txt"), values)));
+    QVERIFY(OpenKeeping(WriteFile(dir_, QStringLiteral("two states.txt"), values)));
     Choose("mmAnalysisRR");
     Choose("mmTrend");
     auto* trend = form_->findChild<kest::app::TrendWindow*>(QStringLiteral("TrendWindow"));
@@ -459,6 +477,50 @@ void RecordWorkTest::TrendShowsTheWindowsOfKnownClasses() {
     const int x = qRound(plot->findChild<QCPBars*>("Class7")->keyAxis()->coordToPixel(start(70)));
     QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(x, plot->height() / 2));
     QCOMPARE(grid->currentIndex().row(), 70);
+}
+
+void RecordWorkTest::ArtefactsAreMarkedAndCorrectedOnRequest() {
+    // A steady rhythm with one missed beat: interval 301 is two intervals long.
+    std::vector<double> values;
+    for (int i = 0; i < 600; ++i) {
+        values.push_back(std::round(1000 + 40 * std::sin(i / 5.0) + (i * 37 % 11 - 5)));
+    }
+    values[300] *= 2;
+    const QString path = WriteFile(dir_, QStringLiteral("missed.txt"), values);
+    const auto open = [&](const char* button) {
+        QString offer;
+        Answering(
+            [&offer, button](QWidget* dialog) {
+                if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                    offer = box->informativeText();
+                    box->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+                }
+            },
+            [&] { QVERIFY(form_->OpenFile(path)); });
+        return offer;
+    };
+
+    const QString offer = open("KeepRecord");
+    QVERIFY2(offer.contains(QStringLiteral("пропущенное сокращение: 1")), qPrintable(offer));
+    auto* marks = Find<RRChart>("Chart1")->Marks();
+    QVERIFY(marks != nullptr);
+    bool marked = false;
+    for (auto it = marks->data()->constBegin(); it != marks->data()->constEnd(); ++it) {
+        marked = marked || (it->key == 301 && it->value > values[300]);
+    }
+    QVERIFY2(marked, "no mark above interval 301");
+    QCOMPARE(Bars()->PointColour(300), QColor(0, 0, 0));  // the bar keeps its colour
+    QCOMPARE(Bars()->data()->at(300)->value, values[300]);
+    Choose("mmAnalysisRR");
+    QVERIFY(!MemoLines().last().startsWith(QStringLiteral("Анализ выполнен по исправленному ряду")));
+
+    // Corrected: the chart shows the series the analysis sees, and the report says so.
+    open("CorrectArtefacts");
+    QCOMPARE(Bars()->PointCount(), 601);  // the missed beat's interval split in two
+    QVERIFY(qAbs(Bars()->data()->at(300)->value - values[300] / 2) < 1);
+    Choose("mmAnalysisRR");
+    QVERIFY2(MemoLines().last().startsWith(QStringLiteral("Анализ выполнен по исправленному ряду")),
+             qPrintable(MemoLines().last()));
 }
 
 QTEST_MAIN(RecordWorkTest)
