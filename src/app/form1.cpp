@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "app/fonts.h"
+#include "app/indices_window.h"
 #include "app/menu_bar_style.h"
 #include "app/menu_pictures.h"
 #include "app/reading_notes.h"
@@ -225,7 +226,10 @@ void TForm1::CreateCommands() {
     mmTrend = command("mmTrend", TrendBitmap(), QStringLiteral("Тренд"),
                       QStringLiteral("Показать изменение состояния по ходу записи"),
                       QKeySequence());
+    mmIndices = command("mmIndices", IndicesBitmap(), QStringLiteral("Индексы ВСР"),
+                        QStringLiteral("Показать стандартные индексы ВСР записи"), QKeySequence());
     connect(mmOpenFile, &QAction::triggered, this, [this] { mmOpenFileClick(); });
+    connect(mmIndices, &QAction::triggered, this, [this] { mmIndicesClick(); });
     connect(mmSaveReport, &QAction::triggered, this, [this] { mmSaveReportClick(); });
     connect(mmPrint, &QAction::triggered, this, [this] { mmPrintClick(); });
     connect(mmTrend, &QAction::triggered, this, [this] { mmTrendClick(); });
@@ -465,8 +469,10 @@ bool TForm1::LoadStartRecord() {
 }
 
 bool TForm1::ShowRecord() {
-    if (trend_ != nullptr) {
-        trend_->close();
+    for (QDialog* shown : {static_cast<QDialog*>(trend_), static_cast<QDialog*>(indices_)}) {
+        if (shown != nullptr) {
+            shown->close();
+        }
     }
     cells_->ClearBelowFixedRows();
     Memo->clear();
@@ -509,6 +515,7 @@ void TForm1::UpdateCommands() {
     mmSaveReport->setEnabled(analysed);
     mmPrint->setEnabled(analysed);
     mmTrend->setEnabled(analysed && !session_.Result()->windows.empty());
+    mmIndices->setEnabled(session_.HasRecord());
 }
 
 void TForm1::mmOpenRRClick() {
@@ -750,6 +757,19 @@ void TForm1::mmPrintClick() {
         ShowMessage(this, QMessageBox::Critical, QStringLiteral("Не удалось напечатать отчёт."),
                     QStringLiteral("недостаточно памяти"));
     }
+}
+
+void TForm1::mmIndicesClick() {
+    if (!session_.HasRecord()) {
+        return;
+    }
+    if (indices_ == nullptr) {
+        indices_ = new IndicesWindow(this);
+    }
+    indices_->SetRecord(session_);
+    indices_->show();
+    indices_->raise();
+    indices_->activateWindow();
 }
 
 void TForm1::mmTrendClick() {

@@ -13,6 +13,7 @@
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
 #include "app/trend_window.h"
+#include "core/index_texts.h"
 #include "core/number_format.h"
 #include "core/results_grid.h"
 #include "core/trend.h"
@@ -211,6 +212,16 @@ void PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& docume
         page.Space(0.5, body);
     }
 
+    if (document.session != nullptr && document.session->HasRecord()) {
+        bool first = true;
+        for (const std::string& line : kest::IndexReportLines(document.session->Indices(),
+                                                              kest::LocaleDecimalSeparator())) {
+            page.Text(QString::fromStdString(line), first ? heading : body);
+            first = false;
+        }
+        page.Space(0.5, body);
+    }
+
     if (LongRecord(document)) {
         page.Text(QStringLiteral("Тренд функционального состояния"), heading);
         TrendPlot trend;
@@ -265,6 +276,13 @@ QString ReportDocumentText(const ReportDocument& document) {
         text += grid.RangeText(StringGridModel::kFixedRows,
                                FilledGridRows(grid) - 1 + StringGridModel::kFixedRows, 0,
                                grid.columnCount() - 1, QLatin1Char('\t'));
+    }
+    if (document.session != nullptr && document.session->HasRecord()) {
+        text += '\n';
+        for (const std::string& line : kest::IndexReportLines(document.session->Indices(),
+                                                              kest::LocaleDecimalSeparator())) {
+            text += QString::fromStdString(line) + '\n';
+        }
     }
     if (LongRecord(document)) {
         const HourTable hours = HourlyTable(*document.session, kest::LocaleDecimalSeparator());

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/indices_window.h"
 #include "app/rr_chart.h"
 #include "app/translations.h"
 #include "app/trend_window.h"
@@ -100,6 +101,7 @@ private slots:
     void DialogsSpeakRussian();
     void TrendShowsTheWindowsOfKnownClasses();
     void ArtefactsAreMarkedAndCorrectedOnRequest();
+    void IndicesInACopyableTable();
 
 private:
     template <class T>
@@ -350,6 +352,7 @@ void RecordWorkTest::SavedPdfHoldsTheReport() {
     QVERIFY(shown.last().endsWith(QStringLiteral("Проба после нагрузки")));
     QVERIFY(text.contains(QStringLiteral("N256 FClass ball % SDNNn b1n Mn SDNN b1 M Stat (p)")));
     QVERIFY(text.contains(QStringLiteral("37 1 12 85.7 7 9 9 95 -0.211 1469 7 (*)")));
+    QVERIFY(text.contains(QStringLiteral("Средний RR-интервал (Mean RR) = 1482.8 мс")));
 
     // A folder that does not exist is an error, and says where.
     QList<QString> details;
@@ -521,6 +524,35 @@ void RecordWorkTest::ArtefactsAreMarkedAndCorrectedOnRequest() {
     Choose("mmAnalysisRR");
     QVERIFY2(MemoLines().last().startsWith(QStringLiteral("Анализ выполнен по исправленному ряду")),
              qPrintable(MemoLines().last()));
+}
+
+void RecordWorkTest::IndicesInACopyableTable() {
+    QVERIFY(!Find<QAction>("mmIndices")->isEnabled());
+    Choose("mmOpenRR");
+    Choose("mmIndices");
+    auto* window = form_->findChild<kest::app::IndicesWindow*>(QStringLiteral("IndicesWindow"));
+    QVERIFY(window != nullptr && window->isVisible());
+    QTableWidget* table = window->Table();
+    const auto row = [table](const QString& name) {
+        for (int r = 0; r < table->rowCount(); ++r) {
+            if (table->item(r, 0) != nullptr && table->item(r, 0)->text() == name) {
+                return QStringList{name, table->item(r, 1)->text(),
+                                   table->item(r, 2) != nullptr ? table->item(r, 2)->text() : QString()};
+            }
+        }
+        return QStringList{};
+    };
+    // The built-in record: 926778 ms in 625 intervals; 501 of 624 differences above 50 ms.
+    QCOMPARE(row(QStringLiteral("Средний RR-интервал (Mean RR)")),
+             QStringList({QStringLiteral("Средний RR-интервал (Mean RR)"), QStringLiteral("1482.8"),
+                          QStringLiteral("мс")}));
+    QCOMPARE(row(QStringLiteral("Число разностей соседних RR-интервалов более 50 мс (NN50)")).value(1),
+             QStringLiteral("501"));
+
+    window->findChild<QPushButton*>(QStringLiteral("CopyIndices"))->click();
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), QStringLiteral("Показатель\tЗначение\tЕдиницы"));
+    QVERIFY(lines.contains(QStringLiteral("Средний RR-интервал (Mean RR)\t1482.8\tмс")));
 }
 
 QTEST_MAIN(RecordWorkTest)
