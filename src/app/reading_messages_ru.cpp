@@ -171,7 +171,7 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
         }
         case ReadErrorKind::TooFewIntervals:
             return "прочитано только " + Count(p.count, "RR-интервал", "RR-интервала", "RR-интервалов") + " (" +
-                   Column(p.column, p.name) + ", в " + Unit(p.unit) +
+                   (p.rowOrder ? std::string("все числа строк подряд") : Column(p.column, p.name)) + ", в " + Unit(p.unit) +
                    (p.firstLine != 0 ? ", строки " + N(p.firstLine) + "–" + N(p.lastLine) : std::string()) +
                    "); для одного окна анализа нужно не меньше " + N(p.expected);
         case ReadErrorKind::BadOption:

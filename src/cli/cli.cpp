@@ -72,7 +72,7 @@ bool HasNote(const RRSeries& s, ReadNoteKind kind) {
 // Tells the user on stderr how the file was read: what was taken, what was skipped, what looks odd.
 std::string ReadingNotes(const std::string& path, const RRSeries& s) {
     std::string notes = path + ": " + FormatInt(static_cast<std::int64_t>(s.intervals.size())) +
-                        " intervals from lines " + FormatInt(static_cast<std::int64_t>(s.firstDataLine)) +
+                        Plural(s.intervals.size(), " interval", " intervals") + " from lines " + FormatInt(static_cast<std::int64_t>(s.firstDataLine)) +
                         "-" + FormatInt(static_cast<std::int64_t>(s.lastDataLine));
     if (s.rowOrder) {
         notes += ", every number in row order";

@@ -175,8 +175,8 @@ std::string ReadProblemText(const ReadProblem& p) {
             return "a wristband signal export (line 1 the start time in unix seconds, line 2 the rate " +
                    FormatShortest(p.value) + " Hz, then one value per sample), not RR intervals";
         case ReadErrorKind::HrmUnknownMode:
-            return "[Params] of this HRM file gives an Interval that is neither R-R intervals (238) nor a "
-                   "recording interval in s" + q;
+            return "this HRM file's [Params] says neither that it holds R-R intervals (Interval=238) nor at what "
+                   "interval it recorded" + q;
         case ReadErrorKind::HrmWithoutData:
             return "an HRM file without an [HRData] section";
         case ReadErrorKind::Implausible: {
@@ -197,7 +197,8 @@ std::string ReadProblemText(const ReadProblem& p) {
             return s + "; --force analyses them as intervals anyway";
         }
         case ReadErrorKind::TooFewIntervals:
-            return "only " + Count(p.count, "RR interval", "RR intervals") + " (" + ColumnText(p.column, p.name) +
+            return "only " + Count(p.count, "RR interval", "RR intervals") + " (" +
+                   (p.rowOrder ? std::string("every number in row order") : ColumnText(p.column, p.name)) +
                    ", in " + std::string(UnitText(p.unit)) +
                    (p.firstLine != 0 ? ", lines " + N(p.firstLine) + "-" + N(p.lastLine) : std::string()) + "); at least " +
                    N(p.expected) + " are needed for one analysis window";

@@ -335,7 +335,7 @@ private:
     void StartHrmData() {
         if (!hrmInterval_ || *hrmInterval_ <= 0 || (*hrmInterval_ != kHrmRRInterval && *hrmInterval_ > 3600)) {
             Fail(Problem(ReadErrorKind::HrmUnknownMode, hrmIntervalLine_,
-                         hrmInterval_ ? hrmIntervalText_ : std::string("no Interval in [Params]")));
+                         hrmInterval_ ? hrmIntervalText_ : std::string()));
         }
         if (*hrmInterval_ != kHrmRRInterval) {
             ReadProblem p = Problem(ReadErrorKind::HeartRateFile, hrmIntervalLine_, hrmIntervalText_);
@@ -505,6 +505,11 @@ private:
         s.separator = separator_;
         firstDataText_ = SafeText(line, kMaxQuotedText);
         const std::size_t count = CountFields(line, separator_);
+        // Words separated by blanks over wider data are a title ("RR intervals (ms)"), not names.
+        if (header_ && header_->separator == FieldSeparator::Blank && count > header_->names.size() &&
+            !options_.column && options_.columnName.empty()) {
+            header_.reset();
+        }
         const std::size_t headerFields = header_ ? header_->names.size() : 0;
         const auto nameOf = [&](std::size_t column) {
             return header_ && column <= headerFields ? SafeText(header_->names[column - 1], kMaxQuotedText) : std::string();
@@ -879,6 +884,16 @@ private:
         }
     }
 
+    // Beat times and peaks must rise; the first that does not is named as the file wrote it.
+    void CheckRisingBeats() const {
+        const std::vector<double>& v = series_.intervals;
+        for (std::size_t i = 1; i < v.size(); ++i) {
+            if (!(v[i] > v[i - 1])) {
+                Fail(Problem(ReadErrorKind::BeatsNotRising, series_.lines[i], FormatShortest(v[i])));
+            }
+        }
+    }
+
     void FinishBeats() {
         RRSeries& s = series_;
         s.input = options_.input;
@@ -892,6 +907,7 @@ private:
             }
             s.sampleRate = rate;
             s.unit = RRUnit::Milliseconds;
+            CheckRisingBeats();
             if (const std::optional<std::size_t> bad = BeatTimesToIntervals(s.intervals, s.lines)) {
                 Fail(Problem(ReadErrorKind::BeatsNotRising, s.lines[*bad], FormatShortest(s.intervals[*bad])));
             }
@@ -911,6 +927,7 @@ private:
                 unit = steps.empty() || steps[steps.size() / 2] < 10 ? RRUnit::Seconds : RRUnit::Milliseconds;
             }
             s.unit = unit;
+            CheckRisingBeats();
             if (unit == RRUnit::Seconds) {
                 ScaleSecondsToMs();
             }
@@ -1054,6 +1071,7 @@ void RequireOneWindow(const RRSeries& s, std::string_view source) {
     p.input = s.input;
     p.firstLine = s.firstDataLine;
     p.lastLine = s.lastDataLine;
+    p.rowOrder = s.rowOrder;
     throw RRReadError(std::string(source), std::move(p));
 }
 

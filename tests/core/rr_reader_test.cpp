@@ -105,6 +105,8 @@ const ReaderCase kReaderCases[] = {
     {.name = "ManyNumbersPerLineInRowOrder", .text = "812 790 805\n820 811\n", .first = {812, 790, 805, 820, 811},
      .count = 5},
     {.name = "WholeRecordOnOneLine", .text = "812,790,805,820\n", .first = {812, 790, 805, 820}, .count = 4},
+    {.name = "WholeRecordUnderATitle", .text = "RR intervals (ms)\n812 790 805 820\n", .first = {812, 790, 805, 820},
+     .count = 4},
     {.name = "DecimalCommasOnOneLine", .text = "0,812 0,790 0,805\n", .first = {812, 790, 805}, .count = 3,
      .unit = RRUnit::Seconds},
     {.name = "DecimalCommaOneValuePerLine", .text = "812,5\n" + kFill, .first = {812.5}, .count = 4},
@@ -179,8 +181,12 @@ const ReaderCase kReaderCases[] = {
     {.name = "RowWiderThanHeader", .text = "time,rr\n0.800,781,1\n",
      .error = "the line has 3 fields but the header on line 1 names 2", .line = 2,
      .kind = ReadErrorKind::RowDoesNotFitHeader},
-    {.name = "LoneNameOverTwoFields", .text = "RR\n1 812\n", .error = "names 1", .line = 2,
+    {.name = "LoneNameOverTwoFields", .text = "RR;x\n1;812;3\n", .error = "names 2", .line = 2,
      .kind = ReadErrorKind::RowDoesNotFitHeader},
+    // Blank-separated words over wider lines are a title: the numbers are one series, and a
+    // series that is not one of intervals says how to take a column.
+    {.name = "TitleOverWiderLines", .text = "RR\n1 812\n", .error = "--column N takes one column",
+     .kind = ReadErrorKind::Implausible},
     {.name = "LaterRowWiderThanHeader", .text = "time,rr\n4,800\n4,800,5\n", .error = "names 2", .line = 3,
      .kind = ReadErrorKind::RowDoesNotFitHeader},
     {.name = "EmptyTabCellIsAField", .text = "time\tRR\tflag\n0\t\t1\n", .error = "empty field", .line = 2,
