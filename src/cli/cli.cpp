@@ -170,7 +170,7 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
         };
     }
     const std::vector<std::size_t> gaps = series != nullptr ? GapStarts(*series) : std::vector<std::size_t>{};
-    const ArtefactRun artefacts = RunArtefacts(rr, gaps, settings.artefacts);
+    const ArtefactRun artefacts = RunArtefacts(rr, gaps, settings.artefacts, threads);
     const Analysis analysis = AnalyseRecord(
         artefacts.Analysed(rr), AnalysisOptions{.threads = threads, .gaps = artefacts.gaps}, onBlock);
     const std::vector<std::string>* formatted = onBlock ? &blocks : nullptr;
