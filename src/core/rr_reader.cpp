@@ -121,9 +121,9 @@ public:
         }
         const std::size_t n = s.intervals.size();
         if (n == 0) {
-            ReadProblem p = Problem(ReadErrorKind::NoValues, 0, s.headers.empty() ? std::string() : s.headers.front());
+            ReadProblem p = Problem(ReadErrorKind::NoValues, 0);
             p.count = s.headerLines;
-            p.text = s.headers.empty() ? std::string() : s.headers.front();
+            p.text = s.headers.empty() ? std::string() : s.headers.front();  // already made safe
             Fail(std::move(p));
         }
         if (s.firstDataLine == 0) {
