@@ -150,6 +150,18 @@ void BM_SampleEntropyDayRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_SampleEntropyDayRecord)->Unit(benchmark::kMillisecond);
 
+// The same record with sub-millisecond values (as an ECG-derived series may give): too many
+// distinct values for the count table, so the candidates are compared one by one.
+void BM_SampleEntropyDayRecordUnrounded(benchmark::State& state) {
+    std::vector<double> rr = DayRecord();
+    for (std::size_t i = 0; i < rr.size(); ++i) rr[i] += static_cast<double>((i * 7919) % 1000) / 1000.0;
+    for (auto _ : state) {
+        kest::IndexValue v = kest::SampleEntropy(rr);
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_SampleEntropyDayRecordUnrounded)->Unit(benchmark::kMillisecond);
+
 void BM_SpectraDayRecord(benchmark::State& state) {
     for (auto _ : state) {
         kest::FrequencyDomainIndices f = kest::ComputeFrequencyDomain(DayRecord());

@@ -121,9 +121,23 @@ std::string ReadingNotes(const std::string& path, const RRSeries& s) {
         if (n.line != 0) {
             notes += ":" + FormatInt(static_cast<std::int64_t>(n.line));
         }
-        notes += n.kind == ReadNoteKind::Forced ? ": warning: " : n.kind == ReadNoteKind::Gap ? ": gap: " : ": note: ";
+        notes += n.kind == ReadNoteKind::Forced || n.kind == ReadNoteKind::Gap ? ": warning: " : ": note: ";
         notes += ReadNoteText(n);
         notes += '\n';
+    }
+    if (!s.gaps.empty()) {
+        double missing = 0;
+        for (const RecordGap& g : s.gaps) {
+            missing += g.seconds;
+        }
+        double covered = 0;
+        for (const double v : s.intervals) {
+            covered += v / 1000;
+        }
+        notes += path + ": " + FormatInt(static_cast<std::int64_t>(s.gaps.size())) +
+                 Plural(s.gaps.size(), " gap, ", " gaps, ") + FormatShortest(std::round(missing * 10) / 10) +
+                 " s in all: the beats cover " + FormatShortest(std::round(covered * 10) / 10) + " s of " +
+                 FormatShortest(std::round((covered + missing) * 10) / 10) + " s\n";
     }
     for (const ReadWarning& w : s.warnings) {
         notes += path + ":" + FormatInt(static_cast<std::int64_t>(w.line)) + ": warning: " +

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <mutex>
 #include <numbers>
 #include <stdexcept>
@@ -102,8 +101,8 @@ IndexValue Normalised(const IndexValue& part, const IndexValue& lfPlusHf) {
 }  // namespace
 
 void ValidateSpectrumOptions(const SpectrumOptions& o) {
-    if (!(o.welchWindowSeconds >= 1.0) || !std::isfinite(o.welchWindowSeconds)) {
-        throw std::invalid_argument("the Welch window must be at least 1 s");
+    if (!(o.welchWindowSeconds >= 1.0 && o.welchWindowSeconds <= kMaxWelchWindowSeconds)) {
+        throw std::invalid_argument("the Welch window must be from 1 s to 1000000 s");
     }
     const FrequencyBands& b = o.bands;
     if (!(b.vlfLow >= 0 && b.vlfLow < b.lfLow && b.lfLow < b.hfLow && b.hfLow < b.hfHigh &&
