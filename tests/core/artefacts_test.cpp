@@ -139,8 +139,8 @@ double Threshold(const std::vector<double>& absValues, std::size_t i) {
 }
 
 TEST(LipponenSeries, SlidingWindowsAgreeWithSortingEachWindow) {
-    // Whole ms (the counting path, with many ties) and quarter ms (the sorted-window path).
-    for (const double step : {1.0, 0.25}) {
+    // Whole and quarter ms (counted, with many ties) and tenths of ms (sorted windows).
+    for (const double step : {1.0, 0.25, 0.1}) {
         SCOPED_TRACE(step);
         std::mt19937_64 rng(3);
         std::vector<double> rr(700);
