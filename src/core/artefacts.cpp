@@ -110,57 +110,78 @@ constexpr int kMaxScaleBits = 12;
 constexpr double kMaxCountedValue = 60000;
 constexpr std::uint32_t kMaxCountedKeys = std::uint32_t{1} << 22;
 
-// Counts per key of the values in a sliding window, with a bitmap of the keys that hold any, so
-// that the next or previous such key is a few instructions away however sparse they are.
+// Counts per key of the values in a sliding window. Whole-ms records fill most keys near the
+// quartiles, and the neighbouring key is found by looking at it; for finer resolutions (`Sparse`)
+// a bitmap of the keys that hold any value finds the next one however far it is.
+template <bool Sparse>
 class KeyCounts {
 public:
     void Reset(std::uint32_t keys) {
         count_.assign(keys + 1, 0);  // Next looks one key beyond the last
-        bits_.assign(keys / 64 + 2, 0);
+        if constexpr (Sparse) bits_.assign(keys / 64 + 2, 0);
     }
     std::uint32_t Count(std::uint32_t k) const { return count_[k]; }
     // Without branches: whether a key empties or fills is a coin toss for the branch predictor.
     void Add(std::uint32_t k) {
         ++count_[k];
-        bits_[k / 64] |= std::uint64_t{1} << (k % 64);
+        if constexpr (Sparse) bits_[k / 64] |= std::uint64_t{1} << (k % 64);
     }
     void Remove(std::uint32_t k) {
-        const std::uint64_t emptied = --count_[k] == 0 ? 1 : 0;
-        bits_[k / 64] &= ~(emptied << (k % 64));
+        --count_[k];
+        if constexpr (Sparse) {
+            const std::uint64_t emptied = count_[k] == 0 ? 1 : 0;
+            bits_[k / 64] &= ~(emptied << (k % 64));
+        }
     }
     // The least key above k that holds a value (one must).
     std::uint32_t Next(std::uint32_t k) const {
-        if (count_[k + 1] != 0) return k + 1;  // the usual case in whole-ms records
-        std::uint32_t w = (k + 1) / 64;
-        std::uint64_t b = bits_[w] & (~std::uint64_t{0} << ((k + 1) % 64));
-        while (b == 0) b = bits_[++w];
-        return w * 64 + static_cast<std::uint32_t>(std::countr_zero(b));
+        if (count_[k + 1] != 0) return k + 1;
+        if constexpr (!Sparse) {
+            ++k;
+            while (count_[k] == 0) ++k;
+            return k;
+        } else {
+            std::uint32_t w = (k + 1) / 64;
+            std::uint64_t b = bits_[w] & (~std::uint64_t{0} << ((k + 1) % 64));
+            while (b == 0) b = bits_[++w];
+            return w * 64 + static_cast<std::uint32_t>(std::countr_zero(b));
+        }
     }
     // The greatest key below k that holds a value (one must).
     std::uint32_t Previous(std::uint32_t k) const {
         if (count_[k - 1] != 0) return k - 1;
-        std::uint32_t w = (k - 1) / 64;
-        const std::uint32_t bit = (k - 1) % 64;
-        std::uint64_t b = bits_[w] & (bit == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << bit) - 1);
-        while (b == 0) b = bits_[--w];
-        return w * 64 + 63 - static_cast<std::uint32_t>(std::countl_zero(b));
+        if constexpr (!Sparse) {
+            --k;
+            while (count_[k] == 0) --k;
+            return k;
+        } else {
+            std::uint32_t w = (k - 1) / 64;
+            const std::uint32_t bit = (k - 1) % 64;
+            std::uint64_t b = bits_[w] & (bit == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << bit) - 1);
+            while (b == 0) b = bits_[--w];
+            return w * 64 + 63 - static_cast<std::uint32_t>(std::countl_zero(b));
+        }
     }
 
 private:
-    std::vector<std::uint8_t> count_;  // a window holds at most 91 values
+    std::vector<std::uint32_t> count_;
     std::vector<std::uint64_t> bits_;
 };
+
+// Scale bits up to which the keys are dense enough to be walked one by one.
+constexpr int kDenseScaleBits = 2;
 
 // The order statistic of one rank in a window held as KeyCounts: the key of that rank and how
 // many values lie below it. Each window step moves the rank by at most one, so the cursor moves
 // by a key or two.
+template <typename Counts>
 struct RankCursor {
     std::uint32_t key = 0;
     std::size_t below = 0;
 
     void Added(std::uint32_t k) { below += k < key ? 1 : 0; }
     void Removed(std::uint32_t k) { below -= k < key ? 1 : 0; }
-    void Seek(std::size_t rank, const KeyCounts& c) {
+    void Seek(std::size_t rank, const Counts& c) {
         while (rank < below) {
             key = c.Previous(key);
             below -= c.Count(key);
@@ -171,7 +192,7 @@ struct RankCursor {
         }
     }
     // Key of rank + 1, given that the cursor sits on `rank` (and rank + 1 is in the window).
-    std::uint32_t NextKey(std::size_t rank, const KeyCounts& c) const {
+    std::uint32_t NextKey(std::size_t rank, const Counts& c) const {
         return rank + 1 < below + c.Count(key) ? key : c.Next(key);
     }
 };
@@ -179,8 +200,13 @@ struct RankCursor {
 // The quartile deviations over the centred windows by counting, for values the counting path
 // takes: the same order statistics, and so the same thresholds to the bit, as SortedWindow gives,
 // without moving any values. False (and `th` untouched) for other values.
+template <typename Counts>
+void CountQuartiles(std::span<const std::uint32_t> keys, std::uint32_t maxKey, double unit,
+                    std::span<double> th, Counts& counts);
+
 bool CountedThresholds(std::span<const double> x, std::span<double> th,
-                       std::vector<std::uint32_t>& keys, KeyCounts& counts) {
+                       std::vector<std::uint32_t>& keys, KeyCounts<false>& dense,
+                       KeyCounts<true>& sparse) {
     const std::size_t n = x.size();
     int bits = 0;
     double scale = 1;
@@ -199,10 +225,22 @@ bool CountedThresholds(std::span<const double> x, std::span<double> th,
         keys[i] = static_cast<std::uint32_t>(k);
         maxKey = std::max(maxKey, keys[i]);
     }
-    counts.Reset(maxKey + 1);
     const double unit = 1 / scale;  // exact: a power of two
+    if (bits <= kDenseScaleBits) {
+        CountQuartiles(std::span<const std::uint32_t>(keys), maxKey, unit, th, dense);
+    } else {
+        CountQuartiles(std::span<const std::uint32_t>(keys), maxKey, unit, th, sparse);
+    }
+    return true;
+}
+
+template <typename Counts>
+void CountQuartiles(std::span<const std::uint32_t> keys, std::uint32_t maxKey, double unit,
+                    std::span<double> th, Counts& counts) {
+    const std::size_t n = keys.size();
+    counts.Reset(maxKey + 1);
     const std::size_t h = kQuartileWindow / 2;
-    RankCursor q1, q3;
+    RankCursor<Counts> q1, q3;
     std::size_t m = 0;
     const auto add = [&](std::uint32_t k) {
         counts.Add(k);
@@ -217,7 +255,7 @@ bool CountedThresholds(std::span<const double> x, std::span<double> th,
         q3.Removed(k);
     };
     for (std::size_t j = 0; j <= h && j < n; ++j) add(keys[j]);
-    const auto quartile = [&](RankCursor& q, std::size_t quarter) {
+    const auto quartile = [&](RankCursor<Counts>& q, std::size_t quarter) {
         const std::size_t scaled = (m - 1) * quarter;
         const std::size_t rank = scaled / 4;
         q.Seek(rank, counts);
@@ -236,13 +274,20 @@ bool CountedThresholds(std::span<const double> x, std::span<double> th,
         const double b = quartile(q3, 3);
         th[i] = ThresholdOf(a, b);
     }
-    return true;
 }
 
+// Reused buffers of the decision series, so that the passes of a correction allocate once.
+struct Workspace {
+    LipponenSeries s;
+    std::vector<double> scratch;
+    std::vector<std::uint32_t> keys;
+    KeyCounts<false> dense;
+    KeyCounts<true> sparse;
+};
+
 // alpha * QD of x over the centred 91-beat window, never below alpha * kMinQuartileDeviation.
-void Thresholds(std::span<const double> absValues, std::span<double> th,
-                std::vector<std::uint32_t>& keys, KeyCounts& counts) {
-    if (CountedThresholds(absValues, th, keys, counts)) return;
+void Thresholds(std::span<const double> absValues, std::span<double> th, Workspace& ws) {
+    if (CountedThresholds(absValues, th, ws.keys, ws.dense, ws.sparse)) return;
     SlideCentred(absValues, kQuartileWindow / 2, [&](std::size_t i, const SortedWindow& w) {
         th[i] = ThresholdOf(w.Quartile(1), w.Quartile(3));
     });
@@ -258,13 +303,14 @@ std::size_t Reflect(std::ptrdiff_t i, std::size_t n) {
 }
 
 // Batcher's odd-even merge sort network for 16 inputs, without the comparators that touch inputs
-// 11..15: padded with +infinity those never move, so what is left sorts 11 values.
+// `size` and above: padded with +infinity those never move, so what is left sorts `size` values.
 struct Comparator {
     std::uint8_t lo, hi;
 };
 constexpr std::size_t kNetworkInputs = 16;
 
-constexpr auto MedianNetwork() {
+template <std::size_t size>
+constexpr auto SortingNetwork() {
     std::array<Comparator, 64> net{};
     std::size_t count = 0;
     constexpr std::size_t n = kNetworkInputs;
@@ -274,7 +320,7 @@ constexpr auto MedianNetwork() {
                 for (std::size_t i = 0; i < k && i + j + k < n; ++i) {
                     const std::size_t a = i + j;
                     const std::size_t b = i + j + k;
-                    if (a / (2 * p) == b / (2 * p) && b < kMedianWindow) {
+                    if (a / (2 * p) == b / (2 * p) && b < size) {
                         net[count++] = {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)};
                     }
                 }
@@ -283,22 +329,28 @@ constexpr auto MedianNetwork() {
     }
     return std::pair{net, count};
 }
-constexpr auto kMedianNetwork = MedianNetwork();
+template <std::size_t size>
+constexpr auto kSortingNetwork = SortingNetwork<size>();
 
-// Applies the network to v[0..10] with every index known at compile time, so the values stay in
+// Sorts v[0..size) by the network with every index known at compile time, so the values stay in
 // registers.
-template <typename V, typename Min, typename Max>
-inline void SortEleven(V* v, Min min, Max max) {
+template <std::size_t size, typename V, typename Min, typename Max>
+inline void SortSmall(V* v, Min min, Max max) {
     [&]<std::size_t... C>(std::index_sequence<C...>) {
         ((void)[&] {
-            constexpr Comparator c = kMedianNetwork.first[C];
+            constexpr Comparator c = kSortingNetwork<size>.first[C];
             const V a = v[c.lo];
             const V b = v[c.hi];
             v[c.lo] = min(a, b);
             v[c.hi] = max(a, b);
         }(), ...);
-    }(std::make_index_sequence<kMedianNetwork.second>{});
+    }(std::make_index_sequence<kSortingNetwork<size>.second>{});
 }
+
+const auto kMinPd = [](__m128d a, __m128d b) { return _mm_min_pd(a, b); };
+const auto kMaxPd = [](__m128d a, __m128d b) { return _mm_max_pd(a, b); };
+const auto kMin = [](double a, double b) { return std::min(a, b); };
+const auto kMax = [](double a, double b) { return std::max(a, b); };
 
 // The median of the centred 11 beats of each interval. Inside the record each median is the
 // middle output of a sorting network over its 11 values, two intervals at a time in the two lanes
@@ -329,38 +381,54 @@ void SlidingMedian11(std::span<const double> rr, std::span<double> median) {
     for (; i + 1 + h < n; i += 2) {
         __m128d v[kMedianWindow];
         for (std::size_t k = 0; k < kMedianWindow; ++k) v[k] = _mm_loadu_pd(&rr[i - h + k]);
-        SortEleven(v, [](__m128d a, __m128d b) { return _mm_min_pd(a, b); },
-                   [](__m128d a, __m128d b) { return _mm_max_pd(a, b); });
+        SortSmall<kMedianWindow>(v, kMinPd, kMaxPd);
         _mm_storeu_pd(&median[i], v[h]);
     }
     for (; i + h < n; ++i) {
         double v[kMedianWindow];
         for (std::size_t k = 0; k < kMedianWindow; ++k) v[k] = rr[i - h + k];
-        SortEleven(v, [](double a, double b) { return std::min(a, b); },
-                   [](double a, double b) { return std::max(a, b); });
+        SortSmall<kMedianWindow>(v, kMin, kMax);
         median[i] = v[h];
     }
 }
 
-// Reused buffers of the decision series, so that the passes of a correction allocate once.
-struct Workspace {
-    LipponenSeries s;
-    std::vector<double> scratch;
-    std::vector<std::uint32_t> keys;
-    KeyCounts counts;
-};
 
-void ComputeSeries(std::span<const double> rr, Workspace& ws) {
+// The subspaces of interval k, with dRR mirrored at the ends.
+double S12(std::span<const double> d, std::size_t k) {
+    const std::size_t n = d.size();
+    const auto i = static_cast<std::ptrdiff_t>(k);
+    const double a = d[Reflect(i - 1, n)];
+    const double b = d[Reflect(i + 1, n)];
+    return d[k] > 0 ? std::max(a, b) : d[k] < 0 ? std::min(a, b) : 0.0;
+}
+
+double S22(std::span<const double> d, std::size_t k) {
+    const std::size_t n = d.size();
+    const auto i = static_cast<std::ptrdiff_t>(k);
+    const double a = d[Reflect(i + 1, n)];
+    const double b = d[Reflect(i + 2, n)];
+    return d[k] >= 0 ? std::min(a, b) : std::max(a, b);
+}
+
+// The decision series of `rr`; the subspaces only when asked for (the decision computes the few it
+// needs itself).
+void ComputeSeries(std::span<const double> rr, Workspace& ws, bool withSubspaces = false) {
     LipponenSeries& s = ws.s;
     std::vector<double>& scratch = ws.scratch;
     const std::size_t n = rr.size();
-    for (auto* v : {&s.dRR, &s.th1, &s.median, &s.mRR, &s.th2, &s.s12, &s.s22}) v->resize(n);
+    for (auto* v : {&s.dRR, &s.th1, &s.median, &s.mRR, &s.th2}) v->resize(n);
+    if (withSubspaces) {
+        s.s12.resize(n);
+        s.s22.resize(n);
+    }
     scratch.resize(n);
     if (n < 2) {
         std::fill(s.dRR.begin(), s.dRR.end(), 0.0);
         std::fill(s.mRR.begin(), s.mRR.end(), 0.0);
-        std::fill(s.s12.begin(), s.s12.end(), 0.0);
-        std::fill(s.s22.begin(), s.s22.end(), 0.0);
+        if (withSubspaces) {
+            std::fill(s.s12.begin(), s.s12.end(), 0.0);
+            std::fill(s.s22.begin(), s.s22.end(), 0.0);
+        }
         std::fill(s.th1.begin(), s.th1.end(), kArtefactAlpha * kMinQuartileDeviation);
         std::fill(s.th2.begin(), s.th2.end(), kArtefactAlpha * kMinQuartileDeviation);
         if (n == 1) s.median[0] = rr[0];
@@ -370,7 +438,7 @@ void ComputeSeries(std::span<const double> rr, Workspace& ws) {
     s.dRR[0] = 0;
     for (std::size_t i = 1; i < n; ++i) s.dRR[i] = rr[i] - rr[i - 1];
     for (std::size_t i = 0; i < n; ++i) scratch[i] = std::fabs(s.dRR[i]);
-    Thresholds(scratch, s.th1, ws.keys, ws.counts);
+    Thresholds(scratch, s.th1, ws);
     for (std::size_t i = 0; i < n; ++i) s.dRR[i] /= s.th1[i];
 
     SlidingMedian11(rr, s.median);
@@ -379,16 +447,14 @@ void ComputeSeries(std::span<const double> rr, Workspace& ws) {
         s.mRR[i] = m < 0 ? 2.0 * m : m;
         scratch[i] = std::fabs(s.mRR[i]);
     }
-    Thresholds(scratch, s.th2, ws.keys, ws.counts);
+    Thresholds(scratch, s.th2, ws);
     for (std::size_t i = 0; i < n; ++i) s.mRR[i] /= s.th2[i];
 
-    // Subspaces, with dRR mirrored at the ends.
-    const auto d = [&](std::ptrdiff_t i) { return s.dRR[Reflect(i, n)]; };
-    for (std::size_t k = 0; k < n; ++k) {
-        const auto i = static_cast<std::ptrdiff_t>(k);
-        const double x = s.dRR[k];
-        s.s12[k] = x > 0 ? std::max(d(i - 1), d(i + 1)) : x < 0 ? std::min(d(i - 1), d(i + 1)) : 0.0;
-        s.s22[k] = x >= 0 ? std::min(d(i + 1), d(i + 2)) : std::max(d(i + 1), d(i + 2));
+    if (withSubspaces) {
+        for (std::size_t k = 0; k < n; ++k) {
+            s.s12[k] = S12(s.dRR, k);
+            s.s22[k] = S22(s.dRR, k);
+        }
     }
 }
 
@@ -421,16 +487,21 @@ void Decide(std::span<const double> rr, const LipponenSeries& s, std::size_t fro
     };
     for (std::size_t i = from; i < to; ++i) {
         const double d = s.dRR[i];
-        if (std::fabs(d) > 1) {
-            const bool ectopic = (d > 1 && s.s12[i] < -kEctopicC1 * d - kEctopicC2) ||
-                                 (d < -1 && s.s12[i] > -kEctopicC1 * d + kEctopicC2);
+        const bool big = std::fabs(d) > 1;
+        if (!big && std::fabs(s.mRR[i]) <= 3) continue;  // most intervals
+        double s22 = 0;
+        if (big) {
+            const double s12 = S12(s.dRR, i);
+            const bool ectopic = (d > 1 && s12 < -kEctopicC1 * d - kEctopicC2) ||
+                                 (d < -1 && s12 > -kEctopicC1 * d + kEctopicC2);
             if (ectopic) {
                 flag(i, ArtefactKind::Ectopic);
                 continue;
             }
+            s22 = S22(s.dRR, i);
         }
-        const bool isLong = (d > 1 && s.s22[i] < -1) || s.mRR[i] > 3;
-        const bool isShort = (d < -1 && s.s22[i] > 1) || s.mRR[i] < -3;
+        const bool isLong = (d > 1 && s22 < -1) || s.mRR[i] > 3;
+        const bool isShort = (d < -1 && s22 > 1) || s.mRR[i] < -3;
         if (!isLong && !isShort) continue;
         const double med = s.median[i];
         if (isShort && i + 1 < n && std::fabs(rr[i] + rr[i + 1] - med) <= s.th2[i]) {
@@ -515,10 +586,40 @@ void DetectAfterPass(std::span<const double> rr, std::span<const std::size_t> pr
 
 void DetectThreshold(std::span<const double> rr, double thresholdMs, std::vector<Artefact>& out) {
     out.clear();
-    SlideCentred(rr, kThresholdNeighbours, [&](std::size_t i, const SortedWindow& w) {
-        const double med = w.MedianWithout(rr[i]);
+    constexpr std::size_t h = kThresholdNeighbours;
+    constexpr std::size_t k2 = 2 * h;  // neighbours of an interval inside the record
+    const std::size_t n = rr.size();
+    const auto check = [&](std::size_t i, double med) {
         if (std::fabs(rr[i] - med) > thresholdMs) out.push_back({i, ArtefactKind::LongShort});
-    });
+    };
+    if (n < 2 * k2 + 2) {
+        SlideCentred(rr, h, [&](std::size_t i, const SortedWindow& w) { check(i, w.MedianWithout(rr[i])); });
+        return;
+    }
+    // Inside the record: the median of the 10 neighbours by a sorting network, two intervals at a
+    // time; near the ends, the cut windows.
+    const auto cut = [&](std::size_t i) {
+        const std::size_t a = i >= h ? i - h : 0;
+        const std::size_t b = std::min(n, i + h + 1);
+        SortedWindow w(kMedianWindow);
+        for (std::size_t j = a; j < b; ++j) w.Insert(rr[j]);
+        check(i, w.MedianWithout(rr[i]));
+    };
+    for (std::size_t i = 0; i < h; ++i) cut(i);
+    std::size_t i = h;
+    for (; i + 1 + h < n; i += 2) {
+        __m128d v[k2];
+        for (std::size_t k = 0; k < h; ++k) {
+            v[k] = _mm_loadu_pd(&rr[i - h + k]);
+            v[h + k] = _mm_loadu_pd(&rr[i + 1 + k]);
+        }
+        SortSmall<k2>(v, kMinPd, kMaxPd);
+        alignas(16) double med[2];
+        _mm_store_pd(med, _mm_div_pd(_mm_add_pd(v[h - 1], v[h]), _mm_set1_pd(2.0)));
+        check(i, med[0]);
+        check(i + 1, med[1]);
+    }
+    for (; i < n; ++i) cut(i);
 }
 
 IntervalOrigin Union(const IntervalOrigin& a, const IntervalOrigin& b) {
@@ -596,22 +697,21 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
     }
 
     // Merges and splits: each new interval, and for each beat kept its place in the new series.
-    nextRR.clear();
-    nextOrg.clear();
-    previousIndex.clear();
-    std::vector<std::uint8_t> moveAfter;  // per new beat: to be moved
-    moveAfter.reserve(n + n / 8 + 2);
-    moveAfter.push_back(0);  // the record's start
-    nextRR.reserve(n + n / 8 + 1);
-    nextOrg.reserve(n + n / 8 + 1);
-    previousIndex.reserve(n + n / 8 + 1);
+    std::size_t splits = 0;
+    for (const Artefact& a : found) splits += a.kind == ArtefactKind::Missed ? 1 : 0;
+    const std::size_t capacity = n + splits;
+    nextRR.resize(capacity);
+    nextOrg.resize(capacity);
+    previousIndex.resize(capacity);
+    std::vector<std::uint8_t> moveAfter(capacity + 1, 0);  // per new beat: to be moved
+    std::size_t m = 0;  // new intervals so far
     for (std::size_t i = 0; i < n;) {
         if (!split[i] && (i + 1 == n || beat[i + 1] == 0)) {
             // Most intervals: kept, their end beat staying where it is.
-            nextRR.push_back(rr[i]);
-            nextOrg.push_back(org[i]);
-            previousIndex.push_back(i);
-            moveAfter.push_back(0);
+            nextRR[m] = rr[i];
+            nextOrg[m] = org[i];
+            previousIndex[m] = i;
+            ++m;
             ++i;
             continue;
         }
@@ -631,27 +731,29 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
             const auto half = static_cast<double>(sum / 2);
             IntervalOrigin h = o;
             h.changed = true;
-            nextRR.push_back(half);
-            nextOrg.push_back(h);
-            moveAfter.push_back(0);
-            nextRR.push_back(half);
-            nextOrg.push_back(h);
-            previousIndex.push_back(npos);
-            previousIndex.push_back(npos);
+            for (int piece = 0; piece < 2; ++piece) {
+                nextRR[m] = half;
+                nextOrg[m] = h;
+                previousIndex[m] = npos;
+                ++m;
+            }
         } else {
-            nextRR.push_back(merged ? static_cast<double>(sum) : rr[i]);
-            previousIndex.push_back(merged ? npos : i);
+            nextRR[m] = merged ? static_cast<double>(sum) : rr[i];
+            previousIndex[m] = merged ? npos : i;
             if (merged) o.changed = true;
-            nextOrg.push_back(o);
+            nextOrg[m] = o;
+            ++m;
         }
-        moveAfter.push_back(moveEnd ? 1 : 0);
+        moveAfter[m] = moveEnd ? 1 : 0;
         i = e;
     }
-    moveAfter.back() = 0;  // the record's end
+    nextRR.resize(m);
+    nextOrg.resize(m);
+    previousIndex.resize(m);
+    moveAfter[m] = 0;  // the record's end
 
     // Moves: each moved beat goes to the midpoint of its neighbours' places after the merges and
     // splits (not their moved places), so the order of the moves does not matter.
-    const std::size_t m = nextRR.size();
     bool anyMove = false;
     for (std::size_t k = 1; k < m; ++k) anyMove = anyMove || moveAfter[k] != 0;
     if (!anyMove) return;
@@ -733,7 +835,7 @@ void CorrectByInterpolation(std::span<const double> rr, std::span<const Artefact
 
 LipponenSeries ComputeLipponenSeries(std::span<const double> rr) {
     Workspace ws;
-    ComputeSeries(rr, ws);
+    ComputeSeries(rr, ws, true);
     return std::move(ws.s);
 }
 

@@ -163,6 +163,19 @@ TEST(LipponenSeries, SlidingWindowsAgreeWithSortingEachWindow) {
             ASSERT_EQ(s.th1[i], Threshold(absD, i)) << i;
             ASSERT_EQ(s.th2[i], Threshold(absM, i)) << i;
         }
+        // The threshold filter's median of the neighbours, the interval itself left out.
+        std::vector<Artefact> expected;
+        for (std::size_t i = 0; i < rr.size(); ++i) {
+            std::vector<double> w;
+            for (std::size_t j = i >= 5 ? i - 5 : 0; j < std::min(rr.size(), i + 6); ++j) {
+                if (j != i) w.push_back(rr[j]);
+            }
+            std::sort(w.begin(), w.end());
+            const double median =
+                w.size() % 2 ? w[w.size() / 2] : (w[w.size() / 2 - 1] + w[w.size() / 2]) / 2;
+            if (std::fabs(rr[i] - median) > 150 * step) expected.push_back({i, ArtefactKind::LongShort});
+        }
+        EXPECT_EQ(kest::DetectArtefacts(rr, {kest::ArtefactMethod::Threshold, 150 * step}), expected);
     }
 }
 
