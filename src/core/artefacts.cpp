@@ -212,7 +212,8 @@ bool CountedThresholds(std::span<const double> x, std::span<double> th,
     double scale = 1;
     for (std::size_t i = 0; i < n; ++i) {
         if (!(x[i] >= 0 && x[i] <= kMaxCountedValue)) return false;
-        while (x[i] * scale != std::floor(x[i] * scale)) {
+        // Whole when the truncation gives it back (the values are below 2^63 here).
+        while (x[i] * scale != static_cast<double>(static_cast<std::int64_t>(x[i] * scale))) {
             if (++bits > kMaxScaleBits) return false;
             scale *= 2;
         }
@@ -704,6 +705,7 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
     nextOrg.resize(capacity);
     previousIndex.resize(capacity);
     std::vector<std::uint8_t> moveAfter(capacity + 1, 0);  // per new beat: to be moved
+    std::vector<std::size_t> movedBeats;                  // those beats, in order
     std::size_t m = 0;  // new intervals so far
     for (std::size_t i = 0; i < n;) {
         if (!split[i] && (i + 1 == n || beat[i + 1] == 0)) {
@@ -744,7 +746,10 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
             nextOrg[m] = o;
             ++m;
         }
-        moveAfter[m] = moveEnd ? 1 : 0;
+        if (moveEnd) {
+            moveAfter[m] = 1;
+            movedBeats.push_back(m);
+        }
         i = e;
     }
     nextRR.resize(m);
@@ -754,40 +759,45 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
 
     // Moves: each moved beat goes to the midpoint of its neighbours' places after the merges and
     // splits (not their moved places), so the order of the moves does not matter.
-    bool anyMove = false;
-    for (std::size_t k = 1; k < m; ++k) anyMove = anyMove || moveAfter[k] != 0;
-    if (!anyMove) return;
-    // In place, keeping the value and origin interval i-1 had before its move.
-    double before = 0;
-    IntervalOrigin beforeOrg;
-    for (std::size_t i = 0; i < m; ++i) {
-        const bool startMoves = moveAfter[i] != 0;    // beat i
-        const bool endMoves = moveAfter[i + 1] != 0;  // beat i+1
-        const double x = nextRR[i];
-        const IntervalOrigin xOrg = nextOrg[i];
-        if (startMoves || endMoves) {
+    if (movedBeats.empty()) return;
+    // The intervals on either side of a moved beat, each once, in order; their new values from
+    // the values before any move.
+    struct NewValue {
+        std::size_t interval;
+        double value;
+        IntervalOrigin origin;
+    };
+    std::vector<NewValue> changed;
+    changed.reserve(2 * movedBeats.size());
+    std::size_t last = npos;
+    for (const std::size_t beatIndex : movedBeats) {
+        for (std::size_t i = beatIndex - 1; i <= beatIndex && i < m; ++i) {
+            if (i == last) continue;
+            last = i;
+            const bool startMoves = moveAfter[i] != 0;    // beat i
+            const bool endMoves = moveAfter[i + 1] != 0;  // beat i+1
+            const double x = nextRR[i];
             Extended v;
-            IntervalOrigin o = xOrg;
+            IntervalOrigin o = nextOrg[i];
             if (startMoves && endMoves) {
-                v = (static_cast<Extended>(before) + nextRR[i + 1]) / 2;
-                o = Union(Union(o, beforeOrg), nextOrg[i + 1]);
+                v = (static_cast<Extended>(nextRR[i - 1]) + nextRR[i + 1]) / 2;
+                o = Union(Union(o, nextOrg[i - 1]), nextOrg[i + 1]);
             } else if (startMoves) {
-                v = (static_cast<Extended>(before) + x) / 2;
-                o = Union(o, beforeOrg);
+                v = (static_cast<Extended>(nextRR[i - 1]) + x) / 2;
+                o = Union(o, nextOrg[i - 1]);
             } else {
                 v = (static_cast<Extended>(x) + nextRR[i + 1]) / 2;
                 o = Union(o, nextOrg[i + 1]);
             }
             const auto value = static_cast<double>(v);
             // A beat moved to where it was (equal neighbours) leaves the interval as it was.
-            if (value != x) {
-                nextRR[i] = value;
-                nextOrg[i] = o;
-                previousIndex[i] = npos;
-            }
+            if (value != x) changed.push_back({i, value, o});
         }
-        before = x;
-        beforeOrg = xOrg;
+    }
+    for (const NewValue& c : changed) {
+        nextRR[c.interval] = c.value;
+        nextOrg[c.interval] = c.origin;
+        previousIndex[c.interval] = npos;
     }
 }
 
