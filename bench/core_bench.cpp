@@ -64,7 +64,7 @@ void BM_AnalyseDayRecord(benchmark::State& state) {
     SetWindowCounters(state, kest::WindowCount(rr.size()));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rr.size()));
 }
-BENCHMARK(BM_AnalyseDayRecord)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_AnalyseDayRecord)->ArgName("threads")->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // The grid's cell texts and the report of the 24-hour record, with a one-character separator as
@@ -149,6 +149,18 @@ void BM_SampleEntropyDayRecord(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SampleEntropyDayRecord)->Unit(benchmark::kMillisecond);
+
+// The same record with sub-millisecond values (as an ECG-derived series may give): too many
+// distinct values for the count table, so the candidates are compared one by one.
+void BM_SampleEntropyDayRecordUnrounded(benchmark::State& state) {
+    std::vector<double> rr = DayRecord();
+    for (std::size_t i = 0; i < rr.size(); ++i) rr[i] += static_cast<double>((i * 7919) % 1000) / 1000.0;
+    for (auto _ : state) {
+        kest::IndexValue v = kest::SampleEntropy(rr);
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_SampleEntropyDayRecordUnrounded)->Unit(benchmark::kMillisecond);
 
 void BM_SpectraDayRecord(benchmark::State& state) {
     for (auto _ : state) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times whole runs of kest-hrv-cli on synthetic records and measures their peak memory:
-#   - one 24-hour record (100,000 intervals) with --json,
+#   - one 24-hour record (100,000 intervals) with --json (and with --indices on one CPU),
 #   - a study of 200 one-hour records (4,000 intervals each) with --summary-csv,
 # each on one CPU (taskset) and on all of them. The records are written to a temporary folder by
 # kest-make-records and removed afterwards.
@@ -45,7 +45,8 @@ echo
 
 hyperfine --shell=none --warmup 3 --min-runs 20 \
     -n "24-hour record, --json, 1 CPU" "taskset -c $one_cpu $cli --json $tmp/day.txt" \
-    -n "24-hour record, --json, $cpus CPUs" "$cli --json $tmp/day.txt"
+    -n "24-hour record, --json, $cpus CPUs" "$cli --json $tmp/day.txt" \
+    -n "24-hour record, --json --indices, 1 CPU" "taskset -c $one_cpu $cli --json --indices $tmp/day.txt"
 # Against a vectorised numpy computation of the same windows (Debian's python3-numpy).
 if /usr/bin/python3 -c 'import numpy' 2>/dev/null; then
     hyperfine --shell=none --warmup 2 --min-runs 10 \

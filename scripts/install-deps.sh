@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     nlohmann-json3-dev libcli11-dev libfftw3-dev
     qt6-base-dev libqcustomplot-dev xvfb
+    qt6-translations-l10n poppler-utils
     fonts-crosextra-carlito fonts-dejavu-core
     python3 python3-numpy hyperfine time
 )

@@ -1,31 +1,44 @@
 #include "app/form1.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <string>
 #include <utility>
 
 #include "app/fonts.h"
 #include "app/menu_bar_style.h"
 #include "app/menu_pictures.h"
+#include "app/reading_notes.h"
+#include "app/report_document.h"
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
+#include "app/trend_window.h"
 #include "core/analysis.h"
 #include "core/number_format.h"
-#include "core/report.h"
 #include "core/results_grid.h"
 #include "core/rr_reader.h"
-#include "core/rr_record.h"
 
 namespace kest::app {
 
@@ -33,12 +46,19 @@ namespace {
 
 // Places and sizes in pixels, as designed for a screen 1920 pixels wide.
 constexpr QRect kRestoredBounds(272, 134, 1364, 736);
+constexpr int kDesignedClientWidth = 1920;
 constexpr int kPanelHeight = 428;
 constexpr QRect kChartBounds(3, 0, 1909, kPanelHeight);
 constexpr int kGroupBox1Width = 1004;
 constexpr int kGroupBox2Width = 916;
 // Space between a group box's frame and the control that fills it.
 constexpr int kGroupBoxInset = 2;
+// Below the designed width the chart keeps its designed gaps to the panel's edges.
+constexpr int kChartRightGap = kDesignedClientWidth - kChartBounds.right() - 1;
+// In a narrow and low window the panel gives up height, down to kLeastPanelHeight, so that the
+// group boxes keep at least kLeastResultsHeight.
+constexpr int kLeastResultsHeight = 180;
+constexpr int kLeastPanelHeight = 240;
 
 constexpr int kDialogFontPixels = 11;
 constexpr int kGroupBoxFontPixels = 13;
@@ -59,40 +79,58 @@ const QColor kOtherIntervalsColour(0, 0, 0);
 constexpr int kBarWidth = 3;
 constexpr double kBarBase = 12;
 
+const QString kProgramName = QStringLiteral("KEST.HRV");
+
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Warnings listed in the dialog; the rest are counted.
-constexpr std::size_t kWarningsShown = 10;
-
 void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                  const QString& details) {
-    QMessageBox box(icon, QStringLiteral("KEST.HRV"), text, QMessageBox::Ok, parent);
+    QMessageBox box(icon, kProgramName, text, QMessageBox::Ok, parent);
     box.setInformativeText(details);
     box.exec();
 }
 
-// What the reader did on its own and what looked odd, for the user to judge; empty when the
-// file was plain.
-QString ReadingNotes(const QString& file, const kest::RRSeries& series) {
-    QStringList notes;
-    if (series.unitDetected && series.unit == kest::RRUnit::Seconds) {
-        notes << QStringLiteral("%1: значения прочитаны как секунды (медиана меньше 10) и "
-                                "переведены в мс")
-                     .arg(file);
+void ShowOutOfMemory(QWidget* parent, const QString& file) {
+    ShowMessage(parent, QMessageBox::Critical,
+                QStringLiteral("Недостаточно памяти, чтобы открыть запись."),
+                QStringLiteral("%1: запись слишком велика для доступной памяти; она не открыта.")
+                    .arg(file.isEmpty() ? QStringLiteral("встроенная запись") : file));
+}
+
+// Where the parts of the client area go at a client size.
+struct ClientLayout {
+    QRect panel;
+    QRect chart;  // in the panel
+    QRect box1;
+    QRect box2;
+};
+
+ClientLayout ArrangeFor(QSize client) {
+    const int width = client.width();
+    ClientLayout layout;
+    if (width >= kDesignedClientWidth) {
+        // As designed: the chart and the group boxes keep their sizes, the boxes at the edges.
+        const int below = qMax(0, client.height() - kPanelHeight);
+        layout.panel = QRect(0, 0, width, kPanelHeight);
+        layout.chart = kChartBounds;
+        layout.box1 = QRect(0, kPanelHeight, kGroupBox1Width, below);
+        layout.box2 = QRect(width - kGroupBox2Width, kPanelHeight, kGroupBox2Width, below);
+        return layout;
     }
-    const std::size_t shown = std::min(series.warnings.size(), kWarningsShown);
-    for (std::size_t i = 0; i < shown; ++i) {
-        notes << QStringLiteral("%1:%2: %3")
-                     .arg(file)
-                     .arg(series.warnings[i].line)
-                     .arg(QString::fromStdString(series.warnings[i].message));
-    }
-    if (series.warningCount > shown) {
-        notes << QStringLiteral("… ещё замечаний: %1").arg(series.warningCount - shown);
-    }
-    return notes.join(QLatin1Char('\n'));
+    // Narrower: fixed widths would hide data, so the boxes share the width in the designed
+    // ratio and the chart fits the panel.
+    const int panelHeight =
+        std::clamp(client.height() - kLeastResultsHeight, kLeastPanelHeight, kPanelHeight);
+    const int below = qMax(0, client.height() - panelHeight);
+    const int width1 = (width * kGroupBox1Width + kDesignedClientWidth / 2) / kDesignedClientWidth;
+    layout.panel = QRect(0, 0, width, panelHeight);
+    layout.chart = QRect(kChartBounds.left(), 0,
+                         qMax(0, width - kChartBounds.left() - kChartRightGap), panelHeight);
+    layout.box1 = QRect(0, panelHeight, width1, below);
+    layout.box2 = QRect(width1, panelHeight, width - width1, below);
+    return layout;
 }
 
 }  // namespace
@@ -117,10 +155,28 @@ void TForm1::CreateControls() {
     QPalette formPalette = palette();
     formPalette.setColor(QPalette::Window, formPalette.color(QPalette::Button));
     setPalette(formPalette);
+    setAcceptDrops(true);
 
     auto* style = new FormStyle;
     style->setParent(this);
 
+    CreateMenu(style);
+    CreateCommands();
+
+    // The client area places its children itself (ArrangeClient).
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("ClientArea"));
+    client_->setAutoFillBackground(true);
+    client_->installEventFilter(this);
+    setCentralWidget(client_);
+
+    CreateChartPanel();
+    CreateReportBox();
+    CreateResultsBox(style);
+    CreateKeyboard();
+}
+
+void TForm1::CreateMenu(FormStyle* style) {
     MainMenu = new QMenuBar(this);
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
     MainMenu->setFont(QApplication::font(MainMenu));
@@ -139,15 +195,42 @@ void TForm1::CreateControls() {
     MainMenu->addAction(mmAnalysisRR);
     connect(mmOpenRR, &QAction::triggered, this, [this] { mmOpenRRClick(); });
     connect(mmAnalysisRR, &QAction::triggered, this, [this] { mmAnalysisRRClick(); });
+}
 
-    // The client area places its children itself: the panel across the top, the group boxes
-    // under it at the left and right edges with their own widths, overlapping when narrow.
-    client_ = new QWidget(this);
-    client_->setObjectName(QStringLiteral("ClientArea"));
-    client_->setAutoFillBackground(true);
-    client_->installEventFilter(this);
-    setCentralWidget(client_);
+void TForm1::CreateCommands() {
+    // After the two, in their manner: a picture, a caption and a hint; each has its shortcut.
+    const auto command = [this](const char* name, const QImage& picture, const QString& caption,
+                                const QString& hint, const QKeySequence& keys) {
+        auto* action = new QAction(MenuIcon(picture), caption, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setStatusTip(hint);
+        action->setIconVisibleInMenu(true);
+        if (!keys.isEmpty()) {
+            action->setShortcut(keys);
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        MainMenu->addAction(action);
+        return action;
+    };
+    mmOpenFile = command("mmOpenFile", OpenFileBitmap(), QStringLiteral("Открыть файл…"),
+                         QStringLiteral("Открыть файл с записью RR-интервалов"),
+                         QKeySequence(Qt::CTRL | Qt::Key_O));
+    mmSaveReport = command("mmSaveReport", SaveReportBitmap(), QStringLiteral("Сохранить отчёт…"),
+                           QStringLiteral("Сохранить отчёт в PDF, текст или CSV"),
+                           QKeySequence(Qt::CTRL | Qt::Key_S));
+    mmPrint = command("mmPrint", PrintBitmap(), QStringLiteral("Печать…"),
+                      QStringLiteral("Напечатать отчёт"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    mmTrend = command("mmTrend", TrendBitmap(), QStringLiteral("Тренд"),
+                      QStringLiteral("Показать изменение состояния по ходу записи"),
+                      QKeySequence());
+    connect(mmOpenFile, &QAction::triggered, this, [this] { mmOpenFileClick(); });
+    connect(mmSaveReport, &QAction::triggered, this, [this] { mmSaveReportClick(); });
+    connect(mmPrint, &QAction::triggered, this, [this] { mmPrintClick(); });
+    connect(mmTrend, &QAction::triggered, this, [this] { mmTrendClick(); });
+    UpdateCommands();
+}
 
+void TForm1::CreateChartPanel() {
     Panel2 = new QWidget(client_);
     Panel2->setObjectName(QStringLiteral("Panel2"));
 
@@ -158,7 +241,9 @@ void TForm1::CreateControls() {
     ARR = new RRBars(Chart1->xAxis, Chart1->yAxis);
     ARR->setObjectName(QStringLiteral("ARR"));
     ARR->setBaseValue(kBarBase);
+}
 
+void TForm1::CreateReportBox() {
     GroupBox1 = new QGroupBox(QStringLiteral("Общие результаты"), client_);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setFont(CalibriFont(kGroupBoxFontPixels));
@@ -176,8 +261,18 @@ void TForm1::CreateControls() {
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab stops every eight average character widths, as in a classic edit control.
     Memo->setTabStopDistance(8 * QFontMetrics(Memo->font()).averageCharWidth());
+    // Tab moves on to the grid, as in a classic edit control; a dropped file opens in the window.
+    Memo->setTabChangesFocus(true);
+    Memo->setAcceptDrops(false);
     Memo->setPlainText(QString());
 
+    auto* layout = new QVBoxLayout(GroupBox1);
+    layout->setContentsMargins(kGroupBoxInset, kGroupBoxInset, kGroupBoxInset, kGroupBoxInset);
+    layout->setSpacing(0);
+    layout->addWidget(Memo);
+}
+
+void TForm1::CreateResultsBox(FormStyle* style) {
     GroupBox2 = new QGroupBox(
         QStringLiteral("Результаты по скользящим выборкам объемом 256 RR-интервалов с шагом 10"),
         client_);
@@ -199,22 +294,48 @@ void TForm1::CreateControls() {
         },
         StrGridAv);
     StrGridAv->SetUp(cells_, delegate, kGridCellWidth, kGridCellHeight);
+    connect(StrGridAv, &StringGridView::SaveAsCsvRequested, this, [this] { SaveGridAsCsv(); });
 
-    for (QGroupBox* box : {GroupBox1, GroupBox2}) {
-        auto* layout = new QVBoxLayout(box);
-        layout->setContentsMargins(kGroupBoxInset, kGroupBoxInset, kGroupBoxInset, kGroupBoxInset);
-        layout->setSpacing(0);
-    }
-    GroupBox1->layout()->addWidget(Memo);
-    GroupBox2->layout()->addWidget(StrGridAv);
+    auto* layout = new QVBoxLayout(GroupBox2);
+    layout->setContentsMargins(kGroupBoxInset, kGroupBoxInset, kGroupBoxInset, kGroupBoxInset);
+    layout->setSpacing(0);
+    layout->addWidget(StrGridAv);
+}
+
+void TForm1::CreateKeyboard() {
+    setTabOrder(Memo, StrGridAv);
+    // F10, like a lone Alt, puts the menu bar in keyboard mode: its first item highlighted, the
+    // arrow keys move, Enter chooses.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setObjectName(QStringLiteral("MenuKey"));
+    // The menu bar takes the focus with its first enabled command highlighted; the focus goes
+    // back where it was once a command has run.
+    connect(f10, &QShortcut::activated, this, [this] {
+        QWidget* back = QApplication::focusWidget();
+        MainMenu->setFocus(Qt::MenuBarFocusReason);
+        for (QAction* action : MainMenu->actions()) {
+            if (action->isEnabled()) {
+                MainMenu->setActiveAction(action);
+                break;
+            }
+        }
+        menuReturnFocus_ = back != MainMenu ? back : nullptr;
+    });
+    connect(MainMenu, &QMenuBar::triggered, this, [this] {
+        if (menuReturnFocus_ != nullptr && MainMenu->hasFocus()) {
+            menuReturnFocus_->setFocus(Qt::OtherFocusReason);
+        }
+        menuReturnFocus_ = nullptr;
+    });
 }
 
 void TForm1::ArrangeClient() {
-    const int width = client_->width();
-    const int below = qMax(0, client_->height() - kPanelHeight);
-    Panel2->setGeometry(0, 0, width, kPanelHeight);
-    GroupBox1->setGeometry(0, kPanelHeight, kGroupBox1Width, below);
-    GroupBox2->setGeometry(width - kGroupBox2Width, kPanelHeight, kGroupBox2Width, below);
+    const ClientLayout layout = ArrangeFor(client_->size());
+    Panel2->setGeometry(layout.panel);
+    Chart1->setFixedSize(layout.chart.size());
+    Chart1->setGeometry(layout.chart);
+    GroupBox1->setGeometry(layout.box1);
+    GroupBox2->setGeometry(layout.box2);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -231,6 +352,35 @@ void TForm1::showEvent(QShowEvent* event) {
     }
 }
 
+namespace {
+
+// The one local file a drag carries; empty when it carries anything else.
+QString DraggedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().first().isLocalFile()) {
+        return {};
+    }
+    return data->urls().first().toLocalFile();
+}
+
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DraggedFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString file = DraggedFile(event->mimeData());
+    if (file.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    // The drag's source waits for the drop to return; the file opens right after.
+    QMetaObject::invokeMethod(this, [this, file] { OpenFile(file); }, Qt::QueuedConnection);
+}
+
 void TForm1::FormCreate() {
     ARR->setWidthType(QCPBars::wtAbsolute);
     ARR->setWidth(kBarWidth);
@@ -242,72 +392,138 @@ void TForm1::FormShow() {
     }
 }
 
-bool TForm1::ReadRecord(std::vector<double>& record) {
-    if (recordFile_.isEmpty()) {
-        record.assign(kest::RRRecord.begin(), kest::RRRecord.end());
-        return true;
-    }
+bool TForm1::LoadRecordFile(const QString& path) {
     try {
-        kest::RRSeries series = kest::ReadRRFile(QFile::encodeName(recordFile_).toStdString());
-        const QString notes = ReadingNotes(recordFile_, series);
-        if (!notes.isEmpty()) {
-            ShowMessage(this, QMessageBox::Warning,
-                        QStringLiteral("Файл с данными RR прочитан, но в нём есть замечания."),
-                        notes);
-        }
-        record = std::move(series.intervals);
-        return true;
+        session_.LoadFile(path);
+    } catch (const kest::RRReadError& error) {
+        ShowMessage(this, QMessageBox::Critical,
+                    QStringLiteral("Не удалось прочитать файл с данными RR."), ReadFailure(error));
+        return false;
+    } catch (const std::bad_alloc&) {
+        ShowOutOfMemory(this, path);
+        return false;
     } catch (const std::exception& error) {
         ShowMessage(this, QMessageBox::Critical,
                     QStringLiteral("Не удалось прочитать файл с данными RR."),
-                    QString::fromUtf8(error.what()));
+                    QStringLiteral("%1: %2").arg(path, QString::fromUtf8(error.what())));
         return false;
     }
+    const QString notes = ReadingNotes(path, *session_.Reading());
+    if (!notes.isEmpty()) {
+        ShowMessage(this, QMessageBox::Warning,
+                    QStringLiteral("Файл с данными RR прочитан, но в нём есть замечания."), notes);
+    }
+    return true;
+}
+
+bool TForm1::LoadStartRecord() {
+    if (recordFile_.isEmpty()) {
+        session_.LoadBuiltIn();
+        return true;
+    }
+    return LoadRecordFile(recordFile_);
+}
+
+bool TForm1::ShowRecord() {
+    if (trend_ != nullptr) {
+        trend_->close();
+    }
+    cells_->ClearBelowFixedRows();
+    Memo->clear();
+    ARR->Clear();
+    const std::vector<double>& record = session_.Intervals();
+    try {
+        ARR->Reserve(static_cast<int>(record.size()));
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            ARR->AddPoint(static_cast<double>(i + 1), record[i],
+                          i < kest::kWindowLength ? kFirstWindowColour : kOtherIntervalsColour);
+        }
+    } catch (const std::bad_alloc&) {
+        ARR->Clear();
+        ARR->Squeeze();
+        const QString file = session_.FilePath();
+        session_ = RecordSession();
+        Chart1->FitPoints(*ARR);
+        UpdateTitle();
+        UpdateCommands();
+        mmAnalysisRR->setEnabled(false);
+        ShowOutOfMemory(this, file);
+        return false;
+    }
+    Chart1->FitPoints(*ARR);
+    UpdateTitle();
+    mmAnalysisRR->setEnabled(true);
+    UpdateCommands();
+    return true;
+}
+
+void TForm1::UpdateTitle() {
+    const QString name = session_.FileName();
+    setWindowTitle(name.isEmpty() ? Caption() : Caption() + QStringLiteral(" — ") + name);
+}
+
+void TForm1::UpdateCommands() {
+    const bool analysed = session_.IsAnalysed();
+    mmSaveReport->setEnabled(analysed);
+    mmPrint->setEnabled(analysed);
+    mmTrend->setEnabled(analysed && !session_.Result()->windows.empty());
 }
 
 void TForm1::mmOpenRRClick() {
-    std::vector<double> record;
-    if (!ReadRecord(record)) {
+    if (!mmOpenRR->isEnabled() || !LoadStartRecord()) {
         return;
     }
-
-    for (int row = StringGridModel::kFixedRows; row < cells_->rowCount(); ++row) {
-        cells_->ClearRow(row);
+    if (ShowRecord()) {
+        mmOpenRR->setEnabled(false);
     }
-    Memo->clear();
-    rrData_.assign(record.size(), 0.0);
-    ARR->Clear();
-    recordDuration_ = 0;
-    for (std::size_t i = 0; i < record.size(); ++i) {
-        ARR->AddPoint(static_cast<double>(i + 1), record[i],
-                      i < kest::kWindowLength ? kFirstWindowColour : kOtherIntervalsColour);
-        rrData_[i] = record[i];
-    }
-    recordDuration_ = kest::RecordDuration(rrData_);
-    Chart1->FitPoints(*ARR);
+}
 
-    mmOpenRR->setEnabled(false);
-    mmAnalysisRR->setEnabled(true);
+bool TForm1::OpenFile(const QString& path) {
+    return LoadRecordFile(path) && ShowRecord();
+}
+
+void TForm1::mmOpenFileClick() {
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Открыть файл с записью RR-интервалов"),
+        session_.FilePath().isEmpty() ? QString() : QFileInfo(session_.FilePath()).path(),
+        QStringLiteral("Записи RR-интервалов (*.txt *.csv *.tsv *.dat *.rr *.hrm);;"
+                       "Текстовые файлы (*.txt);;CSV (*.csv *.tsv);;Все файлы (*)"));
+    if (!path.isEmpty()) {
+        OpenFile(path);
+    }
 }
 
 void TForm1::mmAnalysisRRClick() {
-    const std::string separator = kest::LocaleDecimalSeparator();
-    const kest::Analysis analysis = kest::AnalyseRecord(rrData_);
-
-    cells_->SetRowCount(StringGridModel::kFixedRows + static_cast<int>(analysis.windows.size()));
-    std::vector<QString> texts(kest::kGridColumns);
-    for (const kest::WindowResult& window : analysis.windows) {
-        const auto cells = kest::GridRowCells(window, separator);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            texts[c] = QString::fromStdString(cells[c]);
-        }
-        cells_->SetRow(window.number, texts);
+    if (!mmAnalysisRR->isEnabled() || !session_.HasRecord()) {
+        return;
     }
-    for (const std::string& line : kest::ReportLines(analysis, separator)) {
+    const std::string separator = kest::LocaleDecimalSeparator();
+    session_.Analyse();
+    const kest::Analysis& analysis = *session_.Result();
+
+    // The rows are written when they are shown: a long record has thousands.
+    cells_->SetRowSource(
+        StringGridModel::kFixedRows + static_cast<int>(analysis.windows.size()),
+        [this, separator](int row) {
+            std::vector<QString> texts;
+            const auto& windows = session_.Result()->windows;
+            const auto w = static_cast<std::size_t>(row - StringGridModel::kFixedRows);
+            if (w < windows.size()) {
+                for (const std::string& cell : kest::GridRowCells(windows[w], separator)) {
+                    texts.push_back(QString::fromStdString(cell));
+                }
+            }
+            return texts;
+        });
+    for (const std::string& line : session_.ReportLines(separator)) {
         Memo->appendPlainText(QString::fromStdString(line));
     }
+    // The report opens at its first line.
+    Memo->moveCursor(QTextCursor::Start);
+    Memo->verticalScrollBar()->setValue(0);
 
     mmAnalysisRR->setEnabled(false);
+    UpdateCommands();
 }
 
 void TForm1::StrGridAvDrawCell(QPainter& canvas, int ACol, int ARow, const QRect& Rect,
@@ -326,6 +542,186 @@ void TForm1::StrGridAvDrawCell(QPainter& canvas, int ACol, int ARow, const QRect
     const int left = Rect.x() + Rect.width() - (textWidth + kGridTextInset);
     canvas.drawText(QRect(left, Rect.y(), textWidth, canvas.fontMetrics().height()),
                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, text);
+}
+
+void TForm1::ShowWindow(int number) {
+    const int row = number - 1 + StringGridModel::kFixedRows;
+    if (number < 1 || row >= cells_->rowCount()) {
+        return;
+    }
+    const QModelIndex first = cells_->index(row, StringGridModel::kFixedCols);
+    StrGridAv->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    StrGridAv->selectionModel()->select(
+        QItemSelection(first, cells_->index(row, cells_->columnCount() - 1)),
+        QItemSelectionModel::ClearAndSelect);
+    StrGridAv->scrollTo(first);
+    // Interval numbers start at 1; window w starts at interval (w - 1) * step + 1.
+    const auto firstInterval = static_cast<int>((number - 1) * kest::kWindowStep);
+    Chart1->ShowPage(firstInterval / RRChart::kPointsPerPage);
+}
+
+// ---- Reports ------------------------------------------------------------------------------------
+
+namespace {
+
+QStringList MemoLines(const QPlainTextEdit& memo) {
+    QStringList lines;
+    for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
+        lines << b.text();
+    }
+    return lines;
+}
+
+}  // namespace
+
+void TForm1::PaintReport(QPagedPaintDevice& device) {
+    ReportDocument document;
+    document.caption = Caption();
+    document.recordName = session_.FileName();
+    document.made = QDateTime::currentDateTime();
+    document.memoLines = MemoLines(*Memo);
+    document.grid = cells_;
+    document.bars = ARR;
+    document.session = &session_;
+    PaintReportDocument(device, document);
+}
+
+bool TForm1::SaveReport(const QString& path, ReportFormat format) {
+    ReportDocument document;
+    document.caption = Caption();
+    document.recordName = session_.FileName();
+    document.made = QDateTime::currentDateTime();
+    document.memoLines = MemoLines(*Memo);
+    document.grid = cells_;
+    document.bars = ARR;
+    document.session = &session_;
+    QString problem;
+    bool written = false;
+    try {
+        switch (format) {
+            case ReportFormat::Pdf:
+                written = WriteReportPdf(path, document, problem);
+                break;
+            case ReportFormat::Text:
+                written = WriteTextFile(path, ReportDocumentText(document), problem);
+                break;
+            case ReportFormat::GridCsv:
+                written = WriteTextFile(path, GridCsv(session_), problem);
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        problem = QStringLiteral("недостаточно памяти");
+    }
+    if (!written) {
+        ShowMessage(this, QMessageBox::Critical, QStringLiteral("Не удалось сохранить отчёт."),
+                    QStringLiteral("%1: %2").arg(path, problem));
+    }
+    return written;
+}
+
+namespace {
+
+const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
+const QString kTextFilter = QStringLiteral("Текст (*.txt)");
+const QString kCsvFilter = QStringLiteral("Таблица результатов, CSV (*.csv)");
+
+// The form a file name asks for, else the one of the dialog's filter; the file name gets the
+// filter's extension when it has none.
+ReportFormat FormatFor(QString& path, const QString& filter) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("pdf")) {
+        return ReportFormat::Pdf;
+    }
+    if (suffix == QLatin1String("txt")) {
+        return ReportFormat::Text;
+    }
+    if (suffix == QLatin1String("csv")) {
+        return ReportFormat::GridCsv;
+    }
+    const ReportFormat format = filter == kTextFilter  ? ReportFormat::Text
+                                : filter == kCsvFilter ? ReportFormat::GridCsv
+                                                       : ReportFormat::Pdf;
+    if (suffix.isEmpty()) {
+        path += format == ReportFormat::Text      ? QStringLiteral(".txt")
+                : format == ReportFormat::GridCsv ? QStringLiteral(".csv")
+                                                  : QStringLiteral(".pdf");
+    }
+    return format;
+}
+
+QString SuggestedName(const RecordSession& session, const QString& suffix) {
+    const QString base = session.FileName().isEmpty() ? QStringLiteral("отчёт")
+                                                      : QFileInfo(session.FilePath()).completeBaseName();
+    const QString folder =
+        session.FilePath().isEmpty() ? QString() : QFileInfo(session.FilePath()).path() + '/';
+    return folder + base + suffix;
+}
+
+}  // namespace
+
+void TForm1::mmSaveReportClick() {
+    if (!session_.IsAnalysed()) {
+        return;
+    }
+    QString filter = kPdfFilter;
+    QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Сохранить отчёт"), SuggestedName(session_, QStringLiteral(".pdf")),
+        kPdfFilter + QStringLiteral(";;") + kTextFilter + QStringLiteral(";;") + kCsvFilter,
+        &filter);
+    if (path.isEmpty()) {
+        return;
+    }
+    const ReportFormat format = FormatFor(path, filter);
+    SaveReport(path, format);
+}
+
+void TForm1::SaveGridAsCsv() {
+    if (!session_.IsAnalysed()) {
+        return;
+    }
+    QString filter = kCsvFilter;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить таблицу как CSV"),
+                                                SuggestedName(session_, QStringLiteral(".csv")),
+                                                kCsvFilter, &filter);
+    if (!path.isEmpty()) {
+        if (QFileInfo(path).suffix().isEmpty()) {
+            path += QStringLiteral(".csv");
+        }
+        SaveReport(path, ReportFormat::GridCsv);
+    }
+}
+
+void TForm1::mmPrintClick() {
+    if (!session_.IsAnalysed()) {
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(session_.FileName().isEmpty() ? kProgramName : session_.FileName());
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Печать отчёта"));
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    try {
+        PaintReport(printer);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(this, QMessageBox::Critical, QStringLiteral("Не удалось напечатать отчёт."),
+                    QStringLiteral("недостаточно памяти"));
+    }
+}
+
+void TForm1::mmTrendClick() {
+    if (!session_.IsAnalysed() || session_.Result()->windows.empty()) {
+        return;
+    }
+    if (trend_ == nullptr) {
+        trend_ = new TrendWindow(this);
+        connect(trend_, &TrendWindow::WindowChosen, this, &TForm1::ShowWindow);
+    }
+    trend_->SetRecord(session_);
+    trend_->show();
+    trend_->raise();
+    trend_->activateWindow();
 }
 
 }  // namespace kest::app

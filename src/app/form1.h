@@ -1,26 +1,40 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStyle>
 #include <vector>
+
+#include "app/record_session.h"
 
 class QAction;
 class QGroupBox;
 class QMenuBar;
 class QPainter;
 class QPlainTextEdit;
+class QPagedPaintDevice;
 
 namespace kest::app {
 
+class FormStyle;
 class RRBars;
 class RRChart;
 class StringGridModel;
 class StringGridView;
+class TrendWindow;
+
+/// What a saved report holds and how it is written.
+enum class ReportFormat {
+    Pdf,      ///< the whole report as a printable document
+    Text,     ///< the same as plain UTF-8 text
+    GridCsv,  ///< the results grid alone, comma-separated
+};
 
 /// The main window: the record's bar chart across the top, the report memo at the bottom left,
-/// the per-window results grid at the bottom right and the two commands on the menu bar. The
-/// window only shows: the record, the analysis and every text come from the core.
+/// the per-window results grid at the bottom right and the commands on the menu bar. The window
+/// only shows: the record and its analysis live in a RecordSession, every text comes from the
+/// core.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -39,6 +53,11 @@ public:
     QPlainTextEdit* Memo = nullptr;
     QGroupBox* GroupBox2 = nullptr;
     StringGridView* StrGridAv = nullptr;
+    // The commands after the two.
+    QAction* mmOpenFile = nullptr;
+    QAction* mmSaveReport = nullptr;
+    QAction* mmPrint = nullptr;
+    QAction* mmTrend = nullptr;
 
     /// Runs once, when the controls exist and carry their settings: fixes the bar width.
     void FormCreate();
@@ -56,12 +75,36 @@ public:
     void StrGridAvDrawCell(QPainter& canvas, int ACol, int ARow, const QRect& Rect,
                            QStyle::State State);
 
+    /// "Open file…": asks for a record file and opens it as OpenFile() does.
+    void mmOpenFileClick();
+    /// "Save report…": asks where, and in which form, and saves the report there.
+    void mmSaveReportClick();
+    /// "Print…": prints the report through the print dialog.
+    void mmPrintClick();
+    /// "Trend": shows the analysed record's windows against time.
+    void mmTrendClick();
+
+    /// Loads the record file `path` as "Open RR" loads a record, and leaves "Open RR" as it was.
+    /// Errors and reading notes are reported in dialogs; returns false when nothing was loaded.
+    bool OpenFile(const QString& path);
+    /// Writes the report of the analysed record to `path`; false, after an error dialog, when it
+    /// cannot be written.
+    bool SaveReport(const QString& path, ReportFormat format);
+    /// Paints the report on a printer or PDF writer, page by page.
+    void PaintReport(QPagedPaintDevice& device);
+    /// Selects window `number` (1-based) in the grid and shows the chart page where it starts.
+    void ShowWindow(int number);
+
+    /// What the window works on.
+    const RecordSession& Session() const { return session_; }
     /// The texts of the results grid.
     StringGridModel* Cells() const { return cells_; }
-    /// The loaded record (ms); empty before "Open RR".
-    const std::vector<double>& RRData() const { return rrData_; }
-    /// Total duration of the loaded record (s); 0 before "Open RR".
-    double RecordDuration() const { return recordDuration_; }
+    /// The loaded record (ms); empty before a record is loaded.
+    const std::vector<double>& RRData() const { return session_.Intervals(); }
+    /// Total duration of the loaded record (s); 0 before a record is loaded.
+    double RecordDuration() const { return session_.Duration(); }
+    /// The trend window, once "Trend" has been chosen; null before.
+    TrendWindow* Trend() const { return trend_; }
 
     /// The window's caption.
     static QString Caption();
@@ -69,18 +112,37 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateControls();
+    void CreateMenu(FormStyle* style);
+    void CreateCommands();
+    void CreateChartPanel();
+    void CreateReportBox();
+    void CreateResultsBox(FormStyle* style);
+    void CreateKeyboard();
     void ArrangeClient();
-    /// The record "Open RR" loads (ms); false, after the error dialog, when it cannot be read.
-    bool ReadRecord(std::vector<double>& record);
+
+    /// Loads the record "Open RR" loads into the session; false, after the error dialog, when it
+    /// cannot be read.
+    bool LoadStartRecord();
+    /// Reads `path` into the session; false, after the error dialog, when it cannot be read.
+    bool LoadRecordFile(const QString& path);
+    /// Shows the session's record as "Open RR" does: results cleared, chart drawn, "Analysis RR"
+    /// enabled. False, after an error dialog, when the chart does not fit in memory.
+    bool ShowRecord();
+    void UpdateTitle();
+    void UpdateCommands();
+    void SaveGridAsCsv();
 
     QString recordFile_;
     QWidget* client_ = nullptr;
     StringGridModel* cells_ = nullptr;
-    std::vector<double> rrData_;
-    double recordDuration_ = 0;
+    RecordSession session_;
+    TrendWindow* trend_ = nullptr;  // a child of the window, made on first use
+    QPointer<QWidget> menuReturnFocus_;  // where the focus was when F10 took it to the menu bar
 };
 
 }  // namespace kest::app

@@ -11,6 +11,7 @@
 #include "app/form1.h"
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
+#include "app/translations.h"
 
 namespace {
 
@@ -67,8 +68,9 @@ void NameTheProgram() {
 void DescribeOptions(QCommandLineParser& options) {
     options.setApplicationDescription(QStringLiteral(
         "KEST.HRV: three-factor heart rate variability analysis of an RR record, in a window.\n"
-        "\"Open RR\" loads FILE (text or CSV, RR intervals in ms or s), or the built-in record\n"
-        "when no FILE is given; \"Analysis RR\" analyses it."));
+        "FILE (text or CSV, RR intervals in ms or s) is opened at start, and \"Open RR\" loads it\n"
+        "again; without FILE \"Open RR\" loads the built-in record. \"Analysis RR\" analyses the\n"
+        "record; further records open with Ctrl+O or by dropping a file on the window."));
     options.addHelpOption();
     options.addVersionOption();
     options.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("the RR record to open"),
@@ -102,6 +104,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
+    kest::app::InstallRussianTranslations(application);
     QCommandLineParser options;
     DescribeOptions(options);
     if (!options.parse(QCoreApplication::arguments()) || options.positionalArguments().size() > 1) {
@@ -119,5 +122,9 @@ int main(int argc, char** argv) {
         new FirstPaintProbe(form);
     }
     form.showMaximized();
+    if (!files.isEmpty()) {
+        // As "Open RR" would, once the window is up, so that its dialogs have a parent to sit on.
+        QTimer::singleShot(0, &form, [&form] { form.mmOpenRRClick(); });
+    }
     return QApplication::exec();
 }

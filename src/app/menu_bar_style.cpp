@@ -58,6 +58,10 @@ int FormStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidg
     if (hint == SH_Table_GridLineColor) {
         return static_cast<int>(GridLineColour().rgba());
     }
+    if (hint == SH_MenuBar_AltKeyNavigation) {
+        // A lone Alt (and F10) highlights the menu bar for the keyboard, whatever the base style.
+        return 1;
+    }
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 

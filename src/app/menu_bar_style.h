@@ -6,7 +6,8 @@ namespace kest::app {
 
 /// The look the window's menu bar and results grid need beyond the application style:
 /// - a menu bar item shows its picture and then its caption (Qt's styles show only one of them);
-/// - the grid lines of an item view are silver.
+/// - the grid lines of an item view are silver;
+/// - a lone Alt puts the menu bar in keyboard mode.
 class FormStyle : public QProxyStyle {
     Q_OBJECT
 public:

@@ -161,9 +161,17 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
             }
             return s + RowOrderRu(p.rowOrder) + "; проанализировать всё равно можно, включив это при импорте";
         }
+        case ReadErrorKind::RisingValues: {
+            std::string s = "все " + N(p.count) + " значений возрастают одно за другим, а RR-интервалы так не "
+                            "ведут себя (" + Column(p.column, p.name) + ")";
+            if (const std::string l = LooksLikeRu(p.looksLike); !l.empty()) {
+                s += ": " + l;
+            }
+            return s + "; проанализировать их как интервалы всё равно можно, включив это при импорте";
+        }
         case ReadErrorKind::TooFewIntervals:
             return "прочитано только " + Count(p.count, "RR-интервал", "RR-интервала", "RR-интервалов") + " (" +
-                   Column(p.column, p.name) + ", в " + Unit(p.unit) +
+                   (p.rowOrder ? std::string("все числа строк подряд") : Column(p.column, p.name)) + ", в " + Unit(p.unit) +
                    (p.firstLine != 0 ? ", строки " + N(p.firstLine) + "–" + N(p.lastLine) : std::string()) +
                    "); для одного окна анализа нужно не меньше " + N(p.expected);
         case ReadErrorKind::BadOption:
@@ -197,6 +205,14 @@ std::string ReadNoteTextRu(const ReadNote& n) {
                                                       : "экспорт IBI с браслета: время и интервал в секундах";
     }
     return {};
+}
+
+std::string ReadWarningTextRu(const ReadWarning& warning) {
+    ReadNote n;
+    n.kind = ReadNoteKind::OutsideUsualRange;
+    n.line = warning.line;
+    n.value = warning.value;
+    return ReadNoteTextRu(n);
 }
 
 }  // namespace kest::app

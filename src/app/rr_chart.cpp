@@ -116,6 +116,18 @@ QColor RRBars::PointColour(int index) const {
     return index >= 0 && index < colours_.size() ? colours_[index] : QColor();
 }
 
+void RRBars::Reserve(int count) { colours_.reserve(count); }
+
+void RRBars::Squeeze() {
+    data()->squeeze(true, true);
+    colours_.squeeze();
+}
+
+void RRBars::CopyPoints(const RRBars& other) {
+    data()->set(*other.data());
+    colours_ = other.colours_;
+}
+
 void RRBars::draw(QCPPainter* painter) {
     if (mKeyAxis.isNull() || mValueAxis.isNull() || mDataContainer->isEmpty()) {
         return;
@@ -234,6 +246,25 @@ void RRChart::PlacePager() {
     const int marginHeight = viewport().bottom() + 1 - marginTop;
     pager_->setGeometry(area.left(), marginTop + std::max(0, (marginHeight - barHeight) / 2),
                         area.width(), std::min(barHeight, std::max(0, marginHeight)));
+}
+
+QImage RRChart::WholeRecordImage(const RRBars& bars, QSize size, double scale) {
+    RRChart chart;
+    chart.resize(size);
+    auto* all = new RRBars(chart.xAxis, chart.yAxis);
+    all->CopyPoints(bars);
+    all->setBaseValue(bars.baseValue());
+    chart.FitPoints(*all);
+    const int count = std::max(1, all->PointCount());
+    // Every interval in the width of the image; the labels as far apart as they fit.
+    chart.xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    chart.xAxis->ticker()->setTickCount(10);
+    chart.xAxis->setNumberFormat(QStringLiteral("f"));
+    chart.xAxis->setNumberPrecision(0);
+    chart.xAxis->setRange(0, count);
+    all->setWidthType(QCPBars::wtAbsolute);
+    all->setWidth(std::clamp(double(size.width()) / count, 1.0, double(bars.width())));
+    return chart.toPixmap(size.width(), size.height(), scale).toImage();
 }
 
 void RRChart::paintEvent(QPaintEvent* event) {

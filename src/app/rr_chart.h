@@ -25,6 +25,12 @@ public:
     int PointCount() const;
     /// Colour of the point with the given 0-based index.
     QColor PointColour(int index) const;
+    /// Makes room for `count` points, so that adding them does not move them in memory.
+    void Reserve(int count);
+    /// Gives back the memory that removed points held.
+    void Squeeze();
+    /// Takes the points and colours of `other`.
+    void CopyPoints(const RRBars& other);
 
 protected:
     void draw(QCPPainter* painter) override;
@@ -56,6 +62,10 @@ public:
     void ShowPage(int page);
     /// The scroll bar that pages through a long record; hidden for a record of one page.
     QScrollBar* Pager() const { return pager_; }
+
+    /// The whole record of `bars` on one chart, as an image of `size` (logical pixels) drawn at
+    /// `scale` device pixels per logical pixel: for a printed report.
+    static QImage WholeRecordImage(const RRBars& bars, QSize size, double scale);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

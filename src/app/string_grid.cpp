@@ -1,10 +1,16 @@
 #include "app/string_grid.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 #include <utility>
 
 namespace kest::app {
@@ -48,11 +54,19 @@ QString StringGridModel::Cell(int column, int row) const {
     if (column < 0 || column >= columns_ || row < 0 || row >= rows_) {
         return {};
     }
+    if (FromSource(row)) {
+        if (cachedRow_ != row) {
+            cachedTexts_ = source_(row);
+            cachedRow_ = row;
+        }
+        const auto c = static_cast<std::size_t>(column);
+        return c < cachedTexts_.size() ? cachedTexts_[c] : QString();
+    }
     return cells_[Offset(column, row)];
 }
 
 void StringGridModel::SetCell(int column, int row, const QString& text) {
-    if (column < 0 || column >= columns_ || row < 0 || row >= rows_) {
+    if (column < 0 || column >= columns_ || row < 0 || row >= rows_ || FromSource(row)) {
         return;
     }
     cells_[Offset(column, row)] = text;
@@ -61,7 +75,7 @@ void StringGridModel::SetCell(int column, int row, const QString& text) {
 }
 
 void StringGridModel::SetRow(int row, const std::vector<QString>& texts) {
-    if (row < 0 || row >= rows_) {
+    if (row < 0 || row >= rows_ || FromSource(row)) {
         return;
     }
     for (int c = 0; c < columns_; ++c) {
@@ -75,17 +89,87 @@ void StringGridModel::ClearRow(int row) { SetRow(row, {}); }
 
 void StringGridModel::SetRowCount(int rows) {
     rows = qMax(0, rows);
+    const int stored = source_ ? qMin(rows, kFixedRows) : rows;
     if (rows > rows_) {
         beginInsertRows(QModelIndex(), rows_, rows - 1);
         rows_ = rows;
-        cells_.resize(Offset(0, rows));
+        cells_.resize(Offset(0, stored));
         endInsertRows();
     } else if (rows < rows_) {
         beginRemoveRows(QModelIndex(), rows, rows_ - 1);
         rows_ = rows;
-        cells_.resize(Offset(0, rows));
+        cells_.resize(Offset(0, stored));
         endRemoveRows();
     }
+}
+
+void StringGridModel::ClearBelowFixedRows() {
+    const bool hadSource = static_cast<bool>(source_);
+    source_ = nullptr;
+    cachedRow_ = -1;
+    cachedTexts_.clear();
+    const std::size_t fixedCells = std::min(Offset(0, qMin(rows_, kFixedRows)), cells_.size());
+    cells_.resize(fixedCells);
+    cells_.resize(Offset(0, rows_));
+    if (hadSource) {
+        cells_.shrink_to_fit();
+    }
+    if (rows_ > kFixedRows) {
+        emit dataChanged(index(kFixedRows, 0), index(rows_ - 1, columns_ - 1), {Qt::DisplayRole});
+    }
+}
+
+void StringGridModel::SetRowSource(int rows, RowSource source) {
+    beginResetModel();
+    source_ = std::move(source);
+    cachedRow_ = -1;
+    cachedTexts_.clear();
+    rows_ = qMax(kFixedRows, rows);
+    cells_.resize(Offset(0, kFixedRows));
+    cells_.shrink_to_fit();
+    endResetModel();
+}
+
+namespace {
+
+// A cell as a field of a separated line: quoted when it holds the separator, a quote or a line
+// break, with its quotes doubled.
+QString Field(const QString& text, QChar separator) {
+    if (!text.contains(separator) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        return text;
+    }
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+}  // namespace
+
+QString StringGridModel::RangeText(int firstRow, int lastRow, int firstColumn, int lastColumn,
+                                   QChar separator) const {
+    firstColumn = qMax(0, firstColumn);
+    lastColumn = qMin(columns_ - 1, lastColumn);
+    firstRow = qMax(kFixedRows, firstRow);
+    lastRow = qMin(rows_ - 1, lastRow);
+    QString text;
+    const auto addLine = [&](int row) {
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            if (c > firstColumn) {
+                text += separator;
+            }
+            // The blanks that pad a number for the grid's alignment are no part of it.
+            text += Field(Cell(c, row).trimmed(), separator);
+        }
+        text += QLatin1Char('\n');
+    };
+    for (int row = 0; row < kFixedRows && row < rows_; ++row) {
+        addLine(row);
+    }
+    for (int row = firstRow; row <= lastRow; ++row) {
+        addLine(row);
+    }
+    return text;
 }
 
 // ---- GridCellDelegate ---------------------------------------------------------------------------
@@ -142,7 +226,7 @@ void ShapeAsGrid(QTableView& view, int cellWidth, int cellHeight) {
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.setSelectionBehavior(QAbstractItemView::SelectItems);
     view.setSelectionMode(QAbstractItemView::ContiguousSelection);
-    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     view.setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     view.setDragEnabled(false);
@@ -179,10 +263,98 @@ void StringGridView::SetUp(StringGridModel* model, QAbstractItemDelegate* delega
     fixedRow_->setItemDelegate(delegate);
     ShapeAsGrid(*fixedRow_, cellWidth, cellHeight);
     fixedRow_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixedRow_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fixedRow_->setFont(font());
     fixedRow_->setPalette(palette());
     fixedRow_->setStyle(style());
+    // Tab leaves the grid for the next control instead of moving the current cell.
+    setTabKeyNavigation(false);
+    fixedRow_->setTabKeyNavigation(false);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, fixedRow_->horizontalScrollBar(),
+            &QScrollBar::setValue);
     PlaceFixedRow();
+}
+
+QString StringGridView::SelectedText() const {
+    const auto* cells = qobject_cast<const StringGridModel*>(model());
+    const QModelIndexList selected =
+        selectionModel() != nullptr ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (cells == nullptr || selected.isEmpty()) {
+        return {};
+    }
+    int top = selected.first().row();
+    int bottom = top;
+    int left = selected.first().column();
+    int right = left;
+    for (const QModelIndex& index : selected) {
+        top = qMin(top, index.row());
+        bottom = qMax(bottom, index.row());
+        left = qMin(left, index.column());
+        right = qMax(right, index.column());
+    }
+    // The window-number column names each row, as the header row names each column: both come
+    // along, so the pasted range says what it holds.
+    if (left > StringGridModel::kFixedCols) {
+        const QStringList numbers =
+            cells->RangeText(top, bottom, 0, StringGridModel::kFixedCols - 1, QLatin1Char('\t'))
+                .split(QLatin1Char('\n'));
+        const QStringList body =
+            cells->RangeText(top, bottom, left, right, QLatin1Char('\t')).split(QLatin1Char('\n'));
+        QString text;
+        for (qsizetype i = 0; i + 1 < body.size(); ++i) {
+            text += numbers.value(i) + QLatin1Char('\t') + body[i] + QLatin1Char('\n');
+        }
+        return text;
+    }
+    return cells->RangeText(top, bottom, 0, right, QLatin1Char('\t'));
+}
+
+QString StringGridView::AllText() const {
+    const auto* cells = qobject_cast<const StringGridModel*>(model());
+    if (cells == nullptr) {
+        return {};
+    }
+    return cells->RangeText(StringGridModel::kFixedRows, cells->rowCount() - 1, 0,
+                            cells->columnCount() - 1, QLatin1Char('\t'));
+}
+
+void StringGridView::CopySelection() const {
+    const QString text = SelectedText();
+    if (!text.isEmpty()) {
+        QApplication::clipboard()->setText(text);
+    }
+}
+
+void StringGridView::CopyAll() const { QApplication::clipboard()->setText(AllText()); }
+
+void StringGridView::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::Copy) {
+        CopySelection();
+        event->accept();
+        return;
+    }
+    if (event == QKeySequence::SelectAll) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void StringGridView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("GridMenu"));
+    QAction* copy = menu.addAction(QStringLiteral("Копировать"), this, [this] { CopySelection(); });
+    copy->setObjectName(QStringLiteral("GridCopy"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(selectionModel() != nullptr && selectionModel()->hasSelection());
+    QAction* all = menu.addAction(QStringLiteral("Копировать всё"), this, [this] { CopyAll(); });
+    all->setObjectName(QStringLiteral("GridCopyAll"));
+    menu.addSeparator();
+    QAction* csv = menu.addAction(QStringLiteral("Сохранить как CSV…"), this,
+                                  [this] { emit SaveAsCsvRequested(); });
+    csv->setObjectName(QStringLiteral("GridSaveCsv"));
+    menu.exec(event->globalPos());
 }
 
 void StringGridView::PlaceFixedRow() {

@@ -11,10 +11,15 @@
 namespace kest::app {
 
 /// The texts of a grid of strings, addressed as (column, row). Row 0 and column 0 are the fixed
-/// cells: they show texts but can be neither selected nor made current.
+/// cells: they show texts but can be neither selected nor made current. The rows below the fixed
+/// ones either hold texts set one by one, or come from a row source that makes the texts of a row
+/// when it is shown, so a grid of many thousand rows costs nothing until it is looked at.
 class StringGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    /// Makes the texts of one row, column 0 first.
+    using RowSource = std::function<std::vector<QString>(int row)>;
+
     StringGridModel(int columns, int rows, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -35,13 +40,29 @@ public:
     void ClearRow(int row);
     /// Adds empty rows at the bottom or removes rows from the bottom.
     void SetRowCount(int rows);
+    /// Empties every cell below the fixed rows, and drops the row source.
+    void ClearBelowFixedRows();
+    /// Gives the grid `rows` rows in all, whose rows below the fixed ones come from `source`.
+    void SetRowSource(int rows, RowSource source);
+
+    /// The texts of rows `firstRow`..`lastRow` and columns `firstColumn`..`lastColumn`, preceded
+    /// by the same columns of row 0: one line per row, cells without their padding blanks and
+    /// separated by `separator`, each line ended by a newline. A cell that holds the separator, a
+    /// quote or a line break is quoted.
+    QString RangeText(int firstRow, int lastRow, int firstColumn, int lastColumn,
+                      QChar separator) const;
 
 private:
     std::size_t Offset(int column, int row) const;
+    bool FromSource(int row) const { return source_ && row >= kFixedRows; }
 
     int columns_;
     int rows_;
-    std::vector<QString> cells_;  // row by row
+    std::vector<QString> cells_;  // row by row; only the fixed rows while a source is set
+    RowSource source_;
+    // The row last made by the source: a row is painted cell by cell.
+    mutable int cachedRow_ = -1;
+    mutable std::vector<QString> cachedTexts_;
 };
 
 /// Paints every cell of a grid through a drawing handler, then adds the grid's own decorations on
@@ -63,7 +84,8 @@ private:
 
 /// A table of a StringGridModel with its fixed row frozen at the top: a second view over the top
 /// of the viewport shows row 0 and never scrolls, while the rows below scroll a whole row at a
-/// time underneath it. Column 0 needs no freezing, since the grid never scrolls sideways.
+/// time underneath it. In a window too narrow for all columns the grid scrolls sideways, and the
+/// frozen row with it.
 class StringGridView : public QTableView {
     Q_OBJECT
 public:
@@ -77,9 +99,26 @@ public:
     /// The view that shows the frozen row.
     QTableView* FixedRowView() const { return fixedRow_; }
 
+    /// The selected range (its bounding rows and columns) as tab-separated text, the header row
+    /// and the window-number column included; empty when nothing is selected.
+    QString SelectedText() const;
+    /// Every row as tab-separated text, the header row first.
+    QString AllText() const;
+    /// Puts the selected range on the clipboard, as SelectedText().
+    void CopySelection() const;
+    /// Puts every row on the clipboard, as AllText().
+    void CopyAll() const;
+
+
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
+signals:
+    /// The user asked, in the context menu, to save the grid as CSV.
+    void SaveAsCsvRequested();
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;

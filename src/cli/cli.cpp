@@ -72,7 +72,7 @@ bool HasNote(const RRSeries& s, ReadNoteKind kind) {
 // Tells the user on stderr how the file was read: what was taken, what was skipped, what looks odd.
 std::string ReadingNotes(const std::string& path, const RRSeries& s) {
     std::string notes = path + ": " + FormatInt(static_cast<std::int64_t>(s.intervals.size())) +
-                        " intervals from lines " + FormatInt(static_cast<std::int64_t>(s.firstDataLine)) +
+                        Plural(s.intervals.size(), " interval", " intervals") + " from lines " + FormatInt(static_cast<std::int64_t>(s.firstDataLine)) +
                         "-" + FormatInt(static_cast<std::int64_t>(s.lastDataLine));
     if (s.rowOrder) {
         notes += ", every number in row order";
@@ -120,9 +120,23 @@ std::string ReadingNotes(const std::string& path, const RRSeries& s) {
         if (n.line != 0) {
             notes += ":" + FormatInt(static_cast<std::int64_t>(n.line));
         }
-        notes += n.kind == ReadNoteKind::Forced ? ": warning: " : n.kind == ReadNoteKind::Gap ? ": gap: " : ": note: ";
+        notes += n.kind == ReadNoteKind::Forced || n.kind == ReadNoteKind::Gap ? ": warning: " : ": note: ";
         notes += ReadNoteText(n);
         notes += '\n';
+    }
+    if (!s.gaps.empty()) {
+        double missing = 0;
+        for (const RecordGap& g : s.gaps) {
+            missing += g.seconds;
+        }
+        double covered = 0;
+        for (const double v : s.intervals) {
+            covered += v / 1000;
+        }
+        notes += path + ": " + FormatInt(static_cast<std::int64_t>(s.gaps.size())) +
+                 Plural(s.gaps.size(), " gap, ", " gaps, ") + FormatShortest(std::round(missing * 10) / 10) +
+                 " s in all: the beats cover " + FormatShortest(std::round(covered * 10) / 10) + " s of " +
+                 FormatShortest(std::round((covered + missing) * 10) / 10) + " s\n";
     }
     for (const ReadWarning& w : s.warnings) {
         notes += path + ":" + FormatInt(static_cast<std::int64_t>(w.line)) + ": warning: " +
@@ -152,17 +166,25 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
     std::vector<std::string> blocks;
     WindowBlockHook onBlock;
     if (threads != 1 && settings.form != OutputForm::SummaryCsv) {
-        blocks.resize(threads == 0 ? AvailableCpus() : threads);
+        blocks.resize(WindowBlockCount(WindowCount(rr.size())));
         onBlock = [&](std::size_t block, std::size_t, std::span<const WindowResult> windows) {
-            if (settings.form == OutputForm::Json) {
-                AppendJsonWindows(blocks[block], windows, sep);
-            } else {
-                AppendGridLines(blocks[block], windows, sep);
-            }
+            const auto append = [&](std::string& text, std::span<const WindowResult> some) {
+                if (settings.form == OutputForm::Json) {
+                    AppendJsonWindows(text, some, sep);
+                } else {
+                    AppendGridLines(text, some, sep);
+                }
+            };
+            // Room for the whole block at once, sized by its first window: growing by doubling
+            // would copy the text again at every step.
+            std::string& text = blocks[block];
+            append(text, windows.first(1));
+            text.reserve(text.size() * windows.size() * 5 / 4 + 256);
+            append(text, windows.subspan(1));
         };
     }
     const std::vector<std::size_t> gaps = series != nullptr ? GapStarts(*series) : std::vector<std::size_t>{};
-    const ArtefactRun artefacts = RunArtefacts(rr, gaps, settings.artefacts);
+    const ArtefactRun artefacts = RunArtefacts(rr, gaps, settings.artefacts, threads);
     const Analysis analysis = AnalyseRecord(
         artefacts.Analysed(rr), AnalysisOptions{.threads = threads, .gaps = artefacts.gaps}, onBlock);
     const std::vector<std::string>* formatted = onBlock ? &blocks : nullptr;

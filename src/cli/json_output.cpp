@@ -76,14 +76,18 @@ void AppendWindow(std::string& out, const WindowResult& w, std::string_view sep,
     out += ",\"percent\":";
     AppendNumber(out, w.percent);
     out += ",\"cells\":[";
+    if (escapedSep == sep) {
+        for (std::size_t c = 0; c < kGridColumns; ++c) {
+            out += c == 0 ? "\"" : ",\"";
+            AppendGridCell(out, w, c, sep);
+            out += '"';
+        }
+        out += "]}";
+        return;
+    }
     const auto cells = GridRowCells(w, sep);
     for (std::size_t c = 0; c < cells.size(); ++c) {
         out += c == 0 ? "\"" : ",\"";
-        if (escapedSep == sep) {
-            out += cells[c];
-            out += '"';
-            continue;
-        }
         for (std::size_t at = 0; at < cells[c].size();) {
             if (cells[c].compare(at, sep.size(), sep) == 0 && !sep.empty()) {
                 out += escapedSep;
@@ -135,7 +139,9 @@ json Record(std::string_view source, const RRSeries* series, const Analysis& a) 
     r["forced"] = series->forced;
     json notes = json::array();
     for (const ReadNote& n : series->notes) {
-        notes.push_back({{"line", n.line == 0 ? json(nullptr) : json(n.line)}, {"message", ReadNoteText(n)}});
+        notes.push_back({{"kind", ReadNoteKindText(n.kind)},
+                         {"line", n.line == 0 ? json(nullptr) : json(n.line)},
+                         {"message", ReadNoteText(n)}});
     }
     r["notes"] = std::move(notes);
     return r;
@@ -183,8 +189,7 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
     text += ",\n  \"windows\": [";
     if (formattedWindows != nullptr) {
         for (const std::string& block : *formattedWindows) {
-            text += block;
-            out.MaybeFlush();
+            out.Write(block);
         }
     } else {
         constexpr std::size_t kWindowsPerStep = 256;

@@ -57,4 +57,18 @@ void OutputBuffer::Flush() {
     }
 }
 
+void OutputBuffer::Write(std::string_view block) {
+    if (sink_ == nullptr || block.size() < kBlockBytes) {
+        text_ += block;
+        MaybeFlush();
+        return;
+    }
+    Flush();
+    sink_->write(block.data(), static_cast<std::streamsize>(block.size()));
+    written_ += block.size();
+    if (!*sink_) {
+        throw OutputError(errno);
+    }
+}
+
 }  // namespace kest::cli

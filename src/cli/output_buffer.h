@@ -45,6 +45,9 @@ public:
     /// Writes everything gathered so far (nothing without a stream); throws OutputError when the
     /// stream has failed, so that a run stops at the first block that could not be written.
     void Flush();
+    /// Appends a long text: written straight to the stream after what was gathered, not copied;
+    /// throws OutputError like Flush.
+    void Write(std::string_view block);
 
 private:
     static constexpr std::size_t kBlockBytes = 64 * 1024;

@@ -25,7 +25,11 @@ constexpr std::size_t kWindowsPerStep = 256;
 
 void AppendGridLines(std::string& out, std::span<const WindowResult> windows, std::string_view sep) {
     for (const WindowResult& w : windows) {
-        AppendRow(out, GridRowCells(w, sep));
+        for (std::size_t c = 0; c < kGridColumns; ++c) {
+            if (c != 0) out += '\t';
+            AppendGridCell(out, w, c, sep);
+        }
+        out += '\n';
     }
 }
 
@@ -35,8 +39,7 @@ void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_vi
     AppendRow(out.text(), GridHeaders);
     if (formattedLines != nullptr) {
         for (const std::string& block : *formattedLines) {
-            out.text() += block;
-            out.MaybeFlush();
+            out.Write(block);
         }
     } else {
         const std::span<const WindowResult> windows(analysis.windows);

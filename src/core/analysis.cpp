@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -538,6 +539,10 @@ unsigned AvailableCpus() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+std::size_t WindowBlockCount(std::size_t windows) {
+    return (windows + kWindowsPerBlock - 1) / kWindowsPerBlock;
+}
+
 Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& options,
                        const WindowBlockHook& onBlock) {
     Analysis a;
@@ -545,24 +550,42 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
     const std::size_t count = WindowCount(rr.size());
     a.windows.resize(count);
 
-    // Windows are independent of each other: each thread fills one contiguous block of results.
+    // Windows are independent of each other: each block of results is filled by one thread.
     const std::span<WindowResult> results(a.windows);
     const std::size_t wanted = options.threads == 0 ? AvailableCpus() : options.threads;
     const std::size_t threads = std::clamp<std::size_t>(count / kWindowsPerThread, 1, wanted);
-    const auto blockStart = [count, threads](std::size_t t) { return count * t / threads; };
-    const auto analyseBlock = [&](std::size_t t) {
-        const std::size_t first = blockStart(t);
-        const std::size_t last = blockStart(t + 1);
+    const std::size_t blocks = WindowBlockCount(count);
+    const auto analyseBlock = [&](std::size_t b) {
+        const std::size_t first = b * kWindowsPerBlock;
+        const std::size_t last = std::min(count, first + kWindowsPerBlock);
         AnalyseWindows(rr, first, last, results);
         MarkGapWindows(options.gaps, first, last, results);
         if (onBlock) {
-            onBlock(t, threads, results.subspan(first, last - first));
+            onBlock(b, blocks, results.subspan(first, last - first));
         }
     };
     if (threads == 1) {
         a.durationSeconds = RecordDuration(rr);
-        analyseBlock(0);
+        if (onBlock) {
+            for (std::size_t b = 0; b < blocks; ++b) {
+                analyseBlock(b);
+            }
+        } else {
+            AnalyseWindows(rr, 0, count, results);
+            MarkGapWindows(options.gaps, 0, count, results);
+        }
     } else {
+        // Each thread takes the next block not yet taken until none is left: a thread that starts
+        // late, or shares its CPU with other work, takes fewer, and the run ends when the last
+        // block does instead of when the slowest thread's share does.
+        std::atomic<std::size_t> nextBlock{0};
+        std::atomic<bool> failed{false};
+        const auto work = [&] {
+            for (std::size_t b; !failed.load(std::memory_order_relaxed) &&
+                                (b = nextBlock.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
+                analyseBlock(b);
+            }
+        };
         // A worker's failure (out of memory in the hook, say) is carried to this thread: an
         // exception escaping a thread would end the process.
         std::vector<std::exception_ptr> failures(threads);
@@ -573,21 +596,24 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
                 for (std::size_t t = 1; t < threads; ++t) {
                     workers.emplace_back([&, t] {
                         try {
-                            analyseBlock(t);
+                            work();
                         } catch (...) {
                             failures[t] = std::current_exception();
+                            failed = true;
                         }
                     });
                 }
             } catch (const std::system_error&) {
-                // No more threads to be had (a process limit): the blocks of the workers that did
-                // not start are analysed here, in the same blocks, so the results do not change.
+                // No more threads to be had (a process limit): the threads that did start, and
+                // this one, take all the blocks, so the results do not change.
             }
             // The duration's chain of additions runs while the workers start.
             a.durationSeconds = RecordDuration(rr);
-            analyseBlock(0);
-            for (std::size_t t = workers.size() + 1; t < threads; ++t) {
-                analyseBlock(t);
+            try {
+                work();
+            } catch (...) {
+                failures[0] = std::current_exception();
+                failed = true;
             }
         }  // the workers join here
         for (const std::exception_ptr& failure : failures) {

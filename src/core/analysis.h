@@ -96,12 +96,19 @@ struct AnalysisOptions {
 /// Fewest windows per worker thread: below this a thread costs more to start than it saves.
 inline constexpr std::size_t kWindowsPerThread = 128;
 
+/// Windows per block: the threads take a record's windows a block at a time, each the next block
+/// not yet taken, so that a thread slowed down by other work on its CPU takes fewer.
+inline constexpr std::size_t kWindowsPerBlock = 64;
+
+/// Number of blocks of `windows` windows (the last one may be shorter).
+std::size_t WindowBlockCount(std::size_t windows);
+
 /// Analyses a whole record of RR intervals (ms): every window, then the summary. Long records are
 /// analysed on several threads; the results are the same, bit for bit, as with threads = 1, also
-/// when fewer threads can be started than asked for (the calling thread takes their blocks). An
-/// exception on a worker (std::bad_alloc from `onBlock`, say) is rethrown here.
-/// `onBlock`, if given, sees each block of windows once (never more blocks than threads, or CPUs
-/// for threads = 0).
+/// when fewer threads can be started than asked for (the others take their blocks). An exception
+/// on a worker (std::bad_alloc from `onBlock`, say) is rethrown here.
+/// `onBlock`, if given, sees each block of windows once, WindowBlockCount(windows) blocks of
+/// kWindowsPerBlock windows in all, on whichever thread analysed it, in no fixed order.
 Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& options = {},
                        const WindowBlockHook& onBlock = {});
 

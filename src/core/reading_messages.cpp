@@ -76,6 +76,21 @@ std::string_view RecordFormatText(RecordFormat format) {
     return "text";
 }
 
+std::string_view ReadNoteKindText(ReadNoteKind kind) {
+    switch (kind) {
+        case ReadNoteKind::OutsideUsualRange: return "outside-usual-range";
+        case ReadNoteKind::UnitFromMedian: return "unit-from-median";
+        case ReadNoteKind::SampleRateFromHeader: return "sample-rate-from-header";
+        case ReadNoteKind::UnitFromHeader: return "unit-from-header";
+        case ReadNoteKind::RowOrder: return "row-order";
+        case ReadNoteKind::Forced: return "forced";
+        case ReadNoteKind::Gap: return "gap";
+        case ReadNoteKind::TimeColumnNotRead: return "time-column-not-read";
+        case ReadNoteKind::DeviceFormat: break;
+    }
+    return "device-format";
+}
+
 std::string_view SeparatorText(FieldSeparator separator) {
     switch (separator) {
         case FieldSeparator::Comma: return "comma";
@@ -175,8 +190,8 @@ std::string ReadProblemText(const ReadProblem& p) {
             return "a wristband signal export (line 1 the start time in unix seconds, line 2 the rate " +
                    FormatShortest(p.value) + " Hz, then one value per sample), not RR intervals";
         case ReadErrorKind::HrmUnknownMode:
-            return "[Params] of this HRM file gives an Interval that is neither R-R intervals (238) nor a "
-                   "recording interval in s" + q;
+            return "this HRM file's [Params] says neither that it holds R-R intervals (Interval=238) nor at what "
+                   "interval it recorded" + q;
         case ReadErrorKind::HrmWithoutData:
             return "an HRM file without an [HRData] section";
         case ReadErrorKind::Implausible: {
@@ -188,8 +203,17 @@ std::string ReadProblemText(const ReadProblem& p) {
             }
             return s + RowOrderHint(p.rowOrder) + "; --force analyses them anyway";
         }
+        case ReadErrorKind::RisingValues: {
+            std::string s = "all " + N(p.count) + " values rise, each above the one before, which RR intervals do not (" +
+                            ColumnText(p.column, p.name) + ")";
+            if (const std::string l = LooksLikeText(p.looksLike, p.value); !l.empty()) {
+                s += ": " + l;
+            }
+            return s + "; --force analyses them as intervals anyway";
+        }
         case ReadErrorKind::TooFewIntervals:
-            return "only " + Count(p.count, "RR interval", "RR intervals") + " (" + ColumnText(p.column, p.name) +
+            return "only " + Count(p.count, "RR interval", "RR intervals") + " (" +
+                   (p.rowOrder ? std::string("every number in row order") : ColumnText(p.column, p.name)) +
                    ", in " + std::string(UnitText(p.unit)) +
                    (p.firstLine != 0 ? ", lines " + N(p.firstLine) + "-" + N(p.lastLine) : std::string()) + "); at least " +
                    N(p.expected) + " are needed for one analysis window";

@@ -79,6 +79,7 @@ enum class ReadErrorKind : std::uint8_t {
     HrmUnknownMode,        ///< line, text: the Interval value of [Params]
     HrmWithoutData,        ///< no [HRData] section
     Implausible,           ///< count (outside 250-2500 ms), expected (all), looksLike, unit, column, name
+    RisingValues,          ///< count (values), looksLike, unit, column, name, value (stated rate): every value above the last
     TooFewIntervals,       ///< count (read), expected (needed), unit, column, name, firstLine..lastLine
     BadOption,             ///< text: an option that cannot hold (e.g. column 0)
 };

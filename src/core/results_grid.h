@@ -25,6 +25,11 @@ inline constexpr std::string_view kGapMark = " (//)";
 /// Text of a factor that has no value in a degenerate window.
 inline constexpr std::string_view kNoValue = "н/д";
 
+/// Appends the text of cell `column` (0..10) of a window's grid row to `out`, with the given
+/// decimal separator: GridRowCells(window, decimalSeparator)[column], without a string per cell.
+void AppendGridCell(std::string& out, const WindowResult& window, std::size_t column,
+                    std::string_view decimalSeparator);
+
 /// The eleven cell texts of a window's grid row, with the given decimal separator.
 std::array<std::string, kGridColumns> GridRowCells(const WindowResult& window,
                                                    std::string_view decimalSeparator);

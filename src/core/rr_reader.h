@@ -51,6 +51,9 @@ inline constexpr double kUsualMinRR = 250;
 inline constexpr double kUsualMaxRR = 2500;
 /// A record of which more than this share lies outside the usual range is refused unless forced.
 inline constexpr double kMaxOutsideShare = 0.2;
+/// A record of at least this many values, each above the one before, is refused as beat times or
+/// peak positions unless forced: RR intervals do not rise beat after beat for so long.
+inline constexpr std::size_t kMinRisingRun = 16;
 /// A step in the time column longer than the interval by more than this is a gap, s.
 inline constexpr double kGapSeconds = 1.0;
 

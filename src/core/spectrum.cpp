@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <mutex>
 #include <numbers>
 #include <stdexcept>
@@ -27,7 +26,7 @@ std::mutex& PlannerMutex() {
 // A real-to-complex FFT of one length, with its own arrays.
 class RealFft {
 public:
-    explicit RealFft(std::size_t n) : n_(n) {
+    explicit RealFft(std::size_t n) {
         const std::lock_guard lock(PlannerMutex());
         in_ = fftw_alloc_real(n);
         out_ = fftw_alloc_complex(n / 2 + 1);
@@ -53,7 +52,6 @@ public:
     double Power(std::size_t k) const { return out_[k][0] * out_[k][0] + out_[k][1] * out_[k][1]; }
 
 private:
-    std::size_t n_;
     double* in_ = nullptr;
     fftw_complex* out_ = nullptr;
     fftw_plan plan_ = nullptr;
@@ -103,8 +101,8 @@ IndexValue Normalised(const IndexValue& part, const IndexValue& lfPlusHf) {
 }  // namespace
 
 void ValidateSpectrumOptions(const SpectrumOptions& o) {
-    if (!(o.welchWindowSeconds >= 1.0) || !std::isfinite(o.welchWindowSeconds)) {
-        throw std::invalid_argument("the Welch window must be at least 1 s");
+    if (!(o.welchWindowSeconds >= 1.0 && o.welchWindowSeconds <= kMaxWelchWindowSeconds)) {
+        throw std::invalid_argument("the Welch window must be from 1 s to 1000000 s");
     }
     const FrequencyBands& b = o.bands;
     if (!(b.vlfLow >= 0 && b.vlfLow < b.lfLow && b.lfLow < b.hfLow && b.hfLow < b.hfHigh &&
@@ -114,50 +112,64 @@ void ValidateSpectrumOptions(const SpectrumOptions& o) {
     }
 }
 
+namespace {
+
+// Four beats to a vector. The type fixes the lanes, and with them the order of every addition, so
+// the sums are the same whether the compiler uses 128-bit or 256-bit registers. It lives in arrays
+// of doubles (no alignment beyond theirs is assumed).
+using V4 = double __attribute__((vector_size(32), aligned(8), may_alias));
+
+// One step of the phase recurrence over all beats, and the four sums of the periodogram at the
+// new frequency: sum x cos, sum x sin, sum cos 2wt, sum sin 2wt (two vectors of partial sums each,
+// added in a fixed order). Built for AVX2 too where the compiler can choose at run time.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void AdvancePhases(V4* re, V4* im, const V4* stepRe, const V4* stepIm, const V4* x, std::size_t quads,
+                   double* sums) {
+    V4 xc[2] = {}, xs[2] = {}, c2[2] = {}, s2[2] = {};
+    for (std::size_t p = 0; p < quads; p += 2) {
+        for (std::size_t h = 0; h < 2; ++h) {
+            const std::size_t q = p + h;
+            const V4 r = re[q] * stepRe[q] - im[q] * stepIm[q];
+            const V4 i = re[q] * stepIm[q] + im[q] * stepRe[q];
+            re[q] = r;
+            im[q] = i;
+            xc[h] += x[q] * r;
+            xs[h] += x[q] * i;
+            c2[h] += r * r - i * i;
+            s2[h] += 2 * r * i;
+        }
+    }
+    const V4 parts[4] = {xc[0] + xc[1], xs[0] + xs[1], c2[0] + c2[1], s2[0] + s2[1]};
+    for (std::size_t k = 0; k < 4; ++k) sums[k] = (parts[k][0] + parts[k][1]) + (parts[k][2] + parts[k][3]);
+}
+
+}  // namespace
+
 std::vector<double> LombScarglePower(std::span<const double> t, std::span<const double> x, double step,
                                      std::size_t count) {
     const std::size_t n = t.size();
     std::vector<double> power(count, 0.0);
     if (n == 0) return power;
-    // The phases exp(2 pi i k step t) by a recurrence over k, from the first time on, two beats
-    // to a vector and two vectors to a step, four beats in all (zero beats pad the count: they add
-    // nothing to any sum). The lanes' sums are added in a fixed order, so the result does not
-    // depend on the compiler.
-    using V2 = double __attribute__((vector_size(16)));
-    const std::size_t pairs = 2 * ((n + 3) / 4);
-    std::vector<V2> stepRe(pairs), stepIm(pairs), re(pairs), im(pairs), xv(pairs);
-    for (std::size_t p = 0; p < pairs; ++p) {
-        for (std::size_t lane = 0; lane < 2; ++lane) {
-            const std::size_t j = 2 * p + lane;
-            const bool real = j < n;
-            const double theta = real ? 2 * std::numbers::pi * step * (t[j] - t[0]) : 0;
-            stepRe[p][lane] = real ? std::cos(theta) : 0;
-            stepIm[p][lane] = real ? std::sin(theta) : 0;
-            // Start one step back, at phase 0, so that every frequency advances first.
-            re[p][lane] = real ? 1 : 0;
-            im[p][lane] = 0;
-            xv[p][lane] = real ? x[j] : 0;
-        }
+    // The phases exp(2 pi i k step t) by a recurrence over k, from the first time on; zero beats
+    // pad the count to whole pairs of vectors (they add nothing to any sum).
+    const std::size_t quads = 2 * ((n + 7) / 8);
+    std::vector<double> stepRe(4 * quads, 0.0), stepIm(4 * quads, 0.0), re(4 * quads, 0.0),
+        im(4 * quads, 0.0), xv(4 * quads, 0.0);
+    for (std::size_t j = 0; j < n; ++j) {
+        const double theta = 2 * std::numbers::pi * step * (t[j] - t[0]);
+        stepRe[j] = std::cos(theta);
+        stepIm[j] = std::sin(theta);
+        re[j] = 1;  // one step back, at phase 0, so that every frequency advances first
+        xv[j] = x[j];
     }
+    const auto vec = [](std::vector<double>& v) { return reinterpret_cast<V4*>(v.data()); };
     const auto dn = static_cast<double>(n);
     for (std::size_t k = 0; k < count; ++k) {
-        V2 xc[2] = {}, xs[2] = {}, c2[2] = {}, s2[2] = {};
-        for (std::size_t p = 0; p < pairs; p += 2) {
-            for (std::size_t h = 0; h < 2; ++h) {
-                const std::size_t q = p + h;
-                const V2 r = re[q] * stepRe[q] - im[q] * stepIm[q];
-                const V2 i = re[q] * stepIm[q] + im[q] * stepRe[q];
-                re[q] = r;
-                im[q] = i;
-                xc[h] += xv[q] * r;
-                xs[h] += xv[q] * i;
-                c2[h] += r * r - i * i;
-                s2[h] += 2 * r * i;
-            }
-        }
-        const V2 vxc = xc[0] + xc[1], vxs = xs[0] + xs[1], vc2 = c2[0] + c2[1], vs2 = s2[0] + s2[1];
-        const double sumXc = vxc[0] + vxc[1], sumXs = vxs[0] + vxs[1];
-        const double sumC2 = vc2[0] + vc2[1], sumS2 = vs2[0] + vs2[1];
+        double sums[4];
+        AdvancePhases(vec(re), vec(im), vec(stepRe), vec(stepIm), vec(xv), quads, sums);
+        const double sumXc = sums[0], sumXs = sums[1], sumC2 = sums[2], sumS2 = sums[3];
         // The time shift tau of the method makes the sine and cosine terms orthogonal:
         // tan(2 w tau) = sum sin(2 w t) / sum cos(2 w t); then sum cos^2 w(t - tau) = (n + |W|)/2
         // and sum sin^2 w(t - tau) = (n - |W|)/2 with W = sum exp(2 i w t).

@@ -24,6 +24,8 @@ struct SpectrumOptions {
 
 /// Rate at which the interval series is resampled for Welch's method, Hz.
 inline constexpr double kResampleHz = 4.0;
+/// Longest Welch window, s (over eleven days).
+inline constexpr double kMaxWelchWindowSeconds = 1e6;
 /// Fewest intervals a spectrum is estimated from (the spline needs four knots).
 inline constexpr std::size_t kMinSpectrumIntervals = 4;
 
@@ -53,7 +55,7 @@ struct FrequencyDomainIndices {
     SpectralIndices lombScargle;
 };
 
-/// Checks the options: a window of at least 1 s, band edges that rise from 0 or more up to at most
+/// Checks the options: a window of 1 s to kMaxWelchWindowSeconds, band edges that rise from 0 or more up to at most
 /// half the resampling rate. Throws std::invalid_argument naming the fault.
 void ValidateSpectrumOptions(const SpectrumOptions& options);
 

@@ -131,17 +131,75 @@ TEST(AnalyseRecord, ConstantRecordIsDegenerateAndUnclassified) {
     EXPECT_EQ(cells, expected);
 }
 
+// The averages over the windows counted as stationary, summed in window order.
+kest::WindowProfile AveragesOfCounted(const kest::Analysis& a, std::int32_t& counted) {
+    kest::WindowProfile sums;
+    counted = 0;
+    for (const auto& w : a.windows) {
+        if (w.stationary) {
+            sums.Mean += w.factors.Mean;
+            sums.SDNN += w.factors.SDNN;
+            sums.b1 += w.factors.b1;
+            ++counted;
+        }
+    }
+    return {sums.Mean / counted, sums.SDNN / counted, sums.b1 / counted};
+}
+
 TEST(AnalyseRecord, DegenerateWindowsStayOutOfTheAverages) {
-    // 256 equal values, then a varied stretch: only windows that reach into it are classified.
+    // 256 equal values (a window without variation), then the built-in record, whose own windows
+    // are stationary: the summary exists and averages only the counted windows.
     std::vector<double> rr(256, 1000.0);
-    for (int i = 0; i < 30; ++i) rr.push_back(i % 2 ? 950.0 : 1050.0);
+    rr.insert(rr.end(), kest::RRRecord.begin(), kest::RRRecord.end());
     const kest::Analysis a = kest::AnalyseRecord(rr);
-    ASSERT_EQ(a.windows.size(), 4u);
+    ASSERT_EQ(a.windows.size(), 63u);
     EXPECT_TRUE(a.windows[0].degenerate);
-    int counted = 0;
-    for (const auto& w : a.windows) counted += w.stationary;
-    if (a.summary) {
-        EXPECT_EQ(a.summary->stationaryCount, counted);
+    EXPECT_FALSE(a.windows[0].stationary);
+    ASSERT_TRUE(a.summary);
+    std::int32_t counted = 0;
+    const kest::WindowProfile averages = AveragesOfCounted(a, counted);
+    EXPECT_GE(counted, 37);
+    EXPECT_EQ(a.summary->stationaryCount, counted);
+    EXPECT_TRUE(std::isfinite(a.summary->averages.SDNN));
+    EXPECT_EQ(a.summary->averages.Mean, averages.Mean);
+    EXPECT_EQ(a.summary->averages.SDNN, averages.SDNN);
+    EXPECT_EQ(a.summary->averages.b1, averages.b1);
+}
+
+// A window holding a gap of the recording (one that starts after its first interval and before
+// its end) is marked and kept out of the averages; nothing else changes, on any number of threads.
+TEST(AnalyseRecord, WindowsSpanningAGapAreMarkedAndNotAveraged) {
+    const std::vector<double> rr(kest::RRRecord.begin(), kest::RRRecord.end());
+    const kest::Analysis plain = kest::AnalyseRecord(rr, {.threads = 1});
+    const struct {
+        std::vector<std::size_t> gaps;
+        std::size_t firstMarked;
+        std::size_t lastMarked;  // window indices, inclusive
+    } cases[] = {
+        {{300}, 5, 29},        // windows 5..29 start at 50..290 and end past 300
+        {{260}, 1, 25},        // a window starting right at the gap (26 starts at 260) holds none of it
+        {{100, 300}, 0, 29},   // windows 0..9 hold the first gap, 5..29 the second
+    };
+    for (const auto& c : cases) {
+        for (const unsigned threads : {1u, 4u}) {
+            const kest::Analysis a = kest::AnalyseRecord(rr, {.threads = threads, .gaps = c.gaps});
+            ASSERT_EQ(a.windows.size(), plain.windows.size());
+            for (std::size_t w = 0; w < a.windows.size(); ++w) {
+                const bool marked = w >= c.firstMarked && w <= c.lastMarked;
+                EXPECT_EQ(a.windows[w].spansGap, marked) << w;
+                EXPECT_EQ(a.windows[w].stationary, !marked && plain.windows[w].stationary) << w;
+                EXPECT_EQ(a.windows[w].factors.SDNN, plain.windows[w].factors.SDNN) << w;
+            }
+            std::int32_t counted = 0;
+            const kest::WindowProfile averages = AveragesOfCounted(a, counted);
+            if (counted == 0) {
+                EXPECT_FALSE(a.summary);
+                continue;
+            }
+            ASSERT_TRUE(a.summary);
+            EXPECT_EQ(a.summary->stationaryCount, counted);
+            EXPECT_EQ(a.summary->averages.Mean, averages.Mean);
+        }
     }
 }
 

@@ -109,7 +109,7 @@ TEST(AnalyseRecord, BlockHookSeesEveryWindowOnceInOrder) {
         };
         const kest::Analysis a = kest::AnalyseRecord(rr, {.threads = threads}, onBlock);
         ASSERT_EQ(seen.size(), reportedBlocks);
-        EXPECT_LE(reportedBlocks, threads);
+        EXPECT_EQ(reportedBlocks, kest::WindowBlockCount(a.windows.size()));
         std::sort(seen.begin(), seen.end());
         std::int32_t next = 1;
         for (const auto& [block, numbers] : seen) {
@@ -122,7 +122,7 @@ TEST(AnalyseRecord, BlockHookSeesEveryWindowOnceInOrder) {
 }  // namespace
 
 TEST(AnalyseRecord, AFailureOnAnyThreadReachesTheCaller) {
-    // Block 0 is analysed on the calling thread, the others on workers.
+    // The first block, and one further on, whichever thread takes them.
     const std::vector<double> rr = LongRecord(20'000);
     for (const std::size_t failing : {std::size_t{0}, std::size_t{2}}) {
         const kest::WindowBlockHook hook = [failing](std::size_t block, std::size_t,

@@ -105,6 +105,8 @@ const ReaderCase kReaderCases[] = {
     {.name = "ManyNumbersPerLineInRowOrder", .text = "812 790 805\n820 811\n", .first = {812, 790, 805, 820, 811},
      .count = 5},
     {.name = "WholeRecordOnOneLine", .text = "812,790,805,820\n", .first = {812, 790, 805, 820}, .count = 4},
+    {.name = "WholeRecordUnderATitle", .text = "RR intervals (ms)\n812 790 805 820\n", .first = {812, 790, 805, 820},
+     .count = 4},
     {.name = "DecimalCommasOnOneLine", .text = "0,812 0,790 0,805\n", .first = {812, 790, 805}, .count = 3,
      .unit = RRUnit::Seconds},
     {.name = "DecimalCommaOneValuePerLine", .text = "812,5\n" + kFill, .first = {812.5}, .count = 4},
@@ -179,8 +181,12 @@ const ReaderCase kReaderCases[] = {
     {.name = "RowWiderThanHeader", .text = "time,rr\n0.800,781,1\n",
      .error = "the line has 3 fields but the header on line 1 names 2", .line = 2,
      .kind = ReadErrorKind::RowDoesNotFitHeader},
-    {.name = "LoneNameOverTwoFields", .text = "RR\n1 812\n", .error = "names 1", .line = 2,
+    {.name = "LoneNameOverTwoFields", .text = "RR;x\n1;812;3\n", .error = "names 2", .line = 2,
      .kind = ReadErrorKind::RowDoesNotFitHeader},
+    // Blank-separated words over wider lines are a title: the numbers are one series, and a
+    // series that is not one of intervals says how to take a column.
+    {.name = "TitleOverWiderLines", .text = "RR\n1 812\n", .error = "--column N takes one column",
+     .kind = ReadErrorKind::Implausible},
     {.name = "LaterRowWiderThanHeader", .text = "time,rr\n4,800\n4,800,5\n", .error = "names 2", .line = 3,
      .kind = ReadErrorKind::RowDoesNotFitHeader},
     {.name = "EmptyTabCellIsAField", .text = "time\tRR\tflag\n0\t\t1\n", .error = "empty field", .line = 2,
@@ -339,6 +345,159 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return n;
     });
+
+// Files as devices and apps write them, each read to the right number and sum of intervals,
+// or refused with the reason (and then read right with the option the refusal names).
+struct DeviceCase {
+    const char* file;
+    ReadOptions options{};
+    std::size_t count = 0;
+    double sum = 0;
+    std::size_t firstLine = 0;
+    std::optional<ReadErrorKind> error{};
+    std::size_t errorLine = 0;
+    LooksLike looksLike = LooksLike::Nothing;
+};
+
+std::ostream& operator<<(std::ostream& os, const DeviceCase& c) { return os << c.file; }
+
+const DeviceCase kDeviceCases[] = {
+    {.file = "polar_rr.hrm", .count = 5, .sum = 4025, .firstLine = 18},
+    {.file = "polar_heart_rate.hrm", .error = ReadErrorKind::HeartRateFile, .errorLine = 3},
+    {.file = "wristband_hr.csv", .error = ReadErrorKind::HeartRateFile},
+    {.file = "wristband_ibi.csv", .count = 6, .sum = 4836, .firstLine = 2},
+    {.file = "beat_times.txt", .error = ReadErrorKind::RisingValues, .looksLike = LooksLike::BeatTimes},
+    {.file = "beat_times.txt", .options = {.input = InputKind::BeatTimes}, .count = 19, .sum = 15275, .firstLine = 1},
+    {.file = "peaks_yaml.txt", .error = ReadErrorKind::RisingValues, .looksLike = LooksLike::SampleIndices},
+    {.file = "peaks_yaml.txt", .options = {.input = InputKind::Peaks}, .count = 19, .sum = 15274, .firstLine = 5},
+    {.file = "peaks_yaml.txt", .options = {.input = InputKind::Peaks, .sampleRate = 1000}, .count = 19,
+     .sum = 7637, .firstLine = 5},
+    {.file = "one_line.txt", .count = 8, .sum = 6434, .firstLine = 1},
+    {.file = "flag_rr.csv", .error = ReadErrorKind::AmbiguousComma, .errorLine = 1},
+    {.file = "flag_rr.csv", .options = {.column = 2, .decimalComma = false}, .count = 4, .sum = 3227, .firstLine = 1},
+    {.file = "flag_rr.csv", .options = {.decimalComma = true}, .count = 4, .sum = 7227, .firstLine = 1},
+    {.file = "armband_pp.csv", .count = 3, .sum = 2407, .firstLine = 2},
+    {.file = "event_column.csv", .error = ReadErrorKind::MixedLine, .errorLine = 1},
+    {.file = "event_column.csv", .options = {.column = 2}, .count = 3, .sum = 2376, .firstLine = 1},
+    {.file = "header_fewer_fields.csv", .error = ReadErrorKind::RowDoesNotFitHeader, .errorLine = 2},
+    {.file = "header_fewer_fields.csv", .options = {.column = 2}, .count = 2, .sum = 1571, .firstLine = 2},
+};
+
+class DeviceFiles : public testing::TestWithParam<DeviceCase> {};
+
+TEST_P(DeviceFiles, ReadRightOrRefusedWithTheReason) {
+    const DeviceCase& c = GetParam();
+    const std::string path = (std::filesystem::path(KEST_TEST_DATA) / "reading" / c.file).string();
+    if (c.error) {
+        try {
+            ReadRRFile(path, c.options);
+            FAIL() << "read, but expected a refusal";
+        } catch (const RRReadError& e) {
+            EXPECT_EQ(e.problem().kind, *c.error) << e.what();
+            EXPECT_EQ(e.line(), c.errorLine) << e.what();
+            EXPECT_EQ(e.problem().looksLike, c.looksLike) << e.what();
+        }
+        return;
+    }
+    const RRSeries s = ReadRRFile(path, c.options);
+    ASSERT_EQ(s.intervals.size(), c.count);
+    double sum = 0;
+    for (const double v : s.intervals) {
+        sum += v;
+    }
+    EXPECT_NEAR(sum, c.sum, 1e-9 * c.sum);
+    EXPECT_EQ(s.lines.size(), c.count);
+    EXPECT_EQ(s.firstDataLine, c.firstLine);
+    EXPECT_EQ(s.lines.front(), c.options.input == InputKind::Intervals ? c.firstLine : c.firstLine + 1);
+    EXPECT_TRUE(std::is_sorted(s.lines.begin(), s.lines.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(RRReader, DeviceFiles, testing::ValuesIn(kDeviceCases),
+                         [](const testing::TestParamInfo<DeviceCase>& i) {
+                             std::string n = std::to_string(i.index) + "_" + i.param.file;
+                             for (char& ch : n) {
+                                 ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return n;
+                         });
+
+// The wristband's IBI export: its time column shows where beats are missing.
+TEST(RRReader, GapsInTheTimeColumn) {
+    const RRSeries s = ReadRRFile((std::filesystem::path(KEST_TEST_DATA) / "reading" / "wristband_ibi.csv").string());
+    EXPECT_EQ(s.format, RecordFormat::WristbandIbi);
+    EXPECT_EQ(s.unit, RRUnit::Seconds);
+    EXPECT_EQ(s.timeColumn, 1u);
+    ASSERT_EQ(s.gaps.size(), 1u);
+    EXPECT_EQ(s.gaps[0].before, 3u);
+    EXPECT_EQ(s.gaps[0].line, 5u);
+    EXPECT_NEAR(s.gaps[0].seconds, 30, 1e-9);
+    EXPECT_EQ(GapStarts(s), std::vector<std::size_t>{3});
+
+    // A header's time column in ms, and clock times: a step more than 1 s longer than its
+    // interval is a gap, one shorter is not.
+    const struct {
+        const char* text;
+        std::size_t gaps;
+    } cases[] = {
+        {"time_ms;RR\n0;800\n800;810\n1610;790\n4400;800\n", 1},
+        {"time_ms;RR\n0;800\n800;810\n1610;790\n3400;800\n", 0},
+        {"timestamp,rr\n09:00:00.000,800\n09:00:00.800,810\n09:00:05.000,800\n09:00:05.800,800\n", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadRRText(c.text, "rec.txt").gaps.size(), c.gaps) << c.text;
+    }
+}
+
+TEST(RRReader, TooFewIntervalsNameTheColumnAndUnit) {
+    const RRSeries s = ReadRRText("time;RR (s)\n0;0.812\n", "rec.txt");
+    try {
+        RequireOneWindow(s, "rec.txt");
+        FAIL();
+    } catch (const RRReadError& e) {
+        EXPECT_STREQ(e.what(), "rec.txt: only 1 RR interval (column 2 \"RR (s)\", in s, lines 2-2); at least 256 are "
+                               "needed for one analysis window");
+        EXPECT_EQ(e.problem().kind, ReadErrorKind::TooFewIntervals);
+    }
+    EXPECT_NO_THROW(RequireOneWindow(ReadRRText(Rows("800", kMinIntervals), "rec.txt"), "rec.txt"));
+}
+
+TEST(RRReader, ForcedRecordsSayWhatTheyLookLike) {
+    const std::string bpm = Rows("72", 10);
+    try {
+        ReadRRText(bpm, "rec.txt");
+        FAIL();
+    } catch (const RRReadError& e) {
+        EXPECT_EQ(e.problem().kind, ReadErrorKind::Implausible);
+        EXPECT_EQ(e.problem().looksLike, LooksLike::HeartRate);
+        EXPECT_NE(std::string(e.what()).find("heart rate in beats per minute"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("--force"), std::string::npos) << e.what();
+    }
+    ReadOptions force;
+    force.force = true;
+    const RRSeries s = ReadRRText(bpm, "rec.txt", force);
+    EXPECT_TRUE(s.forced);
+    EXPECT_EQ(s.warningCount, 10u);
+    ASSERT_FALSE(s.notes.empty());
+    EXPECT_EQ(s.notes.back().kind, ReadNoteKind::Forced);
+    // A fifth outside is still read without --force; more is not.
+    EXPECT_NO_THROW(ReadRRText("100\n800\n800\n800\n800\n", "rec.txt"));
+    EXPECT_THROW(ReadRRText("100\n100\n800\n800\n800\n", "rec.txt"), RRReadError);
+}
+
+TEST(RRReader, PreviewOfTheFirstLines) {
+    // An unfinished last line is left out; a refusal comes back as its reason.
+    const ReadPreview p = PreviewRRText("RR;x\n812;1\n790;2\n80");
+    ASSERT_TRUE(p.series);
+    EXPECT_EQ(p.series->intervals, (std::vector<double>{812, 790}));
+    EXPECT_EQ(p.series->column, 1u);
+    const ReadPreview refused = PreviewRRText("1,812\n1,790\n");
+    ASSERT_TRUE(refused.problem);
+    EXPECT_EQ(refused.problem->kind, ReadErrorKind::AmbiguousComma);
+    ReadOptions comma;
+    comma.decimalComma = false;
+    comma.column = 2;
+    EXPECT_EQ(PreviewRRText("1,812\n1,790\n", comma).series->intervals, (std::vector<double>{812, 790}));
+}
 
 class TempFile {
 public:

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/analysis.h"
+#include "core/rr_reader.h"
+
+namespace kest::app {
+
+/// What the window works on, without any widget: the loaded record, how it was read, and its
+/// analysis. The window shows it; tests drive it directly.
+class RecordSession {
+public:
+    /// Where the loaded record came from.
+    enum class Source {
+        None,     ///< nothing loaded yet
+        BuiltIn,  ///< the record the program carries
+        File,     ///< a record file
+    };
+
+    /// Loads the built-in record; drops the previous record and its analysis.
+    void LoadBuiltIn();
+    /// Reads `path` and loads it; drops the previous record and its analysis. Throws
+    /// kest::RRReadError when the file cannot be read, and std::bad_alloc when it does not fit in
+    /// memory; either way the session keeps what it had.
+    void LoadFile(const QString& path, const kest::ReadOptions& options = {});
+    /// Analyses the loaded record (again, if it was analysed already).
+    void Analyse();
+
+    Source RecordSource() const { return source_; }
+    bool HasRecord() const { return source_ != Source::None; }
+    bool IsAnalysed() const { return analysis_.has_value(); }
+
+    /// The file the record was read from; empty for the built-in record.
+    const QString& FilePath() const { return path_; }
+    /// The file's name without its folder; empty for the built-in record.
+    QString FileName() const;
+
+    /// The loaded record (ms); empty before a record is loaded.
+    const std::vector<double>& Intervals() const { return intervals_; }
+    /// Total duration of the loaded record (s); 0 before a record is loaded.
+    double Duration() const { return duration_; }
+    /// How the file was read (everything but the values); none for the built-in record.
+    const std::optional<kest::RRSeries>& Reading() const { return reading_; }
+
+    /// The analysis of the loaded record; none before Analyse().
+    const std::optional<kest::Analysis>& Result() const { return analysis_; }
+    /// Start time of each window from the record's start (s); empty before Analyse().
+    const std::vector<double>& WindowStarts() const { return windowStarts_; }
+    /// The report lines of the analysis (empty when no window is stationary, or before Analyse()).
+    std::vector<std::string> ReportLines(const std::string& decimalSeparator) const;
+
+private:
+    void Take(Source source, QString path, std::vector<double> intervals,
+              std::optional<kest::RRSeries> reading);
+
+    Source source_ = Source::None;
+    QString path_;
+    std::vector<double> intervals_;
+    double duration_ = 0;
+    std::optional<kest::RRSeries> reading_;
+    std::optional<kest::Analysis> analysis_;
+    std::vector<double> windowStarts_;
+};
+
+}  // namespace kest::app

@@ -1,0 +1,465 @@
+// The window at work on the user's own records: opening one after another, dropping a file, the
+// title, narrow screens, copying from the grid, saved reports, the keyboard and the trend; on the
+// offscreen platform, with the controls found by their object names.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <qcustomplot.h>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/rr_chart.h"
+#include "app/translations.h"
+#include "app/trend_window.h"
+#include "core/rr_record.h"
+
+using kest::app::ReportFormat;
+using kest::app::RRBars;
+using kest::app::RRChart;
+using kest::app::TForm1;
+
+namespace {
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const std::vector<double>& values) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    QByteArray text;
+    for (const double v : values) {
+        text += QByteArray::number(v) + '\n';
+    }
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    return path;
+}
+
+std::vector<double> BuiltIn() { return {kest::RRRecord.begin(), kest::RRRecord.end()}; }
+
+// Fast and regular: every window of it is class 7 ("700 ms, SDNN 15, b1 near -1").
+std::vector<double> Tense(std::size_t count) {
+    std::vector<double> values;
+    for (std::size_t i = 0; i < count; ++i) {
+        values.push_back(700 + (i % 2 == 0 ? -15 : 15) + static_cast<double>(i * 37 % 7) - 3);
+    }
+    return values;
+}
+
+// Runs `action` while a poll answers the first modal dialog with `answer`, as a user would.
+void Answering(const std::function<void(QWidget*)>& answer, const std::function<void()>& action) {
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&answer] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            answer(dialog);
+        }
+    });
+    poll.start();
+    action();
+    poll.stop();
+}
+
+QString Normalised(QString text) { return text.simplified(); }
+
+}  // namespace
+
+class RecordWorkTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void OpenAndAnalyseOneRecordAfterAnother();
+    void DroppedFileOpens();
+    void TitleNamesTheFile();
+    void NarrowWindowShowsEverything_data();
+    void NarrowWindowShowsEverything();
+    void CopyingARangeFromTheGrid();
+    void SavedPdfHoldsTheReport();
+    void SavedTextAndCsv();
+    void KeyboardReachesTheCommandsAndControls();
+    void DialogsSpeakRussian();
+    void TrendShowsTheWindowsOfKnownClasses();
+
+private:
+    template <class T>
+    T* Find(const char* name) const {
+        T* found = form_->findChild<T*>(QString::fromLatin1(name));
+        if (found == nullptr) {
+            qFatal("no control named %s", name);
+        }
+        return found;
+    }
+    void Choose(const char* action) const {
+        auto* bar = Find<QMenuBar>("MainMenu");
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(Find<QAction>(action)).center());
+    }
+    RRBars* Bars() const { return Find<QCustomPlot>("Chart1")->findChild<RRBars*>("ARR"); }
+    QStringList MemoLines() const {
+        return Find<QPlainTextEdit>("Memo")->toPlainText().split(QLatin1Char('\n'));
+    }
+    // Opens `path` the way a user does: Ctrl+O, the file's path, Enter.
+    void OpenWithDialog(const QString& path) {
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        Answering(
+            [path](QWidget* dialog) {
+                if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+                    files->selectFile(path);
+                    static_cast<QDialog*>(files)->accept();
+                } else if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                    box->accept();
+                }
+            },
+            [this] { QTest::keyClick(form_.get(), Qt::Key_O, Qt::ControlModifier); });
+    }
+
+    std::unique_ptr<TForm1> form_;
+    QTemporaryDir dir_;
+};
+
+void RecordWorkTest::init() {
+    form_ = std::make_unique<TForm1>();
+    form_->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void RecordWorkTest::cleanup() { form_.reset(); }
+
+void RecordWorkTest::OpenAndAnalyseOneRecordAfterAnother() {
+    const QString first = WriteFile(dir_, QStringLiteral("first.txt"), BuiltIn());
+    const QString second = WriteFile(dir_, QStringLiteral("second.txt"), Tense(400));
+
+    OpenWithDialog(first);
+    QCOMPARE(Bars()->PointCount(), 625);
+    QVERIFY(Find<QAction>("mmAnalysisRR")->isEnabled());
+    Choose("mmAnalysisRR");
+    QCOMPARE(MemoLines().first(), QStringLiteral("Общее количество RR-интервалов\t = 625"));
+    QCOMPARE(Find<QTableView>("StrGridAv")->model()->rowCount(), 38);
+    QVERIFY(!Find<QAction>("mmAnalysisRR")->isEnabled());
+    QVERIFY(Find<QAction>("mmOpenFile")->isEnabled());
+
+    // The next record needs no restart; it starts from empty results, as "Open RR" leaves them.
+    OpenWithDialog(second);
+    QCOMPARE(Bars()->PointCount(), 400);
+    QCOMPARE(Bars()->PointColour(255), QColor(0, 128, 128));
+    QCOMPARE(Bars()->PointColour(256), QColor(0, 0, 0));
+    QCOMPARE(Find<QPlainTextEdit>("Memo")->toPlainText(), QString());
+    auto* grid = Find<QTableView>("StrGridAv");
+    QCOMPARE(grid->model()->index(1, 0).data().toString(), QString());
+    QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("N256"));
+    QVERIFY(Find<QAction>("mmAnalysisRR")->isEnabled());
+    QVERIFY(!Find<QAction>("mmSaveReport")->isEnabled());
+
+    Choose("mmAnalysisRR");
+    QCOMPARE(MemoLines().first(), QStringLiteral("Общее количество RR-интервалов\t = 400"));
+    QCOMPARE(grid->model()->rowCount(), 1 + 15);
+    QCOMPARE(grid->model()->index(15, 1).data().toString(), QStringLiteral("7"));
+    // The report opens at its first line.
+    QCOMPARE(Find<QPlainTextEdit>("Memo")->verticalScrollBar()->value(), 0);
+    QVERIFY(Find<QAction>("mmSaveReport")->isEnabled());
+
+    // A file that cannot be read changes nothing.
+    const QString missing = dir_.filePath(QStringLiteral("none.txt"));
+    Answering([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); },
+              [&] { QVERIFY(!form_->OpenFile(missing)); });
+    QCOMPARE(Bars()->PointCount(), 400);
+    QCOMPARE(grid->model()->rowCount(), 1 + 15);
+}
+
+void RecordWorkTest::DroppedFileOpens() {
+    const QString path = WriteFile(dir_, QStringLiteral("dropped.txt"), Tense(300));
+    const auto drag = [this](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = Find<QWidget>("Memo")->mapTo(form_.get(), QPoint(20, 20));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form_.get(), &enter);
+        if (enter.isAccepted()) {
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(form_.get(), &drop);
+            QCoreApplication::processEvents();
+        }
+        return enter.isAccepted();
+    };
+
+    // Two files, or something that is no file, are turned away.
+    QVERIFY(!drag({QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)}));
+    QVERIFY(!drag({QUrl(QStringLiteral("https://example.org/rr.txt"))}));
+    QCOMPARE(Bars()->PointCount(), 0);
+
+    QVERIFY(drag({QUrl::fromLocalFile(path)}));
+    QTRY_COMPARE(Bars()->PointCount(), 300);
+    QVERIFY(Find<QAction>("mmAnalysisRR")->isEnabled());
+}
+
+void RecordWorkTest::TitleNamesTheFile() {
+    const QString caption = QStringLiteral("KEST 2015   Heart Rate Variability Analysis - Functional States");
+    Choose("mmOpenRR");
+    QCOMPARE(form_->windowTitle(), caption);  // the built-in record
+
+    const QString path = WriteFile(dir_, QStringLiteral("record 1.txt"), Tense(300));
+    QVERIFY(form_->OpenFile(path));
+    QCOMPARE(form_->windowTitle(), caption + QStringLiteral(" — record 1.txt"));
+
+    // A FILE given at start: "Open RR" loads it, and the title follows.
+    form_ = std::make_unique<TForm1>(path);
+    form_->show();
+    QCOMPARE(form_->windowTitle(), caption);
+    form_->mmOpenRRClick();
+    QCOMPARE(form_->windowTitle(), caption + QStringLiteral(" — record 1.txt"));
+}
+
+void RecordWorkTest::NarrowWindowShowsEverything_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1366 x 768 laptop") << QSize(1366, 706);
+    QTest::newRow("1280 x 720") << QSize(1280, 660);
+    QTest::newRow("1366 x 768 at 125 %") << QSize(1093, 560);
+}
+
+void RecordWorkTest::NarrowWindowShowsEverything() {
+    QFETCH(QSize, window);
+    form_->showNormal();
+    form_->resize(window);
+    QTRY_COMPARE(form_->size(), window);
+    Choose("mmOpenRR");
+    Choose("mmAnalysisRR");
+
+    auto* client = Find<QWidget>("ClientArea");
+    auto* box1 = Find<QGroupBox>("GroupBox1");
+    auto* box2 = Find<QGroupBox>("GroupBox2");
+    const QRect r1 = box1->geometry();
+    const QRect r2 = box2->geometry();
+    QVERIFY2(r1.right() < r2.left(), "the group boxes overlap");
+    QCOMPARE(r1.left(), 0);
+    QCOMPARE(r2.right(), client->width() - 1);
+    QVERIFY(qAbs(r1.width() * 916 - r2.width() * 1004) <= 1920);  // 1004 : 916 within a pixel
+    QVERIFY(r1.bottom() <= client->height() - 1 && r1.height() >= 150);
+
+    auto* panel = Find<QWidget>("Panel2");
+    auto* chart = Find<RRChart>("Chart1");
+    QVERIFY(QRect(QPoint(0, 0), panel->size()).contains(chart->geometry()));
+    QCOMPARE(chart->xAxis->range(), QCPRange(0, 620));
+    QVERIFY(chart->axisRect()->rect().right() < chart->width());
+
+    // The group boxes' captions fit, and every grid column can be scrolled into view.
+    for (QGroupBox* box : {box1, box2}) {
+        QVERIFY2(QFontMetrics(box->font()).horizontalAdvance(box->title()) < box->width() - 16,
+                 qPrintable(box->title()));
+    }
+    auto* grid = Find<QTableView>("StrGridAv");
+    grid->scrollTo(grid->model()->index(5, 10));
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(5, 10))));
+    const QRect header = grid->findChild<QTableView*>("FixedRow")->visualRect(grid->model()->index(0, 10));
+    QCOMPARE(header.left(), grid->visualRect(grid->model()->index(5, 10)).left());
+}
+
+void RecordWorkTest::CopyingARangeFromTheGrid() {
+    Choose("mmOpenRR");
+    Choose("mmAnalysisRR");
+    auto* grid = Find<QTableView>("StrGridAv");
+    grid->setFocus();
+    grid->selectionModel()->select(
+        QItemSelection(grid->model()->index(2, 7), grid->model()->index(3, 9)),
+        QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    // The header row and the window numbers come along; the padding blanks do not.
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("N256\tSDNN\tb1\tM\n"
+                            "2\t101\t-0.188\t1496\n"
+                            "3\t100\t-0.188\t1496\n"));
+
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 1 + 37 + 1);  // header, the windows, the last line's end
+    QCOMPARE(lines[0], QStringLiteral("N256\tFClass\tball\t%\tSDNNn\tb1n\tMn\tSDNN\tb1\tM\tStat (p)"));
+    QCOMPARE(lines[1], QStringLiteral("1\t1\t13\t92.9\t8\t9\t9\t103\t-0.186\t1495\t9 (*)"));
+    QCOMPARE(lines[37].section(QLatin1Char('\t'), 0, 0), QStringLiteral("37"));
+}
+
+void RecordWorkTest::SavedPdfHoldsTheReport() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
+    const QString path = WriteFile(dir_, QStringLiteral("strap.txt"), BuiltIn());
+    QVERIFY(form_->OpenFile(path));
+    Choose("mmAnalysisRR");
+    // The clinician's own note, typed into the report, goes into the PDF too.
+    auto* memo = Find<QPlainTextEdit>("Memo");
+    memo->moveCursor(QTextCursor::End);
+    for (const QChar c : QStringLiteral(" Проба после нагрузки")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(memo, &press);
+    }
+    const QStringList shown = MemoLines();
+
+    const QString pdf = dir_.filePath(QStringLiteral("report.pdf"));
+    QVERIFY(form_->SaveReport(pdf, ReportFormat::Pdf));
+    QProcess convert;
+    // -layout keeps the grid's rows together.
+    convert.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                              QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    QVERIFY(convert.waitForFinished(30000));
+    QCOMPARE(convert.exitCode(), 0);
+    const QString text = Normalised(QString::fromUtf8(convert.readAllStandardOutput()));
+
+    QVERIFY2(text.contains(QStringLiteral("KEST 2015 Heart Rate Variability Analysis - Functional States")),
+             qPrintable(text.left(400)));
+    QVERIFY(text.contains(QStringLiteral("strap.txt")));
+    QVERIFY(text.contains(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
+    for (const QString& line : shown) {
+        QVERIFY2(text.contains(Normalised(line)), qPrintable(line));
+    }
+    QVERIFY(shown.last().endsWith(QStringLiteral("Проба после нагрузки")));
+    QVERIFY(text.contains(QStringLiteral("N256 FClass ball % SDNNn b1n Mn SDNN b1 M Stat (p)")));
+    QVERIFY(text.contains(QStringLiteral("37 1 12 85.7 7 9 9 95 -0.211 1469 7 (*)")));
+
+    // A folder that does not exist is an error, and says where.
+    QList<QString> details;
+    Answering(
+        [&details](QWidget* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                details << box->informativeText();
+                box->accept();
+            }
+        },
+        [&] { QVERIFY(!form_->SaveReport(dir_.filePath(QStringLiteral("no/such.pdf")), ReportFormat::Pdf)); });
+    QCOMPARE(details.size(), 1);
+    QVERIFY(details[0].contains(QStringLiteral("no/such.pdf")));
+}
+
+void RecordWorkTest::SavedTextAndCsv() {
+    Choose("mmOpenRR");
+    Choose("mmAnalysisRR");
+    const QString txt = dir_.filePath(QStringLiteral("report.txt"));
+    const QString csv = dir_.filePath(QStringLiteral("grid.csv"));
+    QVERIFY(form_->SaveReport(txt, ReportFormat::Text));
+    QVERIFY(form_->SaveReport(csv, ReportFormat::GridCsv));
+    const auto read = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+
+    const QStringList text = read(txt).split(QLatin1Char('\n'));
+    for (const QString& line : MemoLines()) {
+        QVERIFY2(text.contains(line), qPrintable(line));
+    }
+    QVERIFY(text.contains(QStringLiteral("1\t1\t13\t92.9\t8\t9\t9\t103\t-0.186\t1495\t9 (*)")));
+
+    const QStringList rows = read(csv).split(QLatin1Char('\n'));
+    QCOMPARE(rows.size(), 1 + 37 + 1);
+    QCOMPARE(rows[0], QStringLiteral("N256,FClass,ball,%,SDNNn,b1n,Mn,SDNN,b1,M,Stat (p)"));
+    QCOMPARE(rows[37], QStringLiteral("37,1,12,85.7,7,9,9,95,-0.211,1469,7 (*)"));
+}
+
+void RecordWorkTest::KeyboardReachesTheCommandsAndControls() {
+    auto* memo = Find<QPlainTextEdit>("Memo");
+    auto* grid = Find<QTableView>("StrGridAv");
+    memo->setFocus();
+    QTRY_VERIFY(memo->hasFocus());
+    QTest::keyClick(memo, Qt::Key_Tab);
+    QVERIFY(grid->hasFocus());
+    QCOMPARE(memo->toPlainText(), QString());  // no tab typed
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QVERIFY(!grid->hasFocus());
+
+    // F10 highlights the first command; Right and Enter choose the second, here after "Open RR".
+    auto* bar = Find<QMenuBar>("MainMenu");
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_F10);
+    QCOMPARE(bar->activeAction(), Find<QAction>("mmOpenRR"));
+    QTest::keyClick(bar, Qt::Key_Return);
+    QCOMPARE(Bars()->PointCount(), 625);
+    // A lone Alt does the same.
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Alt, Qt::AltModifier);
+    QCOMPARE(bar->activeAction(), Find<QAction>("mmOpenRR"));
+    QTest::keyClick(bar, Qt::Key_Right);
+    QCOMPARE(bar->activeAction(), Find<QAction>("mmAnalysisRR"));
+    QTest::keyClick(bar, Qt::Key_Return);
+    QCOMPARE(MemoLines().first(), QStringLiteral("Общее количество RR-интервалов\t = 625"));
+
+    // Ctrl+O, Ctrl+S, Ctrl+P reach their commands.
+    QCOMPARE(Find<QAction>("mmOpenFile")->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(Find<QAction>("mmSaveReport")->shortcut(), QKeySequence(QKeySequence::Save));
+    QCOMPARE(Find<QAction>("mmPrint")->shortcut(), QKeySequence(QKeySequence::Print));
+}
+
+void RecordWorkTest::DialogsSpeakRussian() {
+    QVERIFY(kest::app::InstallRussianTranslations(*QCoreApplication::instance()));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+}
+
+void RecordWorkTest::TrendShowsTheWindowsOfKnownClasses() {
+    // The built-in record (every window class 1), then a tense stretch (every window class 7).
+    std::vector<double> values = BuiltIn();
+    const std::vector<double> tense = Tense(600);
+    values.insert(values.end(), tense.begin(), tense.end());
+    QVERIFY(form_->OpenFile(WriteFile(dir_, QStringLiteral("two states.txt"), values)));
+    Choose("mmAnalysisRR");
+    Choose("mmTrend");
+    auto* trend = form_->findChild<kest::app::TrendWindow*>(QStringLiteral("TrendWindow"));
+    QVERIFY(trend != nullptr && trend->isVisible());
+    auto* plot = trend->findChild<QCustomPlot*>(QStringLiteral("TrendPlot"));
+
+    const auto keys = [plot](const char* name) {
+        std::vector<double> k;
+        auto* bars = plot->findChild<QCPBars*>(QString::fromLatin1(name));
+        for (auto it = bars->data()->constBegin(); it != bars->data()->constEnd(); ++it) {
+            k.push_back(it->key);
+        }
+        return k;
+    };
+    // Window w starts after the first 10 (w - 1) intervals.
+    const auto start = [&values](int w) {
+        return std::accumulate(values.begin(), values.begin() + 10 * (w - 1), 0.0) / 1000;
+    };
+    const std::vector<double> normal = keys("Class1");
+    const std::vector<double> strained = keys("Class7");
+    QVERIFY(normal.size() >= 37 && strained.size() >= 34);
+    QCOMPARE(normal.front(), 0.0);
+    QCOMPARE(normal[36], start(37));
+    // Windows 64 to 97 lie wholly in the tense stretch.
+    QCOMPARE(strained.back(), start(97));
+    QVERIFY(std::find(strained.begin(), strained.end(), start(64)) != strained.end());
+    QCOMPARE(normal.size() + strained.size() + keys("Class2").size() + keys("Class3").size() +
+                 keys("Class4").size() + keys("Class5").size() + keys("Class6").size() +
+                 keys("Class8").size(),
+             std::size_t{97});
+    auto* mean = plot->findChild<QCPGraph*>(QStringLiteral("Mean"));
+    QCOMPARE(mean->dataCount(), 97);
+    QVERIFY(qAbs(mean->data()->at(96)->value - 700) < 2);
+    QVERIFY(trend->findChild<QTableWidget*>(QStringLiteral("HourTable"))->isHidden());
+
+    // A click on a window selects its grid row and shows the chart page it starts on.
+    emit trend->Plot()->WindowChosen(90);
+    auto* grid = Find<QTableView>("StrGridAv");
+    QCOMPARE(grid->currentIndex().row(), 90);
+    QCOMPARE(Find<RRChart>("Chart1")->xAxis->range(), QCPRange(620, 1240));
+    const int x = qRound(plot->findChild<QCPBars*>("Class7")->keyAxis()->coordToPixel(start(70)));
+    QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(x, plot->height() / 2));
+    QCOMPARE(grid->currentIndex().row(), 70);
+}
+
+QTEST_MAIN(RecordWorkTest)
+#include "record_work_test.moc"
