@@ -208,6 +208,24 @@ TEST(ArtefactCorrection, OriginMapsEachCorrectedIntervalBack) {
                                [](const Artefact& a, const Artefact& b) { return a.interval < b.interval; }));
 }
 
+TEST(ArtefactCorrection, GapsCutTheRecordIntoStretches) {
+    // The rhythm before a gap in the recording and after it differ by 400 ms: across the gap that
+    // would be an artefact, within each stretch there is none but the missed beat after the gap.
+    std::vector<double> rr = Wave(300);
+    for (std::size_t i = 150; i < 300; ++i) rr[i] += 400;
+    rr[151] += rr[152];
+    rr.erase(rr.begin() + 152);
+    const std::vector<std::size_t> gaps = {150};
+    EXPECT_FALSE(kest::DetectArtefacts(rr).empty());
+    EXPECT_EQ(kest::DetectArtefacts(rr, {}, gaps), (std::vector<Artefact>{{151, ArtefactKind::Missed}}));
+    const kest::ArtefactCorrection c = kest::CorrectArtefacts(rr, {}, gaps);
+    EXPECT_EQ(c.intervals.size(), 300u);
+    EXPECT_EQ(c.artefacts, (std::vector<Artefact>{{151, ArtefactKind::Missed}}));
+    EXPECT_EQ(kest::CorrectedGaps(c, gaps), gaps);
+    EXPECT_EQ(c.intervals[149], rr[149]);
+    EXPECT_EQ(c.intervals[150], rr[150]);
+}
+
 TEST(ThresholdFilter, LevelDecidesAndFlaggedIntervalsAreInterpolated) {
     std::vector<double> rr = Wave(60);
     rr[30] += 300;  // 300 ms above its neighbours' median (815 ms)
