@@ -139,7 +139,9 @@ json Record(std::string_view source, const RRSeries* series, const Analysis& a) 
     r["forced"] = series->forced;
     json notes = json::array();
     for (const ReadNote& n : series->notes) {
-        notes.push_back({{"line", n.line == 0 ? json(nullptr) : json(n.line)}, {"message", ReadNoteText(n)}});
+        notes.push_back({{"kind", ReadNoteKindText(n.kind)},
+                         {"line", n.line == 0 ? json(nullptr) : json(n.line)},
+                         {"message", ReadNoteText(n)}});
     }
     r["notes"] = std::move(notes);
     return r;

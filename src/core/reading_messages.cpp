@@ -76,6 +76,21 @@ std::string_view RecordFormatText(RecordFormat format) {
     return "text";
 }
 
+std::string_view ReadNoteKindText(ReadNoteKind kind) {
+    switch (kind) {
+        case ReadNoteKind::OutsideUsualRange: return "outside-usual-range";
+        case ReadNoteKind::UnitFromMedian: return "unit-from-median";
+        case ReadNoteKind::SampleRateFromHeader: return "sample-rate-from-header";
+        case ReadNoteKind::UnitFromHeader: return "unit-from-header";
+        case ReadNoteKind::RowOrder: return "row-order";
+        case ReadNoteKind::Forced: return "forced";
+        case ReadNoteKind::Gap: return "gap";
+        case ReadNoteKind::TimeColumnNotRead: return "time-column-not-read";
+        case ReadNoteKind::DeviceFormat: break;
+    }
+    return "device-format";
+}
+
 std::string_view SeparatorText(FieldSeparator separator) {
     switch (separator) {
         case FieldSeparator::Comma: return "comma";
