@@ -146,7 +146,7 @@ void DataLineReader::DataLine(std::string_view line, std::size_t lineNumber, Val
 // pass, give the value, the time and the field count; false leaves the line to the general path.
 bool DataLineReader::QuickSeparatedLine(std::string_view line, std::size_t lineNumber, ValueRun& run) {
     constexpr std::size_t kMost = 16;
-    std::array<std::size_t, kMost> at{};  // where the separators are
+    std::array<std::size_t, kMost> at;  // where the separators are (only the first n are read)
     std::size_t n = 0;
     const char sep = SeparatorChar(layout_.separator);
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -235,7 +235,9 @@ void DataLineReader::TimeField(bool found, std::string_view field, std::size_t l
     double t = 0;
     bool ok = found;
     if (ok) {
-        field = Unquote(field, quoteBuf_);
+        if (!field.empty() && field.front() == '"') {
+            field = Unquote(field, quoteBuf_);
+        }
         DecimalValue v;
         if (ParsePlainDecimal(field, t)) {
             // the usual time stamp
