@@ -1,6 +1,7 @@
 #include "data_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "record_layout.h"
@@ -111,6 +112,9 @@ void DataLineReader::DataLine(std::string_view line, std::size_t lineNumber, Val
         }
         return;
     }
+    if (layout_.separator != FieldSeparator::Blank && QuickSeparatedLine(line, lineNumber, run)) {
+        return;
+    }
     std::string_view field;
     const std::size_t got = PickField(line, layout_.separator, layout_.column, field);
     if (got < layout_.column) {
@@ -138,6 +142,56 @@ void DataLineReader::DataLine(std::string_view line, std::size_t lineNumber, Val
     }
 }
 
+// The usual line of a separated file: no quotes and not many fields. Its separators, found in one
+// pass, give the value, the time and the field count; false leaves the line to the general path.
+bool DataLineReader::QuickSeparatedLine(std::string_view line, std::size_t lineNumber, ValueRun& run) {
+    constexpr std::size_t kMost = 16;
+    std::array<std::size_t, kMost> at;  // where the separators are (only the first n are read)
+    std::size_t n = 0;
+    const char sep = SeparatorChar(layout_.separator);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == sep) {
+            if (n == kMost) {
+                return false;
+            }
+            at[n++] = i;
+        } else if (line[i] == '"') {
+            return false;
+        }
+    }
+    const auto fieldAt = [&](std::size_t k) {  // 1-based, k <= n + 1
+        const std::size_t b = k == 1 ? 0 : at[k - 2] + 1;
+        const std::size_t e = k <= n ? at[k - 1] : line.size();
+        return TrimBlanks(line.substr(b, e - b));
+    };
+    std::size_t count = n + 1;
+    while (count > 0 && fieldAt(count).empty()) {
+        --count;  // trailing empty fields do not count
+    }
+    if (count == 0) {
+        ++run.emptyLines;  // only separators
+        return true;
+    }
+    if (count < layout_.column) {
+        Fail(ReadErrorKind::NoSuchColumn, lineNumber, line, layout_.column, count);
+    }
+    const std::string_view field = fieldAt(layout_.column);
+    double plain = 0;
+    if (ParsePlainDecimal(field, plain)) {
+        run.AddPlain(plain, lineNumber, layout_);
+    } else {
+        Value(field, layout_.column, layout_.commaAllowed, lineNumber, run);
+    }
+    if (layout_.fieldsLimit != 0 && count > layout_.fieldsLimit) {
+        FailFieldCount(line, lineNumber, count);
+    }
+    if (layout_.timeColumn != 0 && run.timesOk) {
+        TimeField(layout_.timeColumn <= count, layout_.timeColumn <= count ? fieldAt(layout_.timeColumn) : std::string_view{},
+                  lineNumber, run);
+    }
+    return true;
+}
+
 // A row with more fields than the header names, or than the first data line had.
 void DataLineReader::CheckFieldCount(std::string_view line, std::size_t lineNumber) const {
     const std::size_t limit = layout_.fieldsLimit;
@@ -149,15 +203,17 @@ void DataLineReader::CheckFieldCount(std::string_view line, std::size_t lineNumb
                static_cast<std::size_t>(std::count(line.begin(), line.end(), SeparatorChar(layout_.separator))) < limit) {
         return;
     }
-    const std::size_t count = CountFields(line, layout_.separator);
-    if (count <= limit) {
-        return;
+    if (const std::size_t count = CountFields(line, layout_.separator); count > limit) {
+        FailFieldCount(line, lineNumber, count);
     }
+}
+
+void DataLineReader::FailFieldCount(std::string_view line, std::size_t lineNumber, std::size_t count) const {
     ReadProblem p;
     p.kind = layout_.headerLine != 0 ? ReadErrorKind::RowDoesNotFitHeader : ReadErrorKind::ColumnsChanged;
     p.line = lineNumber;
     p.count = count;
-    p.expected = limit;
+    p.expected = layout_.fieldsLimit;
     p.otherLine = layout_.headerLine;
     p.text = SafeText(line, kMaxQuotedText);
     p.separator = layout_.separator;
@@ -171,12 +227,21 @@ void DataLineReader::Time(std::string_view line, std::size_t lineNumber, ValueRu
         return;
     }
     std::string_view field;
+    const bool found = PickField(line, layout_.separator, layout_.timeColumn, field) == layout_.timeColumn;
+    TimeField(found, field, lineNumber, run);
+}
+
+void DataLineReader::TimeField(bool found, std::string_view field, std::size_t lineNumber, ValueRun& run) {
     double t = 0;
-    bool ok = PickField(line, layout_.separator, layout_.timeColumn, field) == layout_.timeColumn;
+    bool ok = found;
     if (ok) {
-        field = Unquote(field, quoteBuf_);
+        if (!field.empty() && field.front() == '"') {
+            field = Unquote(field, quoteBuf_);
+        }
         DecimalValue v;
-        if (ParseNumber(field, layout_.commaAllowed, v, buf_) == NumberStatus::Ok) {
+        if (ParsePlainDecimal(field, t)) {
+            // the usual time stamp
+        } else if (ParseNumber(field, layout_.commaAllowed, v, buf_) == NumberStatus::Ok) {
             t = v.value;
         } else if (const std::optional<double> c = ClockSeconds(field)) {
             t = *c;

@@ -143,8 +143,11 @@ private:
     [[noreturn]] void Fail(ReadErrorKind kind, std::size_t line, std::string_view text,
                            std::size_t column = 0, std::size_t count = 0) const;
     void Value(std::string_view field, std::size_t column, bool commaAllowed, std::size_t line, ValueRun& run);
+    bool QuickSeparatedLine(std::string_view line, std::size_t lineNumber, ValueRun& run);
     void CheckFieldCount(std::string_view line, std::size_t lineNumber) const;
+    [[noreturn]] void FailFieldCount(std::string_view line, std::size_t lineNumber, std::size_t count) const;
     void Time(std::string_view line, std::size_t lineNumber, ValueRun& run);
+    void TimeField(bool found, std::string_view field, std::size_t lineNumber, ValueRun& run);
 
     std::string_view source_;
     const DataLayout& layout_;

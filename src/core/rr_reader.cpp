@@ -357,6 +357,10 @@ private:
                 Fail(std::move(p));
             }
             FlushPending();
+            if (stage_ == Stage::Data) {
+                data_.DataLine(line, line_, run_);  // the held line was the first data line
+                return;
+            }
         }
         LineBeforeData(line);
     }
