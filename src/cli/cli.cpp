@@ -229,7 +229,9 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
     const std::size_t before = out.text().size();
     const std::size_t written = out.written();
     try {
-        const RRSeries series = ReadRRFile(path, settings.read);
+        ReadOptions read = settings.read;
+        read.threads = threads;  // a large file's data lines on the threads of its windows
+        const RRSeries series = ReadRRFile(path, read);
         result.err = ReadingNotes(name, series);
         RequireOneWindow(series, name);
         Rendered rendered;
@@ -546,7 +548,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                  "nonlinear) of each record: a block after the report, an \"indices\" object in "
                  "JSON, columns in the summary CSV");
     app.add_option("--welch-window", welchWindow,
-                   "Welch (and Lomb-Scargle) segment length for --indices, s (default 256)");
+                   "Welch segment length for --indices, s (default 256)");
     app.add_option("--bands", bands,
                    "Band edges for --indices, Hz: VLF,LF,HF,END (default 0,0.04,0.15,0.4)");
     app.set_version_flag("--version", std::string("kest-hrv-cli ") + KEST_VERSION);

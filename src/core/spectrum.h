@@ -18,7 +18,7 @@ struct FrequencyBands {
 
 /// How the spectra are estimated.
 struct SpectrumOptions {
-    double welchWindowSeconds = 256.0;  ///< Welch segment (and Lomb-Scargle segment) length, s
+    double welchWindowSeconds = 256.0;  ///< Welch segment length, s
     FrequencyBands bands;
 };
 
@@ -77,14 +77,16 @@ Spectrum WelchSpectrum(std::span<const double> samples, double rate, std::size_t
 std::vector<double> LombScarglePower(std::span<const double> t, std::span<const double> x, double step,
                                      std::size_t count);
 
-/// The Lomb-Scargle periodogram of the intervals (ms) on their beat times (N. R. Lomb, Astrophys.
-/// Space Sci. 39:447-462, 1976; J. D. Scargle, Astrophys. J. 263:835-853, 1982), as a one-sided
-/// density: 2 P(f) / fs with fs the segment's mean beat rate, which on evenly spaced beats is the
-/// rectangular-window periodogram density. The beats are cut into segments of `windowSeconds`
-/// overlapping by half, as Welch's method cuts the resampled series, each segment's mean removed,
-/// its periodogram taken at k / windowSeconds Hz (k >= 1) below `maxFrequency`, and the segments
-/// averaged; a record shorter than one window is one segment on the frequencies k / its duration.
-Spectrum LombScargleSpectrum(std::span<const double> rr, double windowSeconds, double maxFrequency);
+/// Most beats times frequencies for which the Lomb-Scargle sums are formed term by term; beyond,
+/// the nonuniform FFT forms them (to about 12 digits).
+inline constexpr double kDirectLombScargleTerms = 4e6;
+
+/// The Lomb-Scargle periodogram of the intervals (ms) on their beat times t[i] = rr[1] + ... +
+/// rr[i] (N. R. Lomb, Astrophys. Space Sci. 39:447-462, 1976; J. D. Scargle, Astrophys. J.
+/// 263:835-853, 1982): the whole record, its mean removed, at the frequencies k / T Hz (k >= 1,
+/// T = t[N-1] in s) below `maxFrequency`, as a one-sided density 2 P(f) / fs with fs = (N-1) / T
+/// the mean beat rate, which on evenly spaced beats is the rectangular-window periodogram density.
+Spectrum LombScargleSpectrum(std::span<const double> rr, double maxFrequency);
 
 /// Band powers by the trapezoid rule over the spectrum's frequencies in [lo, hi) of each band,
 /// their ratios and the peak frequencies. A band with fewer than two frequencies is undefined.

@@ -226,6 +226,44 @@ TEST(ArtefactCorrection, GapsCutTheRecordIntoStretches) {
     EXPECT_EQ(c.intervals[150], rr[150]);
 }
 
+// Records of every short length (the windows cut at both ends at once, the sorting networks'
+// edges), with outliers and constant stretches: the flags are in order, one per interval at
+// most; the Lipponen correction keeps the record's duration and maps every interval back.
+TEST(ArtefactCorrection, ShortAndWildRecordsKeepTheirBeats) {
+    std::mt19937_64 rng(11);
+    for (std::size_t n = 0; n <= 120; n += n < 30 ? 1 : 13) {
+        for (int variant = 0; variant < 3; ++variant) {
+            SCOPED_TRACE(testing::Message() << "n " << n << " variant " << variant);
+            std::vector<double> rr(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                const auto r = rng() % 100;
+                rr[i] = variant == 2 && i % 20 < 12 ? 800.0  // constant stretches
+                        : r < 5                      ? 300.0 + static_cast<double>(rng() % 5)
+                        : r < 10                     ? 1700.0 + static_cast<double>(rng() % 5)
+                                                     : 780.0 + static_cast<double>(rng() % 41) / (variant + 1);
+            }
+            for (const kest::ArtefactMethod method : {kest::ArtefactMethod::Lipponen, kest::ArtefactMethod::Threshold}) {
+                const kest::ArtefactOptions options{method, 250};
+                const std::vector<Artefact> found = kest::DetectArtefacts(rr, options);
+                for (std::size_t k = 0; k < found.size(); ++k) {
+                    ASSERT_LT(found[k].interval, n);
+                    if (k > 0) {
+                        ASSERT_LT(found[k - 1].interval, found[k].interval);
+                    }
+                }
+                const kest::ArtefactCorrection c = kest::CorrectArtefacts(rr, options);
+                ASSERT_EQ(c.origin.size(), c.intervals.size());
+                for (const kest::IntervalOrigin& o : c.origin) ASSERT_LT(o.last, std::max<std::size_t>(n, 1));
+                for (const double v : c.intervals) ASSERT_TRUE(std::isfinite(v) && v > 0);
+                if (method == kest::ArtefactMethod::Lipponen) {
+                    EXPECT_NEAR(std::accumulate(c.intervals.begin(), c.intervals.end(), 0.0),
+                                std::accumulate(rr.begin(), rr.end(), 0.0), 1e-6);
+                }
+            }
+        }
+    }
+}
+
 TEST(ThresholdFilter, LevelDecidesAndFlaggedIntervalsAreInterpolated) {
     std::vector<double> rr = Wave(60);
     rr[30] += 300;  // 300 ms above its neighbours' median (815 ms)
