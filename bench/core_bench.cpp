@@ -132,6 +132,25 @@ void BM_ReadDayRecordText(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadDayRecordText)->Unit(benchmark::kMillisecond);
 
+// The same record as a CSV with a header and a time column ("time_s,rr_ms"): the column path
+// of the reader, with the times kept for the gap check.
+void BM_ReadDayRecordTimeCsv(benchmark::State& state) {
+    std::string text = "time_s,rr_ms\n";
+    long long t = 0;
+    for (const double v : DayRecord()) {
+        const auto ms = static_cast<long long>(v);
+        text += std::to_string(t / 1000) + "." + std::to_string(1000 + t % 1000).substr(1) + "," + std::to_string(ms) + "\n";
+        t += ms;
+    }
+    for (auto _ : state) {
+        kest::RRSeries series = kest::ReadRRText(text, "day.csv");
+        benchmark::DoNotOptimize(series);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(DayRecord().size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadDayRecordTimeCsv)->Unit(benchmark::kMillisecond);
+
 // Every standard index of the 24-hour record, and the parts that cost the most.
 void BM_IndicesDayRecord(benchmark::State& state) {
     for (auto _ : state) {
@@ -149,6 +168,18 @@ void BM_SampleEntropyDayRecord(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SampleEntropyDayRecord)->Unit(benchmark::kMillisecond);
+
+// The same record with sub-millisecond values (as an ECG-derived series may give): too many
+// distinct values for the count table, so the candidates are compared one by one.
+void BM_SampleEntropyDayRecordUnrounded(benchmark::State& state) {
+    std::vector<double> rr = DayRecord();
+    for (std::size_t i = 0; i < rr.size(); ++i) rr[i] += static_cast<double>((i * 7919) % 1000) / 1000.0;
+    for (auto _ : state) {
+        kest::IndexValue v = kest::SampleEntropy(rr);
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_SampleEntropyDayRecordUnrounded)->Unit(benchmark::kMillisecond);
 
 void BM_SpectraDayRecord(benchmark::State& state) {
     for (auto _ : state) {

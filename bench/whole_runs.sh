@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Times whole runs of kest-hrv-cli on synthetic records and measures their peak memory:
-#   - one 24-hour record (100,000 intervals) with --json (and with --indices on one CPU),
-#   - a study of 200 one-hour records (4,000 intervals each) with --summary-csv,
-# each on one CPU (taskset) and on all of them. The records are written to a temporary folder by
-# kest-make-records and removed afterwards.
+#   - one 24-hour record (100,000 intervals) with --json on 1, 2 and all CPUs (and with --indices
+#     on one CPU), against a vectorised numpy computation of the same windows,
+#   - a study of 1,000 one-hour records (4,000 intervals each) with --summary-csv,
+# each on one CPU (taskset) and on all of them, then the speed targets with what was measured.
+# The records are written to a temporary folder by kest-make-records and kest-make-study and
+# removed afterwards. The machine should be otherwise idle: other work on its CPUs shows up in
+# every figure, most in the runs on all CPUs.
 #
 #   bench/whole_runs.sh [BUILD_DIR]     (default: build/release, configured with the benchmarks)
 set -euo pipefail
@@ -11,7 +14,8 @@ set -euo pipefail
 build=${1:-build/release}
 cli=$build/src/cli/kest-hrv-cli
 make_records=$build/bench/kest-make-records
-for tool in "$cli" "$make_records"; do
+make_study=$build/bench/kest-make-study
+for tool in "$cli" "$make_records" "$make_study"; do
     if [ ! -x "$tool" ]; then
         echo "whole_runs.sh: $tool is missing; build $build first (KEST_BUILD_BENCH=ON)" >&2
         exit 1
@@ -28,32 +32,37 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 day_beats=100000
 hour_beats=4000
-hours=200
+hours=1000
 "$make_records" "$tmp/day.txt" "$day_beats" 1
-hour_files=()
-for i in $(seq 1 "$hours"); do
-    f=$(printf '%s/hour-%03d.txt' "$tmp" "$i")
-    "$make_records" "$f" "$hour_beats" $((1000 + i))
-    hour_files+=("$f")
-done
+mkdir "$tmp/study"
+"$make_study" "$tmp/study" "$hours" "$hour_beats" 1000
+hour_files=("$tmp"/study/record-*.txt)
 
-# One CPU: the last one this process may use, so that it is a real CPU of the machine.
+# One CPU: the last one this process may use, so that it is a real CPU of the machine; two CPUs:
+# that one and the one before it.
 one_cpu=$(taskset -cp $$ | sed 's/.*: //; s/.*[,-]//')
+two_cpus="$((one_cpu > 0 ? one_cpu - 1 : one_cpu + 1)),$one_cpu"
 cpus=$(nproc)
-echo "CPUs: $cpus (one-CPU runs on CPU $one_cpu)"
+echo "CPUs: $cpus (one-CPU runs on CPU $one_cpu, two-CPU runs on CPUs $two_cpus)"
 echo
 
-hyperfine --shell=none --warmup 3 --min-runs 20 \
+# Each hyperfine run exports its figures (mean wall time, user and system time, in s) for the
+# summary at the end.
+hyperfine --shell=none --warmup 3 --min-runs 30 --export-json "$tmp/day.json" \
     -n "24-hour record, --json, 1 CPU" "taskset -c $one_cpu $cli --json $tmp/day.txt" \
+    -n "24-hour record, --json, 2 CPUs" "taskset -c $two_cpus $cli --json $tmp/day.txt" \
     -n "24-hour record, --json, $cpus CPUs" "$cli --json $tmp/day.txt" \
     -n "24-hour record, --json --indices, 1 CPU" "taskset -c $one_cpu $cli --json --indices $tmp/day.txt"
-# Against a vectorised numpy computation of the same windows (Debian's python3-numpy).
+# Against a vectorised numpy computation of the same windows (Debian's python3-numpy), in turn
+# with the whole run on all CPUs, so that both see the same machine.
+numpy=false
 if /usr/bin/python3 -c 'import numpy' 2>/dev/null; then
-    hyperfine --shell=none --warmup 2 --min-runs 10 \
+    numpy=true
+    hyperfine --shell=none --warmup 2 --min-runs 15 --export-json "$tmp/numpy.json" \
         -n "24-hour record, numpy" "/usr/bin/python3 $(dirname "$0")/numpy_reference.py $tmp/day.txt" \
         -n "24-hour record, --json, $cpus CPUs" "$cli --json $tmp/day.txt"
 fi
-hyperfine --shell=none --warmup 1 --min-runs 10 \
+hyperfine --shell=none --warmup 1 --min-runs 5 --export-json "$tmp/study.json" \
     -n "$hours one-hour records, --summary-csv, 1 CPU" \
     "taskset -c $one_cpu $cli --summary-csv ${hour_files[*]}" \
     -n "$hours one-hour records, --summary-csv, $cpus CPUs" "$cli --summary-csv ${hour_files[*]}"
@@ -75,3 +84,43 @@ for mode in "1 CPU:taskset -c $one_cpu" "$cpus CPUs:"; do
         "$label:" "$day" "$per"
     printf '  %s one-hour records, --summary-csv, %-8s %s KiB\n' "$hours" "$label:" "$study"
 done
+
+# The targets, from the figures above.
+echo
+echo "Speed targets (mean of each run above; CPU time = user + system):"
+/usr/bin/python3 - "$tmp" "$cpus" "$numpy" "$hours" <<'EOF'
+import json
+import sys
+
+tmp, cpus, numpy, hours = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "true", int(sys.argv[4])
+def runs(name):
+    return {r["command"]: r for r in json.load(open(f"{tmp}/{name}.json"))["results"]}
+def ms(r):
+    return 1000 * r["mean"], 1000 * r["stddev"]
+def cpu(r):
+    return 1000 * (r["user"] + r["system"])
+day = runs("day")
+one, two, every = (day[f"24-hour record, --json, {c}"] for c in ("1 CPU", "2 CPUs", f"{cpus} CPUs"))
+rows = []
+def row(what, value, target, met):
+    rows.append((what, value, target, "met" if met else "NOT met"))
+row(f"24-hour --json, wall, {cpus} CPUs", "%.1f ± %.1f ms" % ms(every), "<= 8 ms", ms(every)[0] <= 8)
+row("24-hour --json, wall, 1 CPU", "%.1f ± %.1f ms" % ms(one), "<= 25 ms", ms(one)[0] <= 25)
+row("24-hour --json, wall, 2 CPUs against 1", "%.2f x" % (ms(two)[0] / ms(one)[0]), "<= 1 (never slower)",
+    ms(two)[0] <= ms(one)[0])
+row(f"24-hour --json, CPU time, {cpus} CPUs against 1", "%.2f x (%.1f / %.1f ms)" % (cpu(every) / cpu(one), cpu(every), cpu(one)),
+    "<= 1.3 x", cpu(every) <= 1.3 * cpu(one))
+if numpy:
+    n = runs("numpy")
+    ours, theirs = ms(n[f"24-hour record, --json, {cpus} CPUs"])[0], ms(n["24-hour record, numpy"])[0]
+    row(f"24-hour --json on {cpus} CPUs against numpy", "1/%.0f (%.1f / %.0f ms)" % (theirs / ours, ours, theirs),
+        "<= 1/25", ours * 25 <= theirs)
+s = runs("study")
+s1 = ms(s[f"{hours} one-hour records, --summary-csv, 1 CPU"])[0]
+sn = ms(s[f"{hours} one-hour records, --summary-csv, {cpus} CPUs"])[0]
+row(f"{hours} one-hour records, --summary-csv, {cpus} CPUs", "%.0f ms" % sn, "<= 1000 ms (1,000 records)", sn <= 1000)
+row(f"  the same on {cpus} CPUs against 1 CPU ({s1:.0f} ms)", "%.1f x faster" % (s1 / sn), ">= 10 x", s1 >= 10 * sn)
+width = max(len(r[0]) for r in rows)
+for what, value, target, met in rows:
+    print(f"  {what:<{width}}  {value:<28} {target:<20} {met}")
+EOF

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/reading_messages.h"
 #include "core/rr_reader.h"
 
 namespace {
@@ -67,6 +68,17 @@ Outcome Read(std::string_view text, const kest::ReadOptions& options) {
     }
     Check(ValidUtf8(s.columnName));
     Check(s.firstDataLine >= 1 && s.firstDataLine <= s.lastDataLine && s.lastDataLine <= s.lineCount);
+    for (std::size_t i = 0; i < s.lines.size(); ++i) {
+        Check(s.lines[i] >= s.firstDataLine && s.lines[i] <= s.lastDataLine && (i == 0 || s.lines[i] >= s.lines[i - 1]));
+    }
+    for (std::size_t g = 0; g < s.gaps.size(); ++g) {
+        const kest::RecordGap& gap = s.gaps[g];
+        Check(gap.before >= 1 && gap.before < s.intervals.size() && gap.line == s.lines[gap.before]);
+        Check(gap.seconds > kest::kGapSeconds && (g == 0 || gap.before > s.gaps[g - 1].before));
+    }
+    for (const kest::ReadNote& n : s.notes) {
+        Check(ValidUtf8(kest::ReadNoteText(n)));
+    }
     return o;
 }
 

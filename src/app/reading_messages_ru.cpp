@@ -207,4 +207,12 @@ std::string ReadNoteTextRu(const ReadNote& n) {
     return {};
 }
 
+std::string ReadWarningTextRu(const ReadWarning& warning) {
+    ReadNote n;
+    n.kind = ReadNoteKind::OutsideUsualRange;
+    n.line = warning.line;
+    n.value = warning.value;
+    return ReadNoteTextRu(n);
+}
+
 }  // namespace kest::app

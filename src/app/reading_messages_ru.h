@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/reading_reasons.h"
+#include "core/rr_reader.h"
 
 namespace kest::app {
 
@@ -12,5 +13,8 @@ std::string ReadProblemTextRu(const ReadProblem& problem);
 
 /// A reading note in Russian, without the file and line.
 std::string ReadNoteTextRu(const ReadNote& note);
+
+/// A kept value outside the usual range (RRSeries::warnings) in Russian, without the file and line.
+std::string ReadWarningTextRu(const ReadWarning& warning);
 
 }  // namespace kest::app

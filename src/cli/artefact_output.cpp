@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/artefact_texts.h"
+#include "core/artefacts_on_threads.h"
 #include "core/number_format.h"
 
 namespace kest::cli {
@@ -63,13 +64,13 @@ std::vector<std::string> ArtefactRun::ReportLines(std::string_view sep) const {
 }
 
 ArtefactRun RunArtefacts(std::span<const double> rr, std::span<const std::size_t> gaps,
-                         const ArtefactSettings& settings) {
+                         const ArtefactSettings& settings, unsigned threads) {
     ArtefactRun run;
     run.mode = settings.mode;
     run.intervals = rr.size();
     run.gaps.assign(gaps.begin(), gaps.end());
     if (settings.mode == ArtefactMode::Detect) {
-        run.artefacts = DetectArtefacts(rr, settings.options, gaps);
+        run.artefacts = DetectArtefactsOnThreads(rr, settings.options, gaps, threads);
     } else if (settings.mode == ArtefactMode::Correct) {
         run.correction = CorrectArtefacts(rr, settings.options, gaps);
         run.artefacts = run.correction->artefacts;

@@ -37,9 +37,10 @@ struct ArtefactRun {
     std::vector<std::string> ReportLines(std::string_view decimalSeparator) const;
 };
 
-/// Finds (and corrects) the artefacts of `rr` as the settings ask; `gaps` from the reader.
+/// Finds (and corrects) the artefacts of `rr` as the settings ask; `gaps` from the reader. A long
+/// record is searched on up to `threads` threads (0: one per CPU), with the same result.
 ArtefactRun RunArtefacts(std::span<const double> rr, std::span<const std::size_t> gaps,
-                         const ArtefactSettings& settings);
+                         const ArtefactSettings& settings, unsigned threads = 1);
 
 /// The stderr notes about a record's artefacts ("" when there is nothing to say); `series` gives
 /// the file lines (null for the built-in record).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cmath>
 #include <exception>
 #include <mutex>
@@ -120,9 +121,23 @@ std::string ReadingNotes(const std::string& path, const RRSeries& s) {
         if (n.line != 0) {
             notes += ":" + FormatInt(static_cast<std::int64_t>(n.line));
         }
-        notes += n.kind == ReadNoteKind::Forced ? ": warning: " : n.kind == ReadNoteKind::Gap ? ": gap: " : ": note: ";
+        notes += n.kind == ReadNoteKind::Forced || n.kind == ReadNoteKind::Gap ? ": warning: " : ": note: ";
         notes += ReadNoteText(n);
         notes += '\n';
+    }
+    if (!s.gaps.empty()) {
+        double missing = 0;
+        for (const RecordGap& g : s.gaps) {
+            missing += g.seconds;
+        }
+        double covered = 0;
+        for (const double v : s.intervals) {
+            covered += v / 1000;
+        }
+        notes += path + ": " + FormatInt(static_cast<std::int64_t>(s.gaps.size())) +
+                 Plural(s.gaps.size(), " gap, ", " gaps, ") + FormatShortest(std::round(missing * 10) / 10) +
+                 " s in all: the beats cover " + FormatShortest(std::round(covered * 10) / 10) + " s of " +
+                 FormatShortest(std::round((covered + missing) * 10) / 10) + " s\n";
     }
     for (const ReadWarning& w : s.warnings) {
         notes += path + ":" + FormatInt(static_cast<std::int64_t>(w.line)) + ": warning: " +
@@ -170,7 +185,7 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
         };
     }
     const std::vector<std::size_t> gaps = series != nullptr ? GapStarts(*series) : std::vector<std::size_t>{};
-    const ArtefactRun artefacts = RunArtefacts(rr, gaps, settings.artefacts);
+    const ArtefactRun artefacts = RunArtefacts(rr, gaps, settings.artefacts, threads);
     const Analysis analysis = AnalyseRecord(
         artefacts.Analysed(rr), AnalysisOptions{.threads = threads, .gaps = artefacts.gaps}, onBlock);
     const std::vector<std::string>* formatted = onBlock ? &blocks : nullptr;
@@ -214,7 +229,9 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
     const std::size_t before = out.text().size();
     const std::size_t written = out.written();
     try {
-        const RRSeries series = ReadRRFile(path, settings.read);
+        ReadOptions read = settings.read;
+        read.threads = threads;  // a large file's data lines on the threads of its windows
+        const RRSeries series = ReadRRFile(path, read);
         result.err = ReadingNotes(name, series);
         RequireOneWindow(series, name);
         Rendered rendered;
@@ -282,66 +299,104 @@ bool AnalyseFiles(const std::vector<std::string>& files, const Settings& setting
     OutputBuffer direct(&out);
     if (jsonArray) direct.text() += "[\n";
     bool allOk = true;
-    if (workers <= 1) {
-        // One at a time, each file with all the threads for its windows.
+    // One at a time, each file with `threads` threads for its windows.
+    const auto oneByOne = [&](unsigned threads) {
         for (std::size_t i = 0; i < files.size(); ++i) {
             if (jsonArray && i != 0) direct.text() += ",\n";
-            const RecordOutput r = AnalyseFile(files[i], settings, cpus, direct);
+            const RecordOutput r = AnalyseFile(files[i], settings, threads, direct);
             if (r.failure) WriteFailure(direct, settings, files[i], *r.failure);
             direct.Flush();
             err << r.err;
             allOk = allOk && !r.failure;
         }
+    };
+    if (workers <= 1) {
+        oneByOne(cpus);
     } else {
-        const std::size_t round = std::size_t{workers} * 8;
-        std::vector<RecordOutput> results;
-        for (std::size_t begin = 0; begin < files.size(); begin += round) {
-            const std::size_t end = std::min(files.size(), begin + round);
-            results.assign(end - begin, RecordOutput{});
-            std::atomic<std::size_t> next{begin};
-            // A failure that escapes a file's own handling (no memory even for its message) ends
-            // the run, on this thread: escaping a worker it would end the process.
-            std::mutex escapedMutex;
-            std::exception_ptr escaped;
-            const auto work = [&] {
-                try {
-                    for (std::size_t i; (i = next.fetch_add(1)) < end;) {
-                        OutputBuffer collected;
-                        RecordOutput& r = results[i - begin];
-                        r = AnalyseFile(files[i], settings, 1, collected);
-                        r.out = std::move(collected.text());
+        // The workers take the files in turn, each the next not yet taken, and leave each file's
+        // output in its slot; this thread writes the slots in file order as they fill. A worker
+        // waits before taking a file more than `window` ahead of the one being written, so memory
+        // stays bounded on a large study, and no worker waits for a slow file of others.
+        const std::size_t window = std::size_t{workers} * 8;
+        std::vector<RecordOutput> slots(window);
+        std::vector<char> ready(window, 0);
+        std::mutex mutex;
+        std::condition_variable filled;
+        std::condition_variable freed;
+        std::size_t written = 0;  // files written so far (guarded by mutex)
+        std::atomic<std::size_t> next{0};
+        // A failure that escapes a file's own handling (no memory even for its message) ends the
+        // run, on this thread: escaping a worker it would end the process.
+        std::exception_ptr escaped;
+        bool stop = false;
+        const auto work = [&] {
+            try {
+                for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
+                    {
+                        std::unique_lock lock(mutex);
+                        freed.wait(lock, [&] { return stop || i < written + window; });
+                        if (stop) return;
                     }
-                } catch (...) {
-                    next = end;
-                    const std::lock_guard lock(escapedMutex);
-                    if (!escaped) escaped = std::current_exception();
+                    OutputBuffer collected;
+                    RecordOutput r = AnalyseFile(files[i], settings, 1, collected);
+                    r.out = std::move(collected.text());
+                    const std::lock_guard lock(mutex);
+                    slots[i % window] = std::move(r);
+                    ready[i % window] = 1;
+                    filled.notify_one();
                 }
-            };
-            {
-                // This thread is one of the workers; when no more threads can be started, the
-                // ones there are share the files.
-                std::vector<std::jthread> pool;
-                try {
-                    pool.reserve(workers - 1);
-                    for (unsigned t = 1; t < workers; ++t) pool.emplace_back(work);
-                } catch (const std::system_error&) {
-                }
-                work();
+            } catch (...) {
+                const std::lock_guard lock(mutex);
+                if (!escaped) escaped = std::current_exception();
+                stop = true;
+                filled.notify_one();
+                freed.notify_all();
             }
-            if (escaped) std::rethrow_exception(escaped);
-            for (std::size_t k = 0; k < results.size(); ++k) {
-                const RecordOutput& r = results[k];
-                if (jsonArray && begin + k != 0) direct.text() += ",\n";
+        };
+        std::vector<std::jthread> pool;
+        try {
+            pool.reserve(workers);
+            for (unsigned t = 0; t < workers; ++t) pool.emplace_back(work);
+        } catch (const std::system_error&) {
+        }
+        if (pool.empty()) {
+            oneByOne(1);  // no thread could start
+        }
+        try {
+            for (std::size_t k = 0; !pool.empty() && k < files.size(); ++k) {
+                RecordOutput r;
+                {
+                    std::unique_lock lock(mutex);
+                    filled.wait(lock, [&] { return stop || ready[k % window] != 0; });
+                    if (stop && !ready[k % window]) break;
+                    r = std::move(slots[k % window]);
+                    ready[k % window] = 0;
+                }
+                if (jsonArray && k != 0) direct.text() += ",\n";
                 if (r.failure) {
-                    WriteFailure(direct, settings, files[begin + k], *r.failure);
+                    WriteFailure(direct, settings, files[k], *r.failure);
                 } else {
                     direct.text() += r.out;
                 }
                 direct.Flush();
                 err << r.err;
                 allOk = allOk && !r.failure;
+                const std::lock_guard lock(mutex);
+                ++written;
+                freed.notify_all();
             }
+        } catch (...) {
+            // A failed write: the workers stop at their next file, and the failure goes on.
+            {
+                const std::lock_guard lock(mutex);
+                stop = true;
+                freed.notify_all();
+            }
+            pool.clear();
+            throw;
         }
+        pool.clear();  // the workers join here
+        if (escaped) std::rethrow_exception(escaped);
     }
     if (jsonArray) direct.text() += "]\n";
     direct.Flush();
@@ -493,7 +548,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                  "nonlinear) of each record: a block after the report, an \"indices\" object in "
                  "JSON, columns in the summary CSV");
     app.add_option("--welch-window", welchWindow,
-                   "Welch (and Lomb-Scargle) segment length for --indices, s (default 256)");
+                   "Welch segment length for --indices, s (default 256)");
     app.add_option("--bands", bands,
                    "Band edges for --indices, Hz: VLF,LF,HF,END (default 0,0.04,0.15,0.4)");
     app.set_version_flag("--version", std::string("kest-hrv-cli ") + KEST_VERSION);

@@ -2,6 +2,7 @@
 #include <clocale>
 #include <cstdio>
 #include <iostream>
+#include <malloc.h>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -9,6 +10,13 @@
 #include "cli/cli.h"
 
 int main(int argc, char** argv) {
+    // One heap for every thread, kept for the whole run: an arena of its own costs each thread
+    // mappings, page faults and the address-space lock that the other threads' faults wait for,
+    // and the few allocations of a thread (its formatted text) do not contend. Blocks up to 32 MiB
+    // come from the heap and stay there for reuse instead of being mapped and unmapped each time.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     // Number texts follow the user's locale, as in the window.
     std::setlocale(LC_ALL, "");
     std::ios::sync_with_stdio(false);

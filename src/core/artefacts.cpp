@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
+#include <utility>
 
 #include "extended.h"
 
@@ -100,73 +103,167 @@ double ThresholdOf(double q1, double q3) {
     return kArtefactAlpha * std::max((q3 - q1) / 2.0, kMinQuartileDeviation);
 }
 
-// Largest key of the counting path: values up to 32767.5 ms in steps of 0.5 ms.
-constexpr double kMaxCountedKey = 65535;
+// The counting path takes values that are multiples of 2^-kMaxScaleBits ms (whole ms, the halves
+// and quarters the corrections make, a device's 1/1024 s) and below kMaxCountedValue ms, keyed as
+// value * 2^bits in at most kMaxCountedKeys keys.
+constexpr int kMaxScaleBits = 12;
+constexpr double kMaxCountedValue = 60000;
+constexpr std::uint32_t kMaxCountedKeys = std::uint32_t{1} << 22;
 
-// The order statistic of one rank in a window held as counts per key: the key of that rank and
-// how many values lie below it. Each window step moves the rank by at most one, so the cursor
-// moves by a few keys.
+// Counts per key of the values in a sliding window. Whole-ms records fill most keys near the
+// quartiles, and the neighbouring key is found by looking at it; for finer resolutions (`Sparse`)
+// a bitmap of the keys that hold any value finds the next one however far it is.
+template <bool Sparse>
+class KeyCounts {
+public:
+    void Reset(std::uint32_t keys) {
+        count_.assign(keys + 1, 0);  // Next looks one key beyond the last
+        if constexpr (Sparse) bits_.assign(keys / 64 + 2, 0);
+    }
+    std::uint32_t Count(std::uint32_t k) const { return count_[k]; }
+    // Without branches: whether a key empties or fills is a coin toss for the branch predictor.
+    void Add(std::uint32_t k) {
+        ++count_[k];
+        if constexpr (Sparse) bits_[k / 64] |= std::uint64_t{1} << (k % 64);
+    }
+    void Remove(std::uint32_t k) {
+        --count_[k];
+        if constexpr (Sparse) {
+            const std::uint64_t emptied = count_[k] == 0 ? 1 : 0;
+            bits_[k / 64] &= ~(emptied << (k % 64));
+        }
+    }
+    // The least key above k that holds a value (one must).
+    std::uint32_t Next(std::uint32_t k) const {
+        if (count_[k + 1] != 0) return k + 1;
+        if constexpr (!Sparse) {
+            ++k;
+            while (count_[k] == 0) ++k;
+            return k;
+        } else {
+            std::uint32_t w = (k + 1) / 64;
+            std::uint64_t b = bits_[w] & (~std::uint64_t{0} << ((k + 1) % 64));
+            while (b == 0) b = bits_[++w];
+            return w * 64 + static_cast<std::uint32_t>(std::countr_zero(b));
+        }
+    }
+    // The greatest key below k that holds a value (one must).
+    std::uint32_t Previous(std::uint32_t k) const {
+        if (count_[k - 1] != 0) return k - 1;
+        if constexpr (!Sparse) {
+            --k;
+            while (count_[k] == 0) --k;
+            return k;
+        } else {
+            std::uint32_t w = (k - 1) / 64;
+            const std::uint32_t bit = (k - 1) % 64;
+            std::uint64_t b = bits_[w] & (bit == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << bit) - 1);
+            while (b == 0) b = bits_[--w];
+            return w * 64 + 63 - static_cast<std::uint32_t>(std::countl_zero(b));
+        }
+    }
+
+private:
+    std::vector<std::uint32_t> count_;
+    std::vector<std::uint64_t> bits_;
+};
+
+// Scale bits up to which the keys are dense enough to be walked one by one.
+constexpr int kDenseScaleBits = 2;
+
+// The order statistic of one rank in a window held as KeyCounts: the key of that rank and how
+// many values lie below it. Each window step moves the rank by at most one, so the cursor moves
+// by a key or two.
+template <typename Counts>
 struct RankCursor {
     std::uint32_t key = 0;
     std::size_t below = 0;
 
     void Added(std::uint32_t k) { below += k < key ? 1 : 0; }
     void Removed(std::uint32_t k) { below -= k < key ? 1 : 0; }
-    void Seek(std::size_t rank, const std::uint32_t* count) {
-        while (rank < below) below -= count[--key];
-        while (rank >= below + count[key]) below += count[key++];
+    void Seek(std::size_t rank, const Counts& c) {
+        while (rank < below) {
+            key = c.Previous(key);
+            below -= c.Count(key);
+        }
+        while (rank >= below + c.Count(key)) {
+            below += c.Count(key);
+            key = c.Next(key);
+        }
     }
-    // Key of rank + 1, given that the cursor sits on `rank`.
-    std::uint32_t NextKey(std::size_t rank, const std::uint32_t* count) const {
-        if (rank + 1 < below + count[key]) return key;
-        std::uint32_t k = key + 1;
-        while (count[k] == 0) ++k;
-        return k;
+    // Key of rank + 1, given that the cursor sits on `rank` (and rank + 1 is in the window).
+    std::uint32_t NextKey(std::size_t rank, const Counts& c) const {
+        return rank + 1 < below + c.Count(key) ? key : c.Next(key);
     }
 };
 
-// The quartile deviations over the centred windows by counting, for values that are multiples of
-// 0.5 ms (whole-ms records, and their half-ms medians): the same order statistics, and so the
-// same thresholds to the bit, as SortedWindow gives, without moving any values. False (and `th`
-// untouched) when some value is not such a multiple.
+// The quartile deviations over the centred windows by counting, for values the counting path
+// takes: the same order statistics, and so the same thresholds to the bit, as SortedWindow gives,
+// without moving any values. False (and `th` untouched) for other values.
+template <typename Counts>
+void CountQuartiles(std::span<const std::uint32_t> keys, std::uint32_t maxKey, double unit,
+                    std::span<double> th, Counts& counts);
+
 bool CountedThresholds(std::span<const double> x, std::span<double> th,
-                       std::vector<std::uint32_t>& keys, std::vector<std::uint32_t>& count) {
+                       std::vector<std::uint32_t>& keys, KeyCounts<false>& dense,
+                       KeyCounts<true>& sparse) {
     const std::size_t n = x.size();
+    int bits = 0;
+    double scale = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(x[i] >= 0 && x[i] <= kMaxCountedValue)) return false;
+        // Whole when the truncation gives it back (the values are below 2^63 here).
+        while (x[i] * scale != static_cast<double>(static_cast<std::int64_t>(x[i] * scale))) {
+            if (++bits > kMaxScaleBits) return false;
+            scale *= 2;
+        }
+    }
     keys.resize(n);
     std::uint32_t maxKey = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double k = x[i] * 2.0;
-        if (!(k >= 0 && k <= kMaxCountedKey) || k != std::floor(k)) return false;
+        const double k = x[i] * scale;
+        if (k >= kMaxCountedKeys) return false;
         keys[i] = static_cast<std::uint32_t>(k);
         maxKey = std::max(maxKey, keys[i]);
     }
-    // One empty key above the largest stops NextKey's scan.
-    count.assign(static_cast<std::size_t>(maxKey) + 2, 0);
-    const std::uint32_t* c = count.data();
+    const double unit = 1 / scale;  // exact: a power of two
+    if (bits <= kDenseScaleBits) {
+        CountQuartiles(std::span<const std::uint32_t>(keys), maxKey, unit, th, dense);
+    } else {
+        CountQuartiles(std::span<const std::uint32_t>(keys), maxKey, unit, th, sparse);
+    }
+    return true;
+}
+
+template <typename Counts>
+void CountQuartiles(std::span<const std::uint32_t> keys, std::uint32_t maxKey, double unit,
+                    std::span<double> th, Counts& counts) {
+    const std::size_t n = keys.size();
+    counts.Reset(maxKey + 1);
     const std::size_t h = kQuartileWindow / 2;
-    RankCursor q1, q3;
+    RankCursor<Counts> q1, q3;
     std::size_t m = 0;
     const auto add = [&](std::uint32_t k) {
-        ++count[k];
+        counts.Add(k);
         ++m;
         q1.Added(k);
         q3.Added(k);
     };
     const auto remove = [&](std::uint32_t k) {
-        --count[k];
+        counts.Remove(k);
         --m;
         q1.Removed(k);
         q3.Removed(k);
     };
     for (std::size_t j = 0; j <= h && j < n; ++j) add(keys[j]);
-    const auto quartile = [&](RankCursor& q, std::size_t quarter) {
+    const auto quartile = [&](RankCursor<Counts>& q, std::size_t quarter) {
         const std::size_t scaled = (m - 1) * quarter;
         const std::size_t rank = scaled / 4;
-        q.Seek(rank, c);
-        const double lo = q.key / 2.0;
+        q.Seek(rank, counts);
+        const double lo = q.key * unit;
         const std::size_t rest = scaled % 4;
         if (rest == 0) return lo;
-        const double hi = q.NextKey(rank, c) / 2.0;
+        const double hi = q.NextKey(rank, counts) * unit;
         return lo + static_cast<double>(rest) / 4.0 * (hi - lo);
     };
     for (std::size_t i = 0; i < n; ++i) {
@@ -178,13 +275,20 @@ bool CountedThresholds(std::span<const double> x, std::span<double> th,
         const double b = quartile(q3, 3);
         th[i] = ThresholdOf(a, b);
     }
-    return true;
 }
 
+// Reused buffers of the decision series, so that the passes of a correction allocate once.
+struct Workspace {
+    LipponenSeries s;
+    std::vector<double> scratch;
+    std::vector<std::uint32_t> keys;
+    KeyCounts<false> dense;
+    KeyCounts<true> sparse;
+};
+
 // alpha * QD of x over the centred 91-beat window, never below alpha * kMinQuartileDeviation.
-void Thresholds(std::span<const double> absValues, std::span<double> th,
-                std::vector<std::uint32_t>& keys, std::vector<std::uint32_t>& count) {
-    if (CountedThresholds(absValues, th, keys, count)) return;
+void Thresholds(std::span<const double> absValues, std::span<double> th, Workspace& ws) {
+    if (CountedThresholds(absValues, th, ws.keys, ws.dense, ws.sparse)) return;
     SlideCentred(absValues, kQuartileWindow / 2, [&](std::size_t i, const SortedWindow& w) {
         th[i] = ThresholdOf(w.Quartile(1), w.Quartile(3));
     });
@@ -199,9 +303,60 @@ std::size_t Reflect(std::ptrdiff_t i, std::size_t n) {
     return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(i, 0, last));
 }
 
-// The median of the centred 11 beats of each interval. Inside the record the window always holds
-// 11 values: a fixed sorted array, whose step finds both ranks by counting (no branches) and moves
-// only the values between them; the windows cut by the record's ends go through SortedWindow.
+// Batcher's odd-even merge sort network for 16 inputs, without the comparators that touch inputs
+// `size` and above: padded with +infinity those never move, so what is left sorts `size` values.
+struct Comparator {
+    std::uint8_t lo, hi;
+};
+constexpr std::size_t kNetworkInputs = 16;
+
+template <std::size_t size>
+constexpr auto SortingNetwork() {
+    std::array<Comparator, 64> net{};
+    std::size_t count = 0;
+    constexpr std::size_t n = kNetworkInputs;
+    for (std::size_t p = 1; p < n; p <<= 1) {
+        for (std::size_t k = p; k >= 1; k >>= 1) {
+            for (std::size_t j = k % p; j + k < n; j += 2 * k) {
+                for (std::size_t i = 0; i < k && i + j + k < n; ++i) {
+                    const std::size_t a = i + j;
+                    const std::size_t b = i + j + k;
+                    if (a / (2 * p) == b / (2 * p) && b < size) {
+                        net[count++] = {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)};
+                    }
+                }
+            }
+        }
+    }
+    return std::pair{net, count};
+}
+template <std::size_t size>
+constexpr auto kSortingNetwork = SortingNetwork<size>();
+
+// Sorts v[0..size) by the network with every index known at compile time, so the values stay in
+// registers.
+template <std::size_t size, typename V, typename Min, typename Max>
+inline void SortSmall(V* v, Min min, Max max) {
+    [&]<std::size_t... C>(std::index_sequence<C...>) {
+        ((void)[&] {
+            constexpr Comparator c = kSortingNetwork<size>.first[C];
+            const V a = v[c.lo];
+            const V b = v[c.hi];
+            v[c.lo] = min(a, b);
+            v[c.hi] = max(a, b);
+        }(), ...);
+    }(std::make_index_sequence<kSortingNetwork<size>.second>{});
+}
+
+const auto kMinPd = [](__m128d a, __m128d b) { return _mm_min_pd(a, b); };
+const auto kMaxPd = [](__m128d a, __m128d b) { return _mm_max_pd(a, b); };
+const auto kMin = [](double a, double b) { return std::min(a, b); };
+const auto kMax = [](double a, double b) { return std::max(a, b); };
+
+// The median of the centred 11 beats of each interval. Inside the record each median is the
+// middle output of a sorting network over its 11 values, two intervals at a time in the two lanes
+// of an SSE2 register: no branches and no state carried from one interval to the next. The
+// windows cut by the record's ends go through SortedWindow.
 void SlidingMedian11(std::span<const double> rr, std::span<double> median) {
     constexpr std::size_t h = kMedianWindow / 2;
     const std::size_t n = rr.size();
@@ -223,49 +378,58 @@ void SlidingMedian11(std::span<const double> rr, std::span<double> median) {
             median[i] = e.Median();
         }
     }
-    std::array<double, kMedianWindow> w;
-    std::copy(rr.begin(), rr.begin() + kMedianWindow, w.begin());
-    std::sort(w.begin(), w.end());
-    median[h] = w[h];
-    for (std::size_t i = h + 1; i + h < n; ++i) {
-        const double out = rr[i - h - 1];
-        const double in = rr[i + h];
-        std::size_t p = 0;  // first place of `out`
-        std::size_t q = 0;  // values below `in`
-        for (std::size_t k = 0; k < kMedianWindow; ++k) {
-            p += w[k] < out ? 1 : 0;
-            q += w[k] < in ? 1 : 0;
-        }
-        if (q > p) {
-            for (std::size_t k = p; k + 1 < q; ++k) w[k] = w[k + 1];
-            w[q - 1] = in;
-        } else {
-            for (std::size_t k = p; k > q; --k) w[k] = w[k - 1];
-            w[q] = in;
-        }
-        median[i] = w[h];
+    std::size_t i = h;
+    for (; i + 1 + h < n; i += 2) {
+        __m128d v[kMedianWindow];
+        for (std::size_t k = 0; k < kMedianWindow; ++k) v[k] = _mm_loadu_pd(&rr[i - h + k]);
+        SortSmall<kMedianWindow>(v, kMinPd, kMaxPd);
+        _mm_storeu_pd(&median[i], v[h]);
+    }
+    for (; i + h < n; ++i) {
+        double v[kMedianWindow];
+        for (std::size_t k = 0; k < kMedianWindow; ++k) v[k] = rr[i - h + k];
+        SortSmall<kMedianWindow>(v, kMin, kMax);
+        median[i] = v[h];
     }
 }
 
-// Reused buffers of the decision series, so that the passes of a correction allocate once.
-struct Workspace {
-    LipponenSeries s;
-    std::vector<double> scratch;
-    std::vector<std::uint32_t> keys;
-    std::vector<std::uint32_t> count;
-};
 
-void ComputeSeries(std::span<const double> rr, Workspace& ws) {
+// The subspaces of interval k, with dRR mirrored at the ends.
+double S12(std::span<const double> d, std::size_t k) {
+    const std::size_t n = d.size();
+    const auto i = static_cast<std::ptrdiff_t>(k);
+    const double a = d[Reflect(i - 1, n)];
+    const double b = d[Reflect(i + 1, n)];
+    return d[k] > 0 ? std::max(a, b) : d[k] < 0 ? std::min(a, b) : 0.0;
+}
+
+double S22(std::span<const double> d, std::size_t k) {
+    const std::size_t n = d.size();
+    const auto i = static_cast<std::ptrdiff_t>(k);
+    const double a = d[Reflect(i + 1, n)];
+    const double b = d[Reflect(i + 2, n)];
+    return d[k] >= 0 ? std::min(a, b) : std::max(a, b);
+}
+
+// The decision series of `rr`; the subspaces only when asked for (the decision computes the few it
+// needs itself).
+void ComputeSeries(std::span<const double> rr, Workspace& ws, bool withSubspaces = false) {
     LipponenSeries& s = ws.s;
     std::vector<double>& scratch = ws.scratch;
     const std::size_t n = rr.size();
-    for (auto* v : {&s.dRR, &s.th1, &s.median, &s.mRR, &s.th2, &s.s12, &s.s22}) v->resize(n);
+    for (auto* v : {&s.dRR, &s.th1, &s.median, &s.mRR, &s.th2}) v->resize(n);
+    if (withSubspaces) {
+        s.s12.resize(n);
+        s.s22.resize(n);
+    }
     scratch.resize(n);
     if (n < 2) {
         std::fill(s.dRR.begin(), s.dRR.end(), 0.0);
         std::fill(s.mRR.begin(), s.mRR.end(), 0.0);
-        std::fill(s.s12.begin(), s.s12.end(), 0.0);
-        std::fill(s.s22.begin(), s.s22.end(), 0.0);
+        if (withSubspaces) {
+            std::fill(s.s12.begin(), s.s12.end(), 0.0);
+            std::fill(s.s22.begin(), s.s22.end(), 0.0);
+        }
         std::fill(s.th1.begin(), s.th1.end(), kArtefactAlpha * kMinQuartileDeviation);
         std::fill(s.th2.begin(), s.th2.end(), kArtefactAlpha * kMinQuartileDeviation);
         if (n == 1) s.median[0] = rr[0];
@@ -275,7 +439,7 @@ void ComputeSeries(std::span<const double> rr, Workspace& ws) {
     s.dRR[0] = 0;
     for (std::size_t i = 1; i < n; ++i) s.dRR[i] = rr[i] - rr[i - 1];
     for (std::size_t i = 0; i < n; ++i) scratch[i] = std::fabs(s.dRR[i]);
-    Thresholds(scratch, s.th1, ws.keys, ws.count);
+    Thresholds(scratch, s.th1, ws);
     for (std::size_t i = 0; i < n; ++i) s.dRR[i] /= s.th1[i];
 
     SlidingMedian11(rr, s.median);
@@ -284,103 +448,226 @@ void ComputeSeries(std::span<const double> rr, Workspace& ws) {
         s.mRR[i] = m < 0 ? 2.0 * m : m;
         scratch[i] = std::fabs(s.mRR[i]);
     }
-    Thresholds(scratch, s.th2, ws.keys, ws.count);
+    Thresholds(scratch, s.th2, ws);
     for (std::size_t i = 0; i < n; ++i) s.mRR[i] /= s.th2[i];
 
-    // Subspaces, with dRR mirrored at the ends.
-    const auto d = [&](std::ptrdiff_t i) { return s.dRR[Reflect(i, n)]; };
-    for (std::size_t k = 0; k < n; ++k) {
-        const auto i = static_cast<std::ptrdiff_t>(k);
-        const double x = s.dRR[k];
-        s.s12[k] = x > 0 ? std::max(d(i - 1), d(i + 1)) : x < 0 ? std::min(d(i - 1), d(i + 1)) : 0.0;
-        s.s22[k] = x >= 0 ? std::min(d(i + 1), d(i + 2)) : std::max(d(i + 1), d(i + 2));
+    if (withSubspaces) {
+        for (std::size_t k = 0; k < n; ++k) {
+            s.s12[k] = S12(s.dRR, k);
+            s.s22[k] = S22(s.dRR, k);
+        }
     }
 }
 
-// The decision of the method for each interval, in this order: ectopic, then (for a long or short
-// interval) extra, missed, otherwise long/short.
-void Decide(std::span<const double> rr, const LipponenSeries& s, std::vector<Artefact>& out) {
-    out.clear();
+// What a correction pass needs to know of a flagged interval besides its kind.
+struct FlagFacts {
+    double median;  ///< of its 11-beat window, ms
+    double th2;     ///< ms
+};
+
+// Artefacts found in a series, with their facts, in interval order.
+struct Found {
+    std::vector<Artefact> artefacts;
+    std::vector<FlagFacts> facts;
+    void Clear() {
+        artefacts.clear();
+        facts.clear();
+    }
+    std::size_t Size() const { return artefacts.size(); }
+};
+
+// The decision of the method for intervals [from, to) of `rr` (the series `s` was computed on),
+// in this order: ectopic, then (for a long or short interval) extra, missed, otherwise long/short.
+// The flags are appended with `offset` added to their index.
+void Decide(std::span<const double> rr, const LipponenSeries& s, std::size_t from, std::size_t to,
+            std::size_t offset, Found& out) {
     const std::size_t n = rr.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    const auto flag = [&](std::size_t i, ArtefactKind kind) {
+        out.artefacts.push_back({i + offset, kind});
+        out.facts.push_back({s.median[i], s.th2[i]});
+    };
+    for (std::size_t i = from; i < to; ++i) {
         const double d = s.dRR[i];
-        if (std::fabs(d) > 1) {
-            const bool ectopic = (d > 1 && s.s12[i] < -kEctopicC1 * d - kEctopicC2) ||
-                                 (d < -1 && s.s12[i] > -kEctopicC1 * d + kEctopicC2);
+        const bool big = std::fabs(d) > 1;
+        if (!big && std::fabs(s.mRR[i]) <= 3) continue;  // most intervals
+        double s22 = 0;
+        if (big) {
+            const double s12 = S12(s.dRR, i);
+            const bool ectopic = (d > 1 && s12 < -kEctopicC1 * d - kEctopicC2) ||
+                                 (d < -1 && s12 > -kEctopicC1 * d + kEctopicC2);
             if (ectopic) {
-                out.push_back({i, ArtefactKind::Ectopic});
+                flag(i, ArtefactKind::Ectopic);
                 continue;
             }
+            s22 = S22(s.dRR, i);
         }
-        const bool isLong = (d > 1 && s.s22[i] < -1) || s.mRR[i] > 3;
-        const bool isShort = (d < -1 && s.s22[i] > 1) || s.mRR[i] < -3;
+        const bool isLong = (d > 1 && s22 < -1) || s.mRR[i] > 3;
+        const bool isShort = (d < -1 && s22 > 1) || s.mRR[i] < -3;
         if (!isLong && !isShort) continue;
         const double med = s.median[i];
         if (isShort && i + 1 < n && std::fabs(rr[i] + rr[i + 1] - med) <= s.th2[i]) {
-            out.push_back({i, ArtefactKind::Extra});
+            flag(i, ArtefactKind::Extra);
         } else if (isLong && std::fabs(rr[i] / 2.0 - med) <= s.th2[i]) {
-            out.push_back({i, ArtefactKind::Missed});
+            flag(i, ArtefactKind::Missed);
         } else {
-            out.push_back({i, ArtefactKind::LongShort});
+            flag(i, ArtefactKind::LongShort);
         }
     }
 }
 
-void DetectLipponen(std::span<const double> rr, Workspace& ws, std::vector<Artefact>& out) {
+void DetectLipponen(std::span<const double> rr, Workspace& ws, Found& out) {
+    out.Clear();
     ComputeSeries(rr, ws);
-    Decide(rr, ws.s, out);
+    Decide(rr, ws.s, 0, rr.size(), 0, out);
+}
+
+// How far (in intervals) the decision on one interval reaches: the 91-beat QD windows of dRR
+// (one interval back) and of mRR (whose 11-beat median reaches 5 further), and the subspaces.
+constexpr std::size_t kDecisionReach = kQuartileWindow / 2 + kMedianWindow / 2 + 2;
+
+// The detection on `rr` after a correction pass, given the detection `before` on the previous
+// series and, for each interval of `rr`, its index in the previous series when it is an unchanged
+// copy (else npos). Where every interval within reach is such a copy, in step, the decision is the
+// previous one; only the stretches around the corrections are computed again (on a stretch wide
+// enough that its cut ends reach no decision kept from it). Gives what DetectLipponen gives.
+void DetectAfterPass(std::span<const double> rr, std::span<const std::size_t> previousIndex,
+                     std::size_t previousSize, const Found& before, Workspace& ws, Found& out) {
+    const std::size_t n = rr.size();
+    constexpr std::size_t npos = std::numeric_limits<std::size_t>::max();
+    constexpr std::size_t R = kDecisionReach + 1;
+    // Runs of copies in step: [s, e) with previousIndex[i] == previousIndex[s] + (i - s).
+    std::vector<std::uint8_t> reuse(n, 0);
+    std::size_t reused = 0;
+    for (std::size_t b = 0; b < n;) {
+        if (previousIndex[b] == npos) {
+            ++b;
+            continue;
+        }
+        std::size_t e = b + 1;
+        while (e < n && previousIndex[e] == previousIndex[e - 1] + 1) ++e;
+        // A run that reaches an end of both series keeps the same cut window there.
+        const bool atStart = b == 0 && previousIndex[0] == 0;
+        const bool atEnd = e == n && previousIndex[n - 1] + 1 == previousSize;
+        const std::size_t from = atStart ? b : b + R;
+        const std::size_t to = atEnd ? e : (e >= R ? e - R : 0);
+        for (std::size_t i = from; i < to; ++i) reuse[i] = 1;
+        reused += to > from ? to - from : 0;
+        b = e;
+    }
+    if (reused * 2 < n) {
+        DetectLipponen(rr, ws, out);
+        return;
+    }
+    out.Clear();
+    std::size_t k = 0;  // next flag of `before`
+    for (std::size_t a = 0; a < n;) {
+        std::size_t b = a;
+        if (reuse[a]) {
+            while (b < n && reuse[b]) ++b;
+            // Copy the previous flags of [a, b), shifted to this series.
+            const std::size_t lo = previousIndex[a];
+            const std::size_t hi = previousIndex[b - 1] + 1;
+            while (k < before.Size() && before.artefacts[k].interval < lo) ++k;
+            for (; k < before.Size() && before.artefacts[k].interval < hi; ++k) {
+                out.artefacts.push_back({before.artefacts[k].interval - lo + a, before.artefacts[k].kind});
+                out.facts.push_back(before.facts[k]);
+            }
+        } else {
+            while (b < n && !reuse[b]) ++b;
+            // Compute [a, b) on a stretch reaching R beyond it (or to the series' ends).
+            const std::size_t lo = a >= R ? a - R : 0;
+            const std::size_t hi = std::min(n, b + R);
+            const std::span<const double> part = rr.subspan(lo, hi - lo);
+            ComputeSeries(part, ws);
+            Decide(part, ws.s, a - lo, b - lo, lo, out);
+        }
+        a = b;
+    }
 }
 
 void DetectThreshold(std::span<const double> rr, double thresholdMs, std::vector<Artefact>& out) {
     out.clear();
-    SlideCentred(rr, kThresholdNeighbours, [&](std::size_t i, const SortedWindow& w) {
-        const double med = w.MedianWithout(rr[i]);
+    constexpr std::size_t h = kThresholdNeighbours;
+    constexpr std::size_t k2 = 2 * h;  // neighbours of an interval inside the record
+    const std::size_t n = rr.size();
+    const auto check = [&](std::size_t i, double med) {
         if (std::fabs(rr[i] - med) > thresholdMs) out.push_back({i, ArtefactKind::LongShort});
-    });
+    };
+    if (n < 2 * k2 + 2) {
+        SlideCentred(rr, h, [&](std::size_t i, const SortedWindow& w) { check(i, w.MedianWithout(rr[i])); });
+        return;
+    }
+    // Inside the record: the median of the 10 neighbours by a sorting network, two intervals at a
+    // time; near the ends, the cut windows.
+    const auto cut = [&](std::size_t i) {
+        const std::size_t a = i >= h ? i - h : 0;
+        const std::size_t b = std::min(n, i + h + 1);
+        SortedWindow w(kMedianWindow);
+        for (std::size_t j = a; j < b; ++j) w.Insert(rr[j]);
+        check(i, w.MedianWithout(rr[i]));
+    };
+    for (std::size_t i = 0; i < h; ++i) cut(i);
+    std::size_t i = h;
+    for (; i + 1 + h < n; i += 2) {
+        __m128d v[k2];
+        for (std::size_t k = 0; k < h; ++k) {
+            v[k] = _mm_loadu_pd(&rr[i - h + k]);
+            v[h + k] = _mm_loadu_pd(&rr[i + 1 + k]);
+        }
+        SortSmall<k2>(v, kMinPd, kMaxPd);
+        alignas(16) double med[2];
+        _mm_store_pd(med, _mm_div_pd(_mm_add_pd(v[h - 1], v[h]), _mm_set1_pd(2.0)));
+        check(i, med[0]);
+        check(i + 1, med[1]);
+    }
+    for (; i < n; ++i) cut(i);
 }
 
 IntervalOrigin Union(const IntervalOrigin& a, const IntervalOrigin& b) {
     return {std::min(a.first, b.first), std::max(a.last, b.last), true};
 }
 
-// One correction pass of the Lipponen-Tarvainen method over `rr` with origins `org`, by the
-// artefacts found in it. Beat k is the one between intervals k-1 and k (beats 0 and n are the
-// record's ends and never move). Extra beats are deleted first, then missed beats inserted, then
-// the misplaced beats moved, each step on the series the one before left.
 // A long/short interval is corrected as a missed beat when its halves, or as an extra beat when
 // its merge with the next interval, would be normal by the long/short rule (|mRR| <= 3): an extra
 // detection in a rhythm with little variability often misses the narrow extra rule by a few ms,
 // and moving its beat would leave two half intervals in the record.
-void ReclassifyForCorrection(std::span<const double> rr, const LipponenSeries& s,
-                             std::vector<Artefact>& found) {
+void ReclassifyForCorrection(std::span<const double> rr, Found& found) {
     const std::size_t n = rr.size();
-    const auto normal = [&](double value, std::size_t i) {
-        double m = value - s.median[i];
+    const auto normal = [&](double value, const FlagFacts& f) {
+        double m = value - f.median;
         if (m < 0) m *= 2;
-        return std::fabs(m) <= 3 * s.th2[i];
+        return std::fabs(m) <= 3 * f.th2;
     };
     // `found` is in interval order: an Extra flag just before marks the second piece of that extra
     // beat, which the merge of the first piece mends.
     bool afterExtra = false;
     std::size_t previous = 0;
-    for (Artefact& a : found) {
+    for (std::size_t k = 0; k < found.Size(); ++k) {
+        Artefact& a = found.artefacts[k];
+        const FlagFacts& f = found.facts[k];
         const std::size_t j = a.interval;
         const bool secondPiece = afterExtra && previous + 1 == j;
         previous = j;
         afterExtra = a.kind == ArtefactKind::Extra;
         if (a.kind != ArtefactKind::LongShort || secondPiece) continue;
-        if (rr[j] < s.median[j]) {
-            if (j + 1 < n && normal(rr[j] + rr[j + 1], j)) a.kind = ArtefactKind::Extra;
-        } else if (normal(rr[j] / 2.0, j)) {
+        if (rr[j] < f.median) {
+            if (j + 1 < n && normal(rr[j] + rr[j + 1], f)) a.kind = ArtefactKind::Extra;
+        } else if (normal(rr[j] / 2.0, f)) {
             a.kind = ArtefactKind::Missed;
         }
         afterExtra = a.kind == ArtefactKind::Extra;
     }
 }
 
+// One correction pass of the Lipponen-Tarvainen method over `rr` with origins `org`, by the
+// artefacts found in it. Beat k is the one between intervals k-1 and k (beats 0 and n are the
+// record's ends and never move). Extra beats are deleted first, then missed beats inserted, then
+// the misplaced beats moved, each step on the series the one before left. `previousIndex` gets,
+// for each new interval, its index in `rr` when it is an unchanged copy of it (else npos).
 void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
                  std::span<const Artefact> found, std::vector<double>& nextRR,
-                 std::vector<IntervalOrigin>& nextOrg) {
+                 std::vector<IntervalOrigin>& nextOrg, std::vector<std::size_t>& previousIndex) {
+    constexpr std::size_t npos = std::numeric_limits<std::size_t>::max();
     const std::size_t n = rr.size();
     enum : std::uint8_t { kDelete = 1, kMove = 2 };
     std::vector<std::uint8_t> beat(n + 1, 0);
@@ -411,12 +698,25 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
     }
 
     // Merges and splits: each new interval, and for each beat kept its place in the new series.
-    nextRR.clear();
-    nextOrg.clear();
-    std::vector<std::uint8_t> moveAfter;  // per new beat: to be moved
-    moveAfter.reserve(n + n / 8 + 2);
-    moveAfter.push_back(0);  // the record's start
+    std::size_t splits = 0;
+    for (const Artefact& a : found) splits += a.kind == ArtefactKind::Missed ? 1 : 0;
+    const std::size_t capacity = n + splits;
+    nextRR.resize(capacity);
+    nextOrg.resize(capacity);
+    previousIndex.resize(capacity);
+    std::vector<std::uint8_t> moveAfter(capacity + 1, 0);  // per new beat: to be moved
+    std::vector<std::size_t> movedBeats;                  // those beats, in order
+    std::size_t m = 0;  // new intervals so far
     for (std::size_t i = 0; i < n;) {
+        if (!split[i] && (i + 1 == n || beat[i + 1] == 0)) {
+            // Most intervals: kept, their end beat staying where it is.
+            nextRR[m] = rr[i];
+            nextOrg[m] = org[i];
+            previousIndex[m] = i;
+            ++m;
+            ++i;
+            continue;
+        }
         Extended sum = rr[i];
         IntervalOrigin o = org[i];
         bool splitIt = split[i] != 0;
@@ -433,51 +733,72 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
             const auto half = static_cast<double>(sum / 2);
             IntervalOrigin h = o;
             h.changed = true;
-            nextRR.push_back(half);
-            nextOrg.push_back(h);
-            moveAfter.push_back(0);
-            nextRR.push_back(half);
-            nextOrg.push_back(h);
+            for (int piece = 0; piece < 2; ++piece) {
+                nextRR[m] = half;
+                nextOrg[m] = h;
+                previousIndex[m] = npos;
+                ++m;
+            }
         } else {
-            nextRR.push_back(merged ? static_cast<double>(sum) : rr[i]);
+            nextRR[m] = merged ? static_cast<double>(sum) : rr[i];
+            previousIndex[m] = merged ? npos : i;
             if (merged) o.changed = true;
-            nextOrg.push_back(o);
+            nextOrg[m] = o;
+            ++m;
         }
-        moveAfter.push_back(moveEnd ? 1 : 0);
+        if (moveEnd) {
+            moveAfter[m] = 1;
+            movedBeats.push_back(m);
+        }
         i = e;
     }
-    moveAfter.back() = 0;  // the record's end
+    nextRR.resize(m);
+    nextOrg.resize(m);
+    previousIndex.resize(m);
+    moveAfter[m] = 0;  // the record's end
 
     // Moves: each moved beat goes to the midpoint of its neighbours' places after the merges and
     // splits (not their moved places), so the order of the moves does not matter.
-    const std::size_t m = nextRR.size();
-    bool anyMove = false;
-    for (std::size_t k = 1; k < m; ++k) anyMove = anyMove || moveAfter[k] != 0;
-    if (!anyMove) return;
-    std::vector<double> moved(m);
-    std::vector<IntervalOrigin> movedOrg(m);
-    for (std::size_t i = 0; i < m; ++i) {
-        const bool startMoves = moveAfter[i] != 0;      // beat i
-        const bool endMoves = moveAfter[i + 1] != 0;    // beat i+1
-        const Extended x = nextRR[i];
-        IntervalOrigin o = nextOrg[i];
-        Extended v = x;
-        if (startMoves && endMoves) {
-            v = (static_cast<Extended>(nextRR[i - 1]) + nextRR[i + 1]) / 2;
-            o = Union(Union(o, nextOrg[i - 1]), nextOrg[i + 1]);
-        } else if (startMoves) {
-            v = (static_cast<Extended>(nextRR[i - 1]) + x) / 2;
-            o = Union(o, nextOrg[i - 1]);
-        } else if (endMoves) {
-            v = (x + nextRR[i + 1]) / 2;
-            o = Union(o, nextOrg[i + 1]);
+    if (movedBeats.empty()) return;
+    // The intervals on either side of a moved beat, each once, in order; their new values from
+    // the values before any move.
+    struct NewValue {
+        std::size_t interval;
+        double value;
+        IntervalOrigin origin;
+    };
+    std::vector<NewValue> changed;
+    changed.reserve(2 * movedBeats.size());
+    std::size_t last = npos;
+    for (const std::size_t beatIndex : movedBeats) {
+        for (std::size_t i = beatIndex - 1; i <= beatIndex && i < m; ++i) {
+            if (i == last) continue;
+            last = i;
+            const bool startMoves = moveAfter[i] != 0;    // beat i
+            const bool endMoves = moveAfter[i + 1] != 0;  // beat i+1
+            const double x = nextRR[i];
+            Extended v;
+            IntervalOrigin o = nextOrg[i];
+            if (startMoves && endMoves) {
+                v = (static_cast<Extended>(nextRR[i - 1]) + nextRR[i + 1]) / 2;
+                o = Union(Union(o, nextOrg[i - 1]), nextOrg[i + 1]);
+            } else if (startMoves) {
+                v = (static_cast<Extended>(nextRR[i - 1]) + x) / 2;
+                o = Union(o, nextOrg[i - 1]);
+            } else {
+                v = (static_cast<Extended>(x) + nextRR[i + 1]) / 2;
+                o = Union(o, nextOrg[i + 1]);
+            }
+            const auto value = static_cast<double>(v);
+            // A beat moved to where it was (equal neighbours) leaves the interval as it was.
+            if (value != x) changed.push_back({i, value, o});
         }
-        moved[i] = static_cast<double>(v);
-        // A beat moved to where it was (equal neighbours) leaves the interval as it was.
-        movedOrg[i] = moved[i] == nextRR[i] ? nextOrg[i] : o;
     }
-    nextRR.swap(moved);
-    nextOrg.swap(movedOrg);
+    for (const NewValue& c : changed) {
+        nextRR[c.interval] = c.value;
+        nextOrg[c.interval] = c.origin;
+        previousIndex[c.interval] = npos;
+    }
 }
 
 // Threshold filter: each flagged interval becomes the linear interpolation, by interval number,
@@ -524,7 +845,7 @@ void CorrectByInterpolation(std::span<const double> rr, std::span<const Artefact
 
 LipponenSeries ComputeLipponenSeries(std::span<const double> rr) {
     Workspace ws;
-    ComputeSeries(rr, ws);
+    ComputeSeries(rr, ws, true);
     return std::move(ws.s);
 }
 
@@ -602,7 +923,9 @@ std::vector<Artefact> DetectStretch(std::span<const double> rr, const ArtefactOp
         DetectThreshold(rr, options.thresholdMs, out);
     } else {
         Workspace ws;
-        DetectLipponen(rr, ws, out);
+        Found found;
+        DetectLipponen(rr, ws, found);
+        out = std::move(found.artefacts);
     }
     return out;
 }
@@ -631,7 +954,9 @@ ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOpti
         c.passes = c.artefacts.empty() ? 0 : 1;
     } else {
         Workspace ws;
-        std::vector<Artefact> found;
+        Found found;
+        Found next;
+        std::vector<std::size_t> previousIndex;
         DetectLipponen(rr, ws, found);
         c.intervals.assign(rr.begin(), rr.end());
         c.origin.resize(rr.size());
@@ -643,15 +968,20 @@ ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOpti
         std::size_t previous = std::numeric_limits<std::size_t>::max();
         // Each pass corrects what it found, as long as it found fewer artefacts than the pass
         // before; the count strictly falls, so the passes end.
-        while (!found.empty() && found.size() < previous && c.passes < kMaxCorrectionPasses) {
-            previous = found.size();
-            ReclassifyForCorrection(c.intervals, ws.s, found);
-            for (const Artefact& a : found) c.artefacts.push_back({c.origin[a.interval].first, a.kind});
-            CorrectPass(c.intervals, c.origin, found, nextRR, nextOrg);
+        while (found.Size() != 0 && found.Size() < previous && c.passes < kMaxCorrectionPasses) {
+            previous = found.Size();
+            // Detection of the next pass reuses this one's decisions where nothing changed: with
+            // the facts of the flags as they were found.
+            const Found detected = found;
+            ReclassifyForCorrection(c.intervals, found);
+            for (const Artefact& a : found.artefacts) c.artefacts.push_back({c.origin[a.interval].first, a.kind});
+            const std::size_t before = c.intervals.size();
+            CorrectPass(c.intervals, c.origin, found.artefacts, nextRR, nextOrg, previousIndex);
             c.intervals.swap(nextRR);
             c.origin.swap(nextOrg);
             ++c.passes;
-            DetectLipponen(c.intervals, ws, found);
+            DetectAfterPass(c.intervals, previousIndex, before, detected, ws, next);
+            std::swap(found, next);
         }
         std::stable_sort(c.artefacts.begin(), c.artefacts.end(),
                          [](const Artefact& a, const Artefact& b) { return a.interval < b.interval; });

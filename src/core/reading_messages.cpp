@@ -76,6 +76,21 @@ std::string_view RecordFormatText(RecordFormat format) {
     return "text";
 }
 
+std::string_view ReadNoteKindText(ReadNoteKind kind) {
+    switch (kind) {
+        case ReadNoteKind::OutsideUsualRange: return "outside-usual-range";
+        case ReadNoteKind::UnitFromMedian: return "unit-from-median";
+        case ReadNoteKind::SampleRateFromHeader: return "sample-rate-from-header";
+        case ReadNoteKind::UnitFromHeader: return "unit-from-header";
+        case ReadNoteKind::RowOrder: return "row-order";
+        case ReadNoteKind::Forced: return "forced";
+        case ReadNoteKind::Gap: return "gap";
+        case ReadNoteKind::TimeColumnNotRead: return "time-column-not-read";
+        case ReadNoteKind::DeviceFormat: break;
+    }
+    return "device-format";
+}
+
 std::string_view SeparatorText(FieldSeparator separator) {
     switch (separator) {
         case FieldSeparator::Comma: return "comma";
@@ -157,7 +172,8 @@ std::string ReadProblemText(const ReadProblem& p) {
                    "--decimal-comma yes reads one number, --decimal-comma no reads two fields";
         case ReadErrorKind::BeatsNotRising:
             return std::string(p.input == InputKind::Peaks ? "peak positions" : "beat times") +
-                   " must rise, and this one is not after the one before" + q;
+                   " must rise, and this one is not after the one before" + q +
+                   " (--input intervals reads the values as intervals)";
         case ReadErrorKind::NeedSampleRate:
             return "peak positions are sample indices: give the sample rate with --sample-rate HZ";
         case ReadErrorKind::BadSampleRate:

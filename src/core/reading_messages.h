@@ -19,6 +19,8 @@ std::string_view UnitText(RRUnit unit);
 std::string_view InputKindText(InputKind input);
 /// "text", "polar-hrm", "wristband-ibi", "wristband-signal".
 std::string_view RecordFormatText(RecordFormat format);
+/// "gap", "row-order", "forced" ...: a note's kind as a word for machine-readable output.
+std::string_view ReadNoteKindText(ReadNoteKind kind);
 /// "blank", "comma", "semicolon", "tab", as --separator takes them.
 std::string_view SeparatorText(FieldSeparator separator);
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <new>
 #include <utility>
 
+#include "analysis.h"
+#include "data_lines.h"
 #include "decimal_value.h"
 #include "device_formats.h"
 #include "extended.h"
@@ -16,10 +19,17 @@
 #include "record_checks.h"
 #include "record_layout.h"
 #include "text_safety.h"
+#include "worker_pool.h"
 
 namespace kest {
 
 namespace {
+
+// A record is read on several threads from this size on; its first kLayoutBytes (whole lines)
+// are read first, to find the layout; each piece of the rest is at least kMinPieceBytes long.
+constexpr std::size_t kPiecesFrom = std::size_t{1} << 18;
+constexpr std::size_t kLayoutBytes = std::size_t{1} << 16;
+constexpr std::size_t kMinPieceBytes = std::size_t{1} << 15;
 
 std::string WhatText(const std::string& file, std::size_t line, const std::string& message) {
     std::string s = file;
@@ -31,30 +41,6 @@ std::string WhatText(const std::string& file, std::size_t line, const std::strin
     s += message;
     return s;
 }
-
-struct PendingWarning {
-    std::size_t line;
-    std::size_t index;
-};
-
-// Out-of-range values under one reading of the unit: the first kMaxWarnings and the count.
-struct WarningList {
-    std::vector<PendingWarning> first;
-    std::size_t count = 0;
-    void Add(std::size_t line, std::size_t index) {
-        if (first.size() < kMaxWarnings) {
-            first.push_back({line, index});
-        }
-        ++count;
-    }
-};
-
-// The exact ms value of a value ScaleToMs cannot recover (exponent or long digit strings).
-struct ScaledValue {
-    std::size_t index;
-    std::size_t line;
-    double ms;  // +inf when d*1000 is beyond a double
-};
 
 // The header line that names the columns.
 struct ColumnHeader {
@@ -103,8 +89,8 @@ public:
     // Room for about this many values, so that a long record is not copied as it grows.
     void Reserve(std::size_t values) {
         try {
-            series_.intervals.reserve(values);
-            series_.lines.reserve(values);
+            run_.values.reserve(values);
+            run_.lines.reserve(values);
         } catch (const std::bad_alloc&) {
             // An estimate too large for the address space: grow as the values come instead.
         }
@@ -114,17 +100,56 @@ public:
     // unfinished last line, is to be given again with what follows; when atEnd it is read too.
     std::size_t Feed(const char* data, std::size_t size, bool atEnd) {
         const ScanResult r = ScanLines(data, size, atEnd, kMaxLineLength, [this](std::string_view l) { Line(l); });
-        if (r.stop == ScanStop::LineTooLong) {
-            ReadProblem p = Problem(ReadErrorKind::LineTooLong, line_ + 1);
-            p.count = kMaxLineLength;
-            Fail(std::move(p));
-        }
-        if (r.stop == ScanStop::BinaryContent) {
-            ReadProblem p = Problem(ReadErrorKind::BinaryContent, line_ + 1);
-            p.count = r.byte;
-            Fail(std::move(p));
-        }
+        CheckScan(r, line_);
         return r.used;
+    }
+
+    // Whether the lines from here on are data lines, each read on its own under the layout.
+    bool DataLinesAhead() const { return stage_ == Stage::Data && !hrmData_ && !pendingFirst_; }
+
+    // Reads `text`, the rest of the record (whole lines, and an unfinished last one), when
+    // DataLinesAhead: cut at line ends into pieces read on up to `threads` threads, each into a
+    // run of its own, joined in order. The values, warnings and the first error are those of Feed.
+    void FeedPieces(std::string_view text, unsigned threads) {
+        const std::size_t wanted = threads == 0 ? AvailableCpus() : threads;
+        const std::size_t pieces = std::clamp<std::size_t>(text.size() / kMinPieceBytes, 1, wanted);
+        // Piece k starts after the first line end at or after size * k / pieces.
+        std::vector<std::size_t> start(pieces + 1, text.size());
+        start[0] = 0;
+        for (std::size_t k = 1; k < pieces; ++k) {
+            const std::size_t at = text.find('\n', std::max(start[k - 1], text.size() * k / pieces));
+            start[k] = at == std::string_view::npos ? text.size() : at + 1;
+        }
+        // The first line of each piece: a CR LF counts once, a lone CR ends a line too.
+        std::vector<std::size_t> firstLine(pieces + 1, line_ + 1);
+        for (std::size_t k = 0; k < pieces; ++k) {
+            firstLine[k + 1] = firstLine[k] + LineEnds(text.substr(start[k], start[k + 1] - start[k]));
+        }
+        std::vector<ValueRun> runs(pieces);
+        std::vector<std::size_t> lines(pieces, 0);
+        // The first error in file order is the one to report: each piece keeps its own.
+        std::vector<std::exception_ptr> failures(pieces);
+        RunTasks(pieces, static_cast<unsigned>(pieces), [&](std::size_t k) {
+            try {
+                DataLineReader reader(source_, layout_);
+                std::size_t number = firstLine[k];
+                const std::string_view piece = text.substr(start[k], start[k + 1] - start[k]);
+                const ScanResult r = ScanLines(piece.data(), piece.size(), k + 1 == pieces, kMaxLineLength,
+                                               [&](std::string_view line) {
+                                                   CheckLineCount(number);
+                                                   reader.Line(line, number++, runs[k]);
+                                               });
+                lines[k] = number - firstLine[k];
+                CheckScan(r, number - 1);
+            } catch (...) {
+                failures[k] = std::current_exception();
+            }
+        });
+        for (std::size_t k = 0; k < pieces; ++k) {
+            if (failures[k]) std::rethrow_exception(failures[k]);
+            run_.Append(std::move(runs[k]));
+            line_ += lines[k];
+        }
     }
 
     RRSeries Finish() {
@@ -133,20 +158,26 @@ public:
         }
         RRSeries& s = series_;
         s.lineCount = line_;
+        s.intervals = std::move(run_.values);
+        s.lines = std::move(run_.lines);
+        s.emptyLines += run_.emptyLines;
+        s.commentLines += run_.commentLines;
+        s.decimalComma = run_.commaValues != 0;
+        s.lastDataLine = s.lines.empty() ? 0 : s.lines.back();
         if (s.format == RecordFormat::PolarHrm && stage_ != Stage::Data && stage_ != Stage::After) {
             Fail(Problem(ReadErrorKind::HrmWithoutData, 0));
         }
         const std::size_t n = s.intervals.size();
         if (n == 0) {
-            ReadProblem p = Problem(ReadErrorKind::NoValues, 0, s.headers.empty() ? std::string() : s.headers.front());
+            ReadProblem p = Problem(ReadErrorKind::NoValues, 0);
             p.count = s.headerLines;
-            p.text = s.headers.empty() ? std::string() : s.headers.front();
+            p.text = s.headers.empty() ? std::string() : s.headers.front();  // already made safe
             Fail(std::move(p));
         }
         if (s.firstDataLine == 0) {
             s.firstDataLine = s.lines.front();  // an HRM file's first line of [HRData] data
         }
-        if (commaUndecided_ && commaValues_ == n) {
+        if (commaUndecided_ && run_.commaValues == n) {
             ReadProblem p = Problem(ReadErrorKind::AmbiguousComma, s.firstDataLine);
             p.text = firstDataText_;
             Fail(std::move(p));
@@ -168,8 +199,8 @@ private:
         p.kind = kind;
         p.line = line;
         p.text = SafeText(text, kMaxQuotedText);
-        p.separator = separator_;
-        p.rowOrder = rowOrder_;
+        p.separator = layout_.separator;
+        p.rowOrder = layout_.rowOrder;
         p.input = options_.input;
         return p;
     }
@@ -178,33 +209,60 @@ private:
 
     // --- Lines --------------------------------------------------------------------------------
 
-    void Line(std::string_view line) {
-        ++line_;
-        if (line_ > std::numeric_limits<std::uint32_t>::max()) {
-            ReadProblem p = Problem(ReadErrorKind::TooManyLines, line_);
+    // A scan that stopped before the end of its text: at the line after `lastLine`.
+    void CheckScan(const ScanResult& r, std::size_t lastLine) const {
+        if (r.stop == ScanStop::LineTooLong) {
+            ReadProblem p = Problem(ReadErrorKind::LineTooLong, lastLine + 1);
+            p.count = kMaxLineLength;
+            Fail(std::move(p));
+        }
+        if (r.stop == ScanStop::BinaryContent) {
+            ReadProblem p = Problem(ReadErrorKind::BinaryContent, lastLine + 1);
+            p.count = r.byte;
+            Fail(std::move(p));
+        }
+    }
+
+    void CheckLineCount(std::size_t line) const {
+        if (line > std::numeric_limits<std::uint32_t>::max()) {
+            ReadProblem p = Problem(ReadErrorKind::TooManyLines, line);
             p.count = std::numeric_limits<std::uint32_t>::max();
             Fail(std::move(p));
+        }
+    }
+
+    // Line ends in whole lines of text: LF, CR LF (once) and a lone CR.
+    static std::size_t LineEnds(std::string_view text) {
+        std::size_t ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
+            ends += at + 1 == text.size() || text[at + 1] != '\n' ? 1 : 0;
+        }
+        return ends;
+    }
+
+    void Line(std::string_view line) {
+        ++line_;
+        CheckLineCount(line_);
+        if (stage_ == Stage::Data && !hrmData_) {
+            data_.Line(line, line_, run_);  // the data lines: each on its own under the layout
+            return;
         }
         if (line_ == 1 && line.starts_with("\xEF\xBB\xBF")) {
             line.remove_prefix(3);
         }
         line = TrimBlanks(line);
-        double plain = 0;
-        if (oneColumn_ && ParsePlainDecimal(line, plain)) {
-            StorePlain(plain);  // the usual line: one plain number
-        } else if (line.empty()) {
+        if (line.empty()) {
             ++series_.emptyLines;
         } else if (line.front() == '#') {
             ++series_.commentLines;
         } else {
             switch (stage_) {
-                case Stage::Data:
-                    if (series_.format == RecordFormat::PolarHrm && line.front() == '[') {
-                        stage_ = Stage::After;  // the section after [HRData]
-                        oneColumn_ = false;
+                case Stage::Data:  // of an HRM file: until the next section
+                    if (line.front() == '[') {
+                        stage_ = Stage::After;
                         HeaderText(line);
                     } else {
-                        DataLine(line);
+                        data_.DataLine(line, line_, run_);
                     }
                     break;
                 case Stage::Prologue:
@@ -287,6 +345,10 @@ private:
                 Fail(std::move(p));
             }
             FlushPending();
+            if (stage_ == Stage::Data) {
+                data_.DataLine(line, line_, run_);  // the held line was the first data line
+                return;
+            }
         }
         LineBeforeData(line);
     }
@@ -345,12 +407,13 @@ private:
         }
         // One R-R interval in ms per line, in the first field.
         stage_ = Stage::Data;
-        separator_ = FieldSeparator::Blank;
-        column_ = 1;
-        oneColumn_ = true;
         if (unit_ == RRUnit::Auto) {
             unit_ = RRUnit::Milliseconds;
         }
+        layout_.separator = FieldSeparator::Blank;
+        layout_.column = 1;
+        layout_.input = options_.input;
+        layout_.unit = unit_;
         Note({.kind = ReadNoteKind::DeviceFormat, .format = RecordFormat::PolarHrm});
         hrmData_ = true;
         // The first value's line is known when it comes (Finish).
@@ -579,208 +642,27 @@ private:
         }
         s.column = column_;
         s.timeColumn = timeColumn_;
-        fieldsLimit_ = headerDecides_ && !options_.column ? headerFields : (rowOrder_ || options_.column ? 0 : count);
-        oneColumn_ = count <= 1 && column_ == 1 && !rowOrder_ && timeColumn_ == 0;
+        DataLayout& l = layout_;
+        l.separator = separator_;
+        l.column = column_;
+        l.columnName = s.columnName;
+        l.rowOrder = rowOrder_;
+        l.fieldsLimit = headerDecides_ && !options_.column ? headerFields : (rowOrder_ || options_.column ? 0 : count);
+        l.headerLine = headerDecides_ && !options_.column ? header_->line : 0;
+        l.oneColumn = count <= 1 && column_ == 1 && !rowOrder_ && timeColumn_ == 0;
         if (options_.decimalComma) {
-            commaAllowed_ = *options_.decimalComma && separator_ != FieldSeparator::Comma;
+            l.commaAllowed = *options_.decimalComma && separator_ != FieldSeparator::Comma;
         } else {
-            commaAllowed_ = separator_ == FieldSeparator::Semicolon || separator_ == FieldSeparator::Tab ||
-                            ls.commaInFields;
+            l.commaAllowed = separator_ == FieldSeparator::Semicolon || separator_ == FieldSeparator::Tab ||
+                             ls.commaInFields;
         }
+        l.loneCommaAllowed = options_.decimalComma != false;
+        l.timeColumn = timeColumn_;
+        l.input = options_.input;
+        l.unit = unit_;
         s.firstDataLine = line_;
         stage_ = Stage::Data;
-        DataLine(line);
-    }
-
-    // --- Data lines (the hot path) ------------------------------------------------------------
-
-    void DataLine(std::string_view line) {
-        if (rowOrder_) {
-            FieldCursor fields(line, separator_);
-            std::string_view f;
-            for (std::size_t k = 1; fields.Next(f); ++k) {
-                if (!f.empty()) {
-                    Value(f, k, commaAllowed_);
-                }
-            }
-            return;
-        }
-        std::string_view field;
-        const std::size_t got = PickField(line, separator_, column_, field);
-        if (got < column_) {
-            if (got == 0) {
-                ++series_.emptyLines;  // only separators
-                return;
-            }
-            ReadProblem p = Problem(ReadErrorKind::NoSuchColumn, line_, line);
-            p.column = column_;
-            p.count = got;
-            Fail(std::move(p));
-        }
-        // A one-value line may hold a decimal comma where blanks would separate its fields.
-        const bool commaAllowed = commaAllowed_ || (separator_ == FieldSeparator::Blank &&
-                                                    options_.decimalComma != false && !HasBlank(line));
-        double plain = 0;
-        if (ParsePlainDecimal(field, plain)) {
-            Store(plain, true, field);
-        } else {
-            Value(field, column_, commaAllowed);  // the value first, so that words read as "not a number"
-        }
-        if (fieldsLimit_ != 0 && !hrmData_) {
-            CheckFieldCount(line);
-        }
-        if (timeColumn_ != 0) {
-            Time(line);
-        }
-    }
-
-    static bool HasBlank(std::string_view line) {
-        return std::any_of(line.begin(), line.end(), [](char c) { return IsBlank(c); });
-    }
-
-    // A row with more fields than the header names, or than the first data line had.
-    void CheckFieldCount(std::string_view line) {
-        if (fieldsLimit_ == 1 && separator_ == FieldSeparator::Blank && !HasBlank(line)) {
-            return;
-        }
-        if (separator_ != FieldSeparator::Blank && line.find('"') == std::string_view::npos &&
-            static_cast<std::size_t>(std::count(line.begin(), line.end(), SeparatorChar(separator_))) < fieldsLimit_) {
-            return;
-        }
-        const std::size_t count = CountFields(line, separator_);
-        if (count <= fieldsLimit_) {
-            return;
-        }
-        if (headerDecides_) {
-            ReadProblem p = Problem(ReadErrorKind::RowDoesNotFitHeader, line_, line);
-            p.count = count;
-            p.expected = fieldsLimit_;
-            p.otherLine = header_->line;
-            Fail(std::move(p));
-        }
-        ReadProblem p = Problem(ReadErrorKind::ColumnsChanged, line_, line);
-        p.count = count;
-        p.expected = fieldsLimit_;
-        Fail(std::move(p));
-    }
-
-    // The time column's value of a data line, in its own unit (s or ms) or as a clock time.
-    void Time(std::string_view line) {
-        if (!timesOk_) {
-            return;
-        }
-        std::string_view field;
-        double t = 0;
-        bool ok = PickField(line, separator_, timeColumn_, field) == timeColumn_;
-        if (ok) {
-            field = Unquote(field, quoteBuf_);
-            DecimalValue v;
-            if (ParseNumber(field, commaAllowed_, v, buf_) == NumberStatus::Ok) {
-                t = v.value;
-            } else if (const std::optional<double> c = ClockSeconds(field)) {
-                t = *c;
-                if (timeUnit_ == RRUnit::Auto) {
-                    timeUnit_ = RRUnit::Seconds;
-                }
-                if (!times_.empty() && t < times_.back() - 43200) {
-                    t += 86400;  // past midnight
-                }
-            } else {
-                ok = false;
-            }
-        }
-        if (!ok) {
-            timesOk_ = false;
-            times_.clear();
-            Note({.kind = ReadNoteKind::TimeColumnNotRead, .line = line_, .column = timeColumn_,
-                  .text = SafeText(field, kMaxQuotedText)});
-            return;
-        }
-        times_.push_back(t);
-    }
-
-    void Value(std::string_view rawField, std::size_t column, bool commaAllowed) {
-        const std::string_view field = Unquote(rawField, quoteBuf_);
-        DecimalValue v;
-        const NumberStatus status = ParseNumber(field, commaAllowed, v, buf_);
-        if (status != NumberStatus::Ok) {
-            static constexpr ReadErrorKind kKinds[] = {ReadErrorKind::NotANumber, ReadErrorKind::EmptyField,
-                                                       ReadErrorKind::NotANumber, ReadErrorKind::DecimalCommaNotRead,
-                                                       ReadErrorKind::NotFinite, ReadErrorKind::BeyondDouble};
-            ReadProblem p = Problem(kKinds[static_cast<int>(status)], line_, field);
-            p.column = column;
-            p.name = series_.columnName;
-            Fail(std::move(p));
-        }
-        if (options_.input == InputKind::Intervals && v.value <= 0) {
-            ReadProblem p = Problem(v.value == 0 ? ReadErrorKind::ZeroInterval : ReadErrorKind::NegativeInterval,
-                                    line_, field);
-            p.column = column;
-            Fail(std::move(p));
-        }
-        commaValues_ += v.decimalComma ? 1 : 0;
-        series_.decimalComma = series_.decimalComma || v.decimalComma;
-        Store(v.value, v.simple, field);
-    }
-
-    // Store for a plain decimal, inlined in the loop over the lines.
-    [[gnu::always_inline]] void StorePlain(double value) {
-        RRSeries& s = series_;
-        const std::size_t index = s.intervals.size();
-        s.intervals.push_back(value);
-        s.lines.push_back(static_cast<std::uint32_t>(line_));
-        s.lastDataLine = line_;
-        if (value < 10) {
-            ++belowTen_;
-            maxBelowTen_ = std::max(maxBelowTen_, value);
-        } else {
-            minFromTen_ = std::min(minFromTen_, value);
-        }
-        if (options_.input == InputKind::Intervals) {
-            if (unit_ != RRUnit::Seconds && (value < kUsualMinRR || value > kUsualMaxRR)) {
-                msWarnings_.Add(line_, index);
-            }
-            if (unit_ != RRUnit::Milliseconds && (value < kUsualMinRR / 1000 || value > kUsualMaxRR / 1000)) {
-                secondsWarnings_.Add(line_, index);
-            }
-        }
-    }
-
-    // Adds a value read from `field` on the current line.
-    void Store(double value, bool simple, std::string_view field) {
-        RRSeries& s = series_;
-        const std::size_t index = s.intervals.size();
-        s.intervals.push_back(value);
-        s.lines.push_back(static_cast<std::uint32_t>(line_));
-        s.lastDataLine = line_;
-
-        // The median rule needs only how many values lie below 10 and the two values around 10.
-        if (value < 10) {
-            ++belowTen_;
-            maxBelowTen_ = std::max(maxBelowTen_, value);
-        } else {
-            minFromTen_ = std::min(minFromTen_, value);
-        }
-
-        // Warnings under both readings of the unit; Finish keeps the one that applies.
-        const bool intervals = options_.input == InputKind::Intervals;
-        if (intervals && unit_ != RRUnit::Seconds && (value < kUsualMinRR || value > kUsualMaxRR)) {
-            msWarnings_.Add(line_, index);
-        }
-        if (unit_ != RRUnit::Milliseconds) {
-            bool outside = false;
-            if (simple) {
-                // Exact: x compares with 0.25 and 2.5 as the decimal it came from does.
-                outside = value < kUsualMinRR / 1000 || value > kUsualMaxRR / 1000;
-            } else {
-                const double ms = ScaleTextToMs(Unquote(field, quoteBuf_));
-                scaled_.push_back({index, line_, ms});
-                outside = ms < kUsualMinRR || ms > kUsualMaxRR;
-            }
-            if (outside && intervals) {
-                secondsWarnings_.Add(line_, index);
-            }
-        }
+        data_.DataLine(line, line_, run_);
     }
 
     // --- The end ------------------------------------------------------------------------------
@@ -789,25 +671,26 @@ private:
         const std::size_t n = series_.intervals.size();
         const std::size_t h = n / 2;
         if (n % 2 == 1) {
-            return belowTen_ > h;  // the middle value is below 10
+            return run_.belowTen > h;  // the middle value is below 10
         }
-        if (belowTen_ != h) {
-            return belowTen_ > h;
+        if (run_.belowTen != h) {
+            return run_.belowTen > h;
         }
         // The middle pair straddles 10: their mean, as the median takes it.
-        return static_cast<double>((static_cast<Extended>(maxBelowTen_) + minFromTen_) / 2) < 10;
+        return static_cast<double>((static_cast<Extended>(run_.maxBelowTen) + run_.minFromTen) / 2) < 10;
     }
 
     // The values in s scaled to ms, exactly in decimal.
     void ScaleSecondsToMs() {
         RRSeries& s = series_;
-        std::size_t next = 0;  // scaled_ is in index order
+        const std::vector<ScaledValue>& scaled = run_.scaled;
+        std::size_t next = 0;  // in index order
         for (std::size_t i = 0; i < s.intervals.size(); ++i) {
-            if (next < scaled_.size() && scaled_[next].index == i) {
-                if (std::isinf(scaled_[next].ms)) {
-                    Fail(Problem(ReadErrorKind::BeyondDoubleInMs, scaled_[next].line, FormatShortest(s.intervals[i])));
+            if (next < scaled.size() && scaled[next].index == i) {
+                if (std::isinf(scaled[next].ms)) {
+                    Fail(Problem(ReadErrorKind::BeyondDoubleInMs, scaled[next].line, FormatShortest(s.intervals[i])));
                 }
-                s.intervals[i] = scaled_[next].ms;
+                s.intervals[i] = scaled[next].ms;
                 ++next;
             } else {
                 s.intervals[i] = ScaleToMs(s.intervals[i]);
@@ -870,7 +753,7 @@ private:
             }
         }
         s.unit = unit;
-        const WarningList& w = unit == RRUnit::Seconds ? secondsWarnings_ : msWarnings_;
+        const WarningList& w = unit == RRUnit::Seconds ? run_.secondsWarnings : run_.msWarnings;
         CheckNotRising(unit);
         CheckPlausible(w.count, s.intervals, unit);
         if (unit == RRUnit::Seconds) {
@@ -878,7 +761,7 @@ private:
         }
         s.warningCount = w.count;
         s.warnings.reserve(w.first.size());
-        for (const PendingWarning& p : w.first) {
+        for (const WarningList::Entry& p : w.first) {
             const ReadNote note{.kind = ReadNoteKind::OutsideUsualRange, .line = p.line, .value = s.intervals[p.index]};
             s.warnings.push_back({p.line, ReadNoteText(note), s.intervals[p.index]});
         }
@@ -956,19 +839,27 @@ private:
 
     void FinishGaps() {
         RRSeries& s = series_;
-        if (timeColumn_ == 0 || !timesOk_ || times_.size() != s.intervals.size() ||
-            options_.input != InputKind::Intervals) {
+        if (timeColumn_ == 0 || options_.input != InputKind::Intervals) {
             return;
         }
-        const std::optional<double> scale = TimeScaleToMs(times_, s.intervals, timeUnit_);
+        if (!run_.timesOk) {
+            Note({.kind = ReadNoteKind::TimeColumnNotRead, .line = run_.badTimeLine, .column = timeColumn_,
+                  .text = run_.badTimeText});
+            return;
+        }
+        const RRUnit unit = run_.clockTimes && timeUnit_ == RRUnit::Auto ? RRUnit::Seconds : timeUnit_;
+        std::vector<double>& times = run_.times;
+        const std::optional<double> scale = times.size() == s.intervals.size()
+                                                ? TimeScaleToMs(times, s.intervals, unit)
+                                                : std::nullopt;
         if (!scale) {
             Note({.kind = ReadNoteKind::TimeColumnNotRead, .line = s.firstDataLine, .column = timeColumn_});
             return;
         }
-        for (double& t : times_) {
+        for (double& t : times) {
             t *= *scale;
         }
-        s.gaps = FindGaps(times_, s.intervals, s.lines);
+        s.gaps = FindGaps(times, s.intervals, s.lines);
         for (const RecordGap& g : s.gaps) {
             Note({.kind = ReadNoteKind::Gap, .line = g.line, .count = g.before, .value = g.seconds});
         }
@@ -994,29 +885,18 @@ private:
     RRUnit unit_ = RRUnit::Auto;
 
     // The layout of the data lines.
+    // How the first data line was read; the data lines then follow layout_.
     FieldSeparator separator_ = FieldSeparator::Blank;
     std::size_t column_ = 1;
-    bool oneColumn_ = false;   // every line holds one value: the fast path
-    bool rowOrder_ = false;    // every number of every line, in row order
+    bool rowOrder_ = false;
     bool headerDecides_ = false;
-    std::size_t fieldsLimit_ = 0;  // most fields a data line may have; 0 = no limit
-    bool commaAllowed_ = false;
     bool commaUndecided_ = false;
-    std::size_t commaValues_ = 0;
     std::string firstDataText_;
     std::size_t timeColumn_ = 0;
     RRUnit timeUnit_ = RRUnit::Auto;
-    bool timesOk_ = true;
-    std::vector<double> times_;
-
-    std::string buf_;
-    std::string quoteBuf_;
-    std::size_t belowTen_ = 0;
-    double maxBelowTen_ = 0;
-    double minFromTen_ = std::numeric_limits<double>::infinity();
-    WarningList msWarnings_;
-    WarningList secondsWarnings_;
-    std::vector<ScaledValue> scaled_;
+    DataLayout layout_;
+    DataLineReader data_{source_, layout_};
+    ValueRun run_;
 };
 
 // The number of lines of a text of totalSize bytes, judged from a sample of its start, with a
@@ -1040,20 +920,70 @@ RRReadError::RRReadError(std::string file, ReadProblem problem)
       problem_(std::move(problem)),
       message_(ReadProblemText(problem_)) {}
 
+namespace {
+
+// Feeds `reader` the start of a large text, up to kLayoutBytes, and the rest in pieces on several
+// threads if the layout is known by then; returns the bytes used (all of them when it went on to
+// the pieces, or those of the complete lines read).
+std::size_t FeedLayoutThenPieces(Reader& reader, std::string_view text, bool atEnd, unsigned threads) {
+    const bool whole = text.size() <= kLayoutBytes;
+    const std::size_t used = reader.Feed(text.data(), whole ? text.size() : kLayoutBytes, atEnd && whole);
+    if (whole || !reader.DataLinesAhead()) {
+        return used;
+    }
+    reader.FeedPieces(text.substr(used), threads);
+    return text.size();
+}
+
+}  // namespace
+
 RRSeries ReadRRText(std::string_view text, std::string_view source, const ReadOptions& options) {
     Reader reader(source, options);
     reader.Reserve(EstimateLines(text.substr(0, kSampleBytes), text.size()));
-    reader.Feed(text.data(), text.size(), true);
+    std::size_t used = 0;
+    if (options.threads != 1 && text.size() >= kPiecesFrom) {
+        used = FeedLayoutThenPieces(reader, text, true, options.threads);
+    }
+    if (used < text.size()) {
+        reader.Feed(text.data() + used, text.size() - used, true);
+    }
     return reader.Finish();
 }
 
 RRSeries ReadRRFile(const std::string& path, const ReadOptions& options) {
     const std::string source = path == "-" ? std::string(kStdinName) : path;
     Reader reader(source, options);
+    // A large file's data lines are gathered once its first lines have shown the layout, and
+    // read in pieces at its end.
+    bool pieces = false;
+    bool layoutRead = false;
+    std::string rest;
     ReadFileInPieces(
         path, source, kMaxLineLength,
-        [&](std::string_view first, std::size_t size) { reader.Reserve(EstimateLines(first, size)); },
-        [&](const char* data, std::size_t size, bool atEnd) { return reader.Feed(data, size, atEnd); });
+        [&](std::string_view first, std::size_t size) {
+            reader.Reserve(EstimateLines(first, size));
+            pieces = options.threads != 1 && size >= kPiecesFrom;
+        },
+        [&](const char* data, std::size_t size, bool atEnd) -> std::size_t {
+            if (!pieces) {
+                return reader.Feed(data, size, atEnd);
+            }
+            if (!layoutRead) {
+                layoutRead = true;
+                const std::size_t used = reader.Feed(data, std::min(size, kLayoutBytes), atEnd && size <= kLayoutBytes);
+                if (!reader.DataLinesAhead()) {
+                    pieces = false;
+                    return used + reader.Feed(data + used, size - used, atEnd);
+                }
+                rest.assign(data + used, size - used);
+            } else {
+                rest.append(data, size);
+            }
+            if (atEnd) {
+                reader.FeedPieces(rest, options.threads);
+            }
+            return size;
+        });
     return reader.Finish();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <span>
 #include <vector>
 
 #include "time_domain.h"
@@ -30,6 +31,108 @@ public:
 
 private:
     std::vector<std::int64_t> t_;
+};
+
+constexpr std::size_t LowBit(std::size_t i) { return i & (~i + 1); }
+
+// Counts of (y, z) rank pairs, 0 <= y, z < distinct, as pairs are added and removed, summed over
+// rectangles of ranks. A Fenwick tree over y whose nodes hold counts by z: dense rows when the
+// ranks are few (a rectangle is a few contiguous row sums), else for each node only the z that
+// will ever reach it, sorted, under a Fenwick tree of their own (the pairs are known in advance).
+class RankPairCounts {
+public:
+    RankPairCounts(std::size_t distinct, std::span<const std::uint32_t> ys, std::span<const std::uint32_t> zs)
+        : distinct_(distinct), dense_(distinct <= kMaxTableValues) {
+        while ((std::size_t{1} << levels_) <= distinct) ++levels_;
+        if (dense_) {
+            rows_.assign((distinct + 1) * distinct, 0);
+            return;
+        }
+        begin_.assign(distinct + 2, 0);
+        for (const std::uint32_t y : ys) {
+            for (std::size_t node = y + std::size_t{1}; node <= distinct; node += LowBit(node)) ++begin_[node + 1];
+        }
+        for (std::size_t node = 0; node <= distinct; ++node) begin_[node + 1] += begin_[node];
+        keys_.resize(begin_[distinct + 1]);
+        std::vector<std::size_t> fill(begin_.begin(), begin_.end() - 1);
+        for (std::size_t k = 0; k < ys.size(); ++k) {
+            for (std::size_t node = ys[k] + std::size_t{1}; node <= distinct; node += LowBit(node)) {
+                keys_[fill[node]++] = zs[k];
+            }
+        }
+        length_.assign(distinct + 1, 0);
+        for (std::size_t node = 1; node <= distinct; ++node) {
+            const auto first = keys_.begin() + static_cast<std::ptrdiff_t>(begin_[node]);
+            const auto last = keys_.begin() + static_cast<std::ptrdiff_t>(begin_[node + 1]);
+            std::sort(first, last);
+            length_[node] = static_cast<std::size_t>(std::unique(first, last) - first);
+        }
+        // Node `node`'s tree at counts_[begin_[node] + node + 1 ..]: one slot more per node than
+        // its keys, for the 1-based indexing.
+        counts_.assign(keys_.size() + distinct + 1, 0);
+    }
+
+    void Add(std::size_t y, std::size_t z, std::int32_t v) {
+        for (std::size_t node = y + 1; node <= distinct_; node += LowBit(node)) {
+            if (dense_) {
+                rows_[node * distinct_ + z] += v;
+                continue;
+            }
+            const std::uint32_t* keys = keys_.data() + begin_[node];
+            std::int32_t* bit = counts_.data() + begin_[node] + node;
+            const std::size_t n = length_[node];
+            for (std::size_t k = static_cast<std::size_t>(std::lower_bound(keys, keys + n, z) - keys) + 1; k <= n;
+                 k += LowBit(k)) {
+                bit[k] += v;
+            }
+        }
+    }
+
+    /// Pairs with y in yFrom..yTo and z in zFrom..zTo.
+    std::int64_t Count(std::size_t yFrom, std::size_t yTo, std::size_t zFrom, std::size_t zTo) const {
+        return Prefix(yTo + 1, zFrom, zTo) - Prefix(yFrom, zFrom, zTo);
+    }
+
+    /// A measure of the work of Count over `cols` z ranks, in candidate comparisons.
+    std::size_t QueryCost(std::size_t cols) const {
+        return dense_ ? levels_ * cols / 2 : levels_ * levels_ * 4;
+    }
+
+private:
+    // Pairs with y in 0..y-1 and z in zFrom..zTo.
+    std::int64_t Prefix(std::size_t y, std::size_t zFrom, std::size_t zTo) const {
+        std::int64_t sum = 0;
+        for (std::size_t node = y; node > 0; node -= LowBit(node)) {
+            if (dense_) {
+                const std::int32_t* row = rows_.data() + node * distinct_;
+                std::int32_t rowSum = 0;
+                for (std::size_t z = zFrom; z <= zTo; ++z) rowSum += row[z];
+                sum += rowSum;
+                continue;
+            }
+            const std::uint32_t* keys = keys_.data() + begin_[node];
+            const std::int32_t* bit = counts_.data() + begin_[node] + node;
+            const std::size_t n = length_[node];
+            const auto below = [&](std::size_t k) {
+                std::int64_t s = 0;
+                for (; k > 0; k -= LowBit(k)) s += bit[k];
+                return s;
+            };
+            const auto from = static_cast<std::size_t>(std::lower_bound(keys, keys + n, zFrom) - keys);
+            const auto to = static_cast<std::size_t>(std::upper_bound(keys, keys + n, zTo) - keys);
+            sum += below(to) - below(from);
+        }
+        return sum;
+    }
+
+    std::size_t distinct_;
+    bool dense_;
+    std::size_t levels_ = 1;
+    std::vector<std::int32_t> rows_;     // dense: row per node, a count per z
+    std::vector<std::size_t> begin_;     // sparse: where each node's keys start
+    std::vector<std::size_t> length_;    // sparse: each node's distinct keys
+    std::vector<std::uint32_t> keys_;    // sparse: each node's z, sorted
+    std::vector<std::int32_t> counts_;   // sparse: each node's Fenwick tree over its keys
 };
 
 }  // namespace
@@ -68,26 +171,13 @@ TemplateMatches CountTemplateMatches(std::span<const double> x, double r) {
     std::vector<std::uint32_t> order(count);
     for (std::size_t i = 0; i < count; ++i) order[start[rank[i]]++] = static_cast<std::uint32_t>(i);
 
-    // The length-3 count table: a Fenwick tree over the second value's rank whose nodes are rows
-    // of counts by the third value's rank, so a rectangle of ranks is a few row sums.
-    const bool table = distinct <= kMaxTableValues;
-    std::vector<std::int32_t> rows(table ? (distinct + 1) * distinct : 0, 0);
-    const auto tableAdd = [&](std::size_t y, std::size_t z, std::int32_t v) {
-        for (++y; y <= distinct; y += y & (~y + 1)) rows[y * distinct + z] += v;
-    };
-    // Counts at second ranks 0..y-1 and third ranks zFrom..zTo.
-    const auto tablePrefix = [&](std::size_t y, std::size_t zFrom, std::size_t zTo) {
-        std::int64_t sum = 0;
-        for (; y > 0; y -= y & (~y + 1)) {
-            const std::int32_t* row = rows.data() + y * distinct;
-            std::int32_t rowSum = 0;
-            for (std::size_t z = zFrom; z <= zTo; ++z) rowSum += row[z];
-            sum += rowSum;
-        }
-        return sum;
-    };
-    std::size_t levels = 1;
-    while ((std::size_t{1} << levels) <= distinct) ++levels;
+    // The length-3 counts: (second, third) rank pairs of the candidates.
+    std::vector<std::uint32_t> seconds(count), thirds(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        seconds[i] = rank[i + 1];
+        thirds[i] = rank[i + 2];
+    }
+    RankPairCounts pairs(distinct, seconds, thirds);
 
     Fenwick second(distinct);
     std::size_t front = 0;
@@ -98,16 +188,13 @@ TemplateMatches CountTemplateMatches(std::span<const double> x, double r) {
         for (; rank[order[front]] < lo[r0]; ++front) {
             const std::uint32_t j = order[front];
             second.Add(rank[j + 1], -1);
-            if (table) tableAdd(rank[j + 1], rank[j + 2], -1);
+            pairs.Add(rank[j + 1], rank[j + 2], -1);
         }
         result.m += static_cast<std::uint64_t>(second.Prefix(hi[r1] + std::size_t{1}) - second.Prefix(lo[r1]));
-        // Length 3: row sums of the table, or a scan of the candidates, whichever is less work;
-        // both count the same pairs.
-        const std::size_t cols = hi[r2] - lo[r2] + std::size_t{1};
-        if (table && levels * cols <= 2 * (q - front)) {
-            const std::int64_t within = tablePrefix(hi[r1] + std::size_t{1}, lo[r2], hi[r2]) -
-                                        tablePrefix(lo[r1], lo[r2], hi[r2]);
-            result.mPlus1 += static_cast<std::uint64_t>(within);
+        // Length 3: the rectangle of the counts, or a scan of the candidates, whichever is less
+        // work; both count the same pairs.
+        if (pairs.QueryCost(hi[r2] - lo[r2] + std::size_t{1}) <= q - front) {
+            result.mPlus1 += static_cast<std::uint64_t>(pairs.Count(lo[r1], hi[r1], lo[r2], hi[r2]));
         } else {
             for (std::size_t p = front; p < q; ++p) {
                 const std::uint32_t j = order[p];
@@ -115,7 +202,7 @@ TemplateMatches CountTemplateMatches(std::span<const double> x, double r) {
             }
         }
         second.Add(r1, 1);
-        if (table) tableAdd(r1, r2, 1);
+        pairs.Add(r1, r2, 1);
     }
     return result;
 }

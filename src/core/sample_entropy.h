@@ -21,10 +21,12 @@ struct TemplateMatches {
 };
 
 /// Counts the matching pairs exactly, without comparing every pair: the templates are swept in the
-/// order of their first value, so the candidates are those whose first value lies within r, and a
-/// running count over the ranks of the other values answers each query (a Fenwick tree for length
-/// 2; a count table over pairs of ranks for length 3 when the series takes few distinct values, as
-/// recorded intervals do, else a scan of the candidates).
+/// order of their first value, so the candidates are those whose first value lies within r, and
+/// running counts over the ranks of the other values answer each query: a Fenwick tree for length
+/// 2; for length 3 a Fenwick tree over the second value's rank with counts by the third value's
+/// rank in each node (dense rows for at most 2048 distinct values, as records in whole ms or on a
+/// device clock have; sorted sparse ones beyond), or a scan of the candidates where that is less
+/// work.
 TemplateMatches CountTemplateMatches(std::span<const double> x, double r);
 
 /// Sample entropy -ln(A/B) with m = 2 and r = 0.2 SDNN (J. S. Richman, J. R. Moorman, Am. J.

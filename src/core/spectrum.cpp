@@ -51,6 +51,7 @@ public:
     /// Runs the transform; |X[k]|^2 is then Power(k), k = 0..n/2.
     void Run() { fftw_execute(plan_); }
     double Power(std::size_t k) const { return out_[k][0] * out_[k][0] + out_[k][1] * out_[k][1]; }
+    std::complex<double> Value(std::size_t k) const { return {out_[k][0], out_[k][1]}; }
 
 private:
     double* in_ = nullptr;
@@ -102,8 +103,8 @@ IndexValue Normalised(const IndexValue& part, const IndexValue& lfPlusHf) {
 }  // namespace
 
 void ValidateSpectrumOptions(const SpectrumOptions& o) {
-    if (!(o.welchWindowSeconds >= 1.0) || !std::isfinite(o.welchWindowSeconds)) {
-        throw std::invalid_argument("the Welch window must be at least 1 s");
+    if (!(o.welchWindowSeconds >= 1.0 && o.welchWindowSeconds <= kMaxWelchWindowSeconds)) {
+        throw std::invalid_argument("the Welch window must be from 1 s to 1000000 s");
     }
     const FrequencyBands& b = o.bands;
     if (!(b.vlfLow >= 0 && b.vlfLow < b.lfLow && b.lfLow < b.hfLow && b.hfLow < b.hfHigh &&
@@ -146,6 +147,77 @@ void AdvancePhases(V4* re, V4* im, const V4* stepRe, const V4* stepIm, const V4*
     for (std::size_t k = 0; k < 4; ++k) sums[k] = (parts[k][0] + parts[k][1]) + (parts[k][2] + parts[k][3]);
 }
 
+// The classical periodogram at one frequency w from n beats and the sums sum x cos wt, sum x sin wt,
+// sum cos 2wt and sum sin 2wt (any common time origin).
+double LombScargleFromSums(double xc, double xs, double c2, double s2, double n) {
+    // The time shift tau of the method makes the sine and cosine terms orthogonal:
+    // tan(2 w tau) = sum sin(2 w t) / sum cos(2 w t); then sum cos^2 w(t - tau) = (n + |W|)/2
+    // and sum sin^2 w(t - tau) = (n - |W|)/2 with W = sum exp(2 i w t).
+    const double w = std::sqrt(c2 * c2 + s2 * s2);
+    const double half = std::atan2(s2, c2) / 2;
+    const double c = std::cos(half), s = std::sin(half);
+    const double cosPart = xc * c + xs * s;
+    const double sinPart = xs * c - xc * s;
+    double p = cosPart * cosPart / (n + w);
+    // All phases alike: the sine term vanishes with its denominator.
+    if (n - w > n * 1e-12) p += sinPart * sinPart / (n - w);
+    return p;
+}
+
+// The sums F(k) = sum_j c_j exp(-i k theta_j), k = 0..kmax, for phases theta_j in [0, 2 pi], by
+// the nonuniform FFT of L. Greengard and J.-Y. Lee (SIAM Rev. 46:443-454, 2004): each term spread
+// onto an oversampled grid by a Gaussian (12 points on each side: about 12 correct digits), one
+// FFT, and the Gaussian's transform divided out.
+std::vector<std::complex<double>> NonuniformSums(std::span<const double> theta, std::span<const double> c,
+                                                 std::size_t kmax) {
+    constexpr int kSpread = 12;
+    const double m = 2.0 * static_cast<double>(kmax + 1);
+    // The grid: at least twice m points, a length of small prime factors for the FFT.
+    const auto smooth = [](std::size_t v) {
+        for (const std::size_t p : {2u, 3u, 5u}) {
+            while (v % p == 0) v /= p;
+        }
+        return v == 1;
+    };
+    auto size = static_cast<std::size_t>(std::ceil(2 * m));
+    size += size % 2;
+    while (!smooth(size)) size += 2;
+    const double ratio = static_cast<double>(size) / m;
+    const double tau = std::numbers::pi * kSpread / (m * m * ratio * (ratio - 0.5));
+    const double h = 2 * std::numbers::pi / static_cast<double>(size);
+    double e3[kSpread + 1];
+    for (int l = 0; l <= kSpread; ++l) e3[l] = std::exp(-(l * h) * (l * h) / (4 * tau));
+    RealFft fft(size);
+    double* g = fft.input();
+    std::fill(g, g + size, 0.0);
+    const auto wrap = [size](std::ptrdiff_t at) {
+        const auto n = static_cast<std::ptrdiff_t>(size);
+        return static_cast<std::size_t>(((at % n) + n) % n);
+    };
+    for (std::size_t j = 0; j < theta.size(); ++j) {
+        const auto m0 = static_cast<std::ptrdiff_t>(std::floor(theta[j] / h));
+        const double delta = theta[j] - static_cast<double>(m0) * h;
+        const double e1 = std::exp(-delta * delta / (4 * tau));
+        const double e2 = std::exp(delta * h / (2 * tau));
+        const bool inside = m0 >= kSpread && m0 + kSpread < static_cast<std::ptrdiff_t>(size);
+        double up = e1, down = e1 / e2;
+        for (int l = 0; l <= kSpread; ++l, up *= e2) {
+            g[inside ? static_cast<std::size_t>(m0 + l) : wrap(m0 + l)] += c[j] * up * e3[l];
+        }
+        for (int l = 1; l < kSpread; ++l, down /= e2) {
+            g[inside ? static_cast<std::size_t>(m0 - l) : wrap(m0 - l)] += c[j] * down * e3[l];
+        }
+    }
+    fft.Run();
+    const double norm = std::sqrt(std::numbers::pi / tau) / static_cast<double>(size);
+    std::vector<std::complex<double>> f(kmax + 1);
+    for (std::size_t k = 0; k <= kmax; ++k) {
+        const auto kk = static_cast<double>(k);
+        f[k] = fft.Value(k) * (norm * std::exp(kk * kk * tau));
+    }
+    return f;
+}
+
 }  // namespace
 
 std::vector<double> LombScarglePower(std::span<const double> t, std::span<const double> x, double step,
@@ -170,19 +242,7 @@ std::vector<double> LombScarglePower(std::span<const double> t, std::span<const 
     for (std::size_t k = 0; k < count; ++k) {
         double sums[4];
         AdvancePhases(vec(re), vec(im), vec(stepRe), vec(stepIm), vec(xv), quads, sums);
-        const double sumXc = sums[0], sumXs = sums[1], sumC2 = sums[2], sumS2 = sums[3];
-        // The time shift tau of the method makes the sine and cosine terms orthogonal:
-        // tan(2 w tau) = sum sin(2 w t) / sum cos(2 w t); then sum cos^2 w(t - tau) = (n + |W|)/2
-        // and sum sin^2 w(t - tau) = (n - |W|)/2 with W = sum exp(2 i w t).
-        const double w = std::sqrt(sumC2 * sumC2 + sumS2 * sumS2);
-        const double half = std::atan2(sumS2, sumC2) / 2;
-        const double c = std::cos(half), s = std::sin(half);
-        const double cosPart = sumXc * c + sumXs * s;
-        const double sinPart = sumXs * c - sumXc * s;
-        double p = cosPart * cosPart / (dn + w);
-        // All phases alike: the sine term vanishes with its denominator.
-        if (dn - w > dn * 1e-12) p += sinPart * sinPart / (dn - w);
-        power[k] = p;
+        power[k] = LombScargleFromSums(sums[0], sums[1], sums[2], sums[3], dn);
     }
     return power;
 }
@@ -244,7 +304,7 @@ Spectrum WelchSpectrum(std::span<const double> x, double rate, std::size_t segme
     return s;
 }
 
-Spectrum LombScargleSpectrum(std::span<const double> rr, double windowSeconds, double maxFrequency) {
+Spectrum LombScargleSpectrum(std::span<const double> rr, double maxFrequency) {
     Spectrum s;
     const std::size_t n = rr.size();
     if (n < kMinSpectrumIntervals) return s;
@@ -253,39 +313,42 @@ Spectrum LombScargleSpectrum(std::span<const double> rr, double windowSeconds, d
     for (std::size_t i = 1; i < n; ++i) t[i] = t[i - 1] + rr[i];
     for (double& v : t) v /= 1000.0;
     const double span = t[n - 1];
-    const bool whole = span < windowSeconds;
-    const double length = whole ? span : windowSeconds;
-    const double step = 1.0 / length;
-    const std::size_t segments =
-        whole ? 1 : static_cast<std::size_t>(std::floor((span - windowSeconds) / (windowSeconds / 2))) + 1;
+    const double step = 1.0 / span;
     std::size_t count = 0;
     while (static_cast<double>(count + 1) * step < maxFrequency) ++count;
-    std::vector<double> sum(count, 0.0);
-    std::vector<double> x;
-    for (std::size_t seg = 0; seg < segments; ++seg) {
-        std::size_t b = 0, e = n;
-        if (!whole) {
-            const double start = static_cast<double>(seg) * (windowSeconds / 2);
-            b = static_cast<std::size_t>(std::lower_bound(t.begin(), t.end(), start) - t.begin());
-            e = static_cast<std::size_t>(std::lower_bound(t.begin(), t.end(), start + windowSeconds) - t.begin());
+    Extended sum = 0;
+    for (const double v : rr) sum += v;
+    const Extended mean = sum / static_cast<Extended>(n);
+    std::vector<double> x(n);
+    for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<double>(rr[i] - mean);
+    std::vector<double> power;
+    if (static_cast<double>(n) * static_cast<double>(count) <= kDirectLombScargleTerms) {
+        power = LombScarglePower(t, x, step, count);
+    } else {
+        // Long records: the sums over all beats at k/span Hz (and at twice that, for tau) by the
+        // nonuniform FFT, to about 12 digits.
+        // The sums at 2w come from the doubled phases.
+        std::vector<double> theta(n), doubled(n), ones(n, 1.0);
+        for (std::size_t j = 0; j < n; ++j) {
+            const double turns = t[j] / span;
+            theta[j] = 2 * std::numbers::pi * turns;
+            doubled[j] = 2 * std::numbers::pi * (2 * turns - std::floor(2 * turns));
         }
-        x.assign(rr.begin() + static_cast<std::ptrdiff_t>(b), rr.begin() + static_cast<std::ptrdiff_t>(e));
-        Extended mean = 0;
-        for (const double v : x) mean += v;
-        mean /= static_cast<Extended>(x.size());
-        for (double& v : x) v = static_cast<double>(v - mean);
-        const std::span<const double> times = std::span<const double>(t).subspan(b, e - b);
-        if (x.size() < 2 || !(times.back() > times.front())) continue;
-        // One-sided density: 2 P / fs with fs the segment's mean beat rate.
-        const double rate = static_cast<double>(x.size() - 1) / (times.back() - times.front());
-        const std::vector<double> p = LombScarglePower(times, x, step, count);
-        for (std::size_t k = 0; k < count; ++k) sum[k] += 2 * p[k] / rate;
+        const std::vector<std::complex<double>> fx = NonuniformSums(theta, x, count);
+        const std::vector<std::complex<double>> f2 = NonuniformSums(doubled, ones, count);
+        power.resize(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::complex<double> sx = fx[k + 1], w = f2[k + 1];
+            power[k] = LombScargleFromSums(sx.real(), sx.imag(), w.real(), w.imag(), static_cast<double>(n));
+        }
     }
+    // One-sided density: 2 P / fs with fs the mean beat rate.
+    const double rate = static_cast<double>(n - 1) / span;
     s.frequency.resize(count);
     s.density.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
         s.frequency[k] = static_cast<double>(k + 1) * step;
-        s.density[k] = sum[k] / static_cast<double>(segments);
+        s.density[k] = 2 * power[k] / rate;
     }
     return s;
 }
@@ -319,7 +382,7 @@ FrequencyDomainIndices ComputeFrequencyDomain(std::span<const double> rr, const 
     const std::vector<double> samples = ResampledSeries(rr);
     const auto segment = static_cast<std::size_t>(std::llround(options.welchWindowSeconds * kResampleHz));
     return {BandIndices(WelchSpectrum(samples, kResampleHz, segment), options.bands),
-            BandIndices(LombScargleSpectrum(rr, options.welchWindowSeconds, options.bands.hfHigh),
+            BandIndices(LombScargleSpectrum(rr, options.bands.hfHigh),
                         options.bands)};
 }
 

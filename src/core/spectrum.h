@@ -18,12 +18,14 @@ struct FrequencyBands {
 
 /// How the spectra are estimated.
 struct SpectrumOptions {
-    double welchWindowSeconds = 256.0;  ///< Welch segment (and Lomb-Scargle segment) length, s
+    double welchWindowSeconds = 256.0;  ///< Welch segment length, s
     FrequencyBands bands;
 };
 
 /// Rate at which the interval series is resampled for Welch's method, Hz.
 inline constexpr double kResampleHz = 4.0;
+/// Longest Welch window, s (over eleven days).
+inline constexpr double kMaxWelchWindowSeconds = 1e6;
 /// Fewest intervals a spectrum is estimated from (the spline needs four knots).
 inline constexpr std::size_t kMinSpectrumIntervals = 4;
 
@@ -53,7 +55,7 @@ struct FrequencyDomainIndices {
     SpectralIndices lombScargle;
 };
 
-/// Checks the options: a window of at least 1 s, band edges that rise from 0 or more up to at most
+/// Checks the options: a window of 1 s to kMaxWelchWindowSeconds, band edges that rise from 0 or more up to at most
 /// half the resampling rate. Throws std::invalid_argument naming the fault.
 void ValidateSpectrumOptions(const SpectrumOptions& options);
 
@@ -75,14 +77,16 @@ Spectrum WelchSpectrum(std::span<const double> samples, double rate, std::size_t
 std::vector<double> LombScarglePower(std::span<const double> t, std::span<const double> x, double step,
                                      std::size_t count);
 
-/// The Lomb-Scargle periodogram of the intervals (ms) on their beat times (N. R. Lomb, Astrophys.
-/// Space Sci. 39:447-462, 1976; J. D. Scargle, Astrophys. J. 263:835-853, 1982), as a one-sided
-/// density: 2 P(f) / fs with fs the segment's mean beat rate, which on evenly spaced beats is the
-/// rectangular-window periodogram density. The beats are cut into segments of `windowSeconds`
-/// overlapping by half, as Welch's method cuts the resampled series, each segment's mean removed,
-/// its periodogram taken at k / windowSeconds Hz (k >= 1) below `maxFrequency`, and the segments
-/// averaged; a record shorter than one window is one segment on the frequencies k / its duration.
-Spectrum LombScargleSpectrum(std::span<const double> rr, double windowSeconds, double maxFrequency);
+/// Most beats times frequencies for which the Lomb-Scargle sums are formed term by term; beyond,
+/// the nonuniform FFT forms them (to about 12 digits).
+inline constexpr double kDirectLombScargleTerms = 4e6;
+
+/// The Lomb-Scargle periodogram of the intervals (ms) on their beat times t[i] = rr[1] + ... +
+/// rr[i] (N. R. Lomb, Astrophys. Space Sci. 39:447-462, 1976; J. D. Scargle, Astrophys. J.
+/// 263:835-853, 1982): the whole record, its mean removed, at the frequencies k / T Hz (k >= 1,
+/// T = t[N-1] in s) below `maxFrequency`, as a one-sided density 2 P(f) / fs with fs = (N-1) / T
+/// the mean beat rate, which on evenly spaced beats is the rectangular-window periodogram density.
+Spectrum LombScargleSpectrum(std::span<const double> rr, double maxFrequency);
 
 /// Band powers by the trapezoid rule over the spectrum's frequencies in [lo, hi) of each band,
 /// their ratios and the peak frequencies. A band with fewer than two frequencies is undefined.

@@ -45,6 +45,8 @@ TEST(ReadingMessagesRu, CountsAndValues) {
     gap.value = 146.5;
     gap.count = 1200;
     EXPECT_EQ(ReadNoteTextRu(gap).rfind("разрыв записи 146,5 с после интервала 1200", 0), 0u);
+    EXPECT_EQ(ReadWarningTextRu({.line = 3, .message = "value 3120 ms is outside the usual 250-2500 ms", .value = 3120}),
+              "значение 3120 мс вне обычного диапазона 250–2500 мс");
 }
 
 }  // namespace

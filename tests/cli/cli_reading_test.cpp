@@ -100,7 +100,9 @@ TEST_F(CliReading, GapsAreReportedAndTheirWindowsMarked) {
     });
     const CliRun r = RunWith({file});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find(file + ":402: gap: gap of 30 s after interval 400"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(file + ":402: warning: gap of 30 s after interval 400"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(file + ": 1 gap, 30 s in all: the beats cover 926.8 s of 956.8 s"), std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("22 windows span a gap"), std::string::npos) << r.err;
     std::size_t marked = 0;
     for (std::size_t at = r.out.find(" (//)\n"); at != std::string::npos; at = r.out.find(" (//)\n", at + 1)) ++marked;
@@ -116,6 +118,7 @@ TEST_F(CliReading, GapsAreReportedAndTheirWindowsMarked) {
     EXPECT_EQ(rec["gaps"][0]["after_interval"], 400);
     EXPECT_EQ(rec["gaps"][0]["line"], 402);
     EXPECT_EQ(rec["gap_windows"], 22);
+    EXPECT_EQ(rec["notes"].back()["kind"], "gap");
     std::size_t gapWindows = 0;
     for (const auto& w : doc["windows"]) {
         if (w.contains("gap")) {

@@ -15,19 +15,44 @@ import tempfile
 import numpy as np
 
 
+def banded_solve(a, b, band):
+    """Gaussian elimination with partial pivoting of a matrix given as {(row, col): value}, whose
+    entries lie within `band` of the diagonal (fill-in stays within 2*band above it)."""
+    n = len(b)
+    rows = [dict() for _ in range(n)]
+    for (i, j), v in a.items():
+        rows[i][j] = v
+    b = [float(v) for v in b]
+    for col in range(n):
+        pivot = max(range(col, min(n, col + band + 1)), key=lambda r: abs(rows[r].get(col, 0.0)))
+        rows[col], rows[pivot] = rows[pivot], rows[col]
+        b[col], b[pivot] = b[pivot], b[col]
+        p = rows[col].get(col, 0.0)
+        for r in range(col + 1, min(n, col + band + 1)):
+            f = rows[r].get(col, 0.0) / p
+            if f:
+                for j, v in rows[col].items():
+                    rows[r][j] = rows[r].get(j, 0.0) - f * v
+                b[r] -= f * b[col]
+    x = [0.0] * n
+    for i in range(n - 1, -1, -1):
+        x[i] = (b[i] - sum(v * x[j] for j, v in rows[i].items() if j > i)) / rows[i][i]
+    return np.array(x)
+
+
 def spline_not_a_knot(x, y):
     """Second derivatives m of the interpolating cubic with the not-a-knot ends, from the full
     system (no elimination), and an evaluator."""
     n = len(x)
     h = np.diff(x)
-    a = np.zeros((n, n))
+    a = {}
     b = np.zeros(n)
     a[0, 0], a[0, 1], a[0, 2] = h[1], -(h[0] + h[1]), h[0]
-    a[-1, -3], a[-1, -2], a[-1, -1] = h[-1], -(h[-2] + h[-1]), h[-2]
+    a[n - 1, n - 3], a[n - 1, n - 2], a[n - 1, n - 1] = h[-1], -(h[-2] + h[-1]), h[-2]
     for i in range(1, n - 1):
         a[i, i - 1], a[i, i], a[i, i + 1] = h[i - 1], 2 * (h[i - 1] + h[i]), h[i]
         b[i] = 6 * ((y[i + 1] - y[i]) / h[i] - (y[i] - y[i - 1]) / h[i - 1])
-    m = np.linalg.solve(a, b)
+    m = banded_solve(a, b, 2)
 
     def at(t):
         i = np.clip(np.searchsorted(x, t, side="right") - 1, 0, n - 2)
@@ -67,24 +92,19 @@ def welch(rr, window_s, edges):
     return bands_of(np.fft.rfftfreq(length, 0.25), p, edges)
 
 
-def lomb(rr, window_s, edges):
+def lomb(rr, edges):
     t = np.concatenate(([0.0], np.cumsum(rr[1:]))) / 1000
-    whole = t[-1] < window_s
-    length = t[-1] if whole else window_s
-    freqs = np.arange(1, int(edges[3] * length) + 2) / length
+    freqs = np.arange(1, int(edges[3] * t[-1]) + 2) / t[-1]
     freqs = freqs[freqs < edges[3]]
-    starts = [0.0] if whole else [k * window_s / 2 for k in range(int((t[-1] - window_s) // (window_s / 2)) + 1)]
-    total = np.zeros(len(freqs))
-    for start in starts:
-        sel = np.ones(len(t), bool) if whole else (t >= start) & (t < start + window_s)
-        ts, xs = t[sel], rr[sel] - rr[sel].mean()
-        rate = (len(ts) - 1) / (ts[-1] - ts[0])
-        for k, f in enumerate(freqs):
-            w = 2 * np.pi * f
-            tau = math.atan2(np.sum(np.sin(2 * w * ts)), np.sum(np.cos(2 * w * ts))) / (2 * w)
-            c, s = np.cos(w * (ts - tau)), np.sin(w * (ts - tau))
-            total[k] += 2 * 0.5 * (np.dot(xs, c) ** 2 / np.dot(c, c) + np.dot(xs, s) ** 2 / np.dot(s, s)) / rate
-    return bands_of(freqs, total / len(starts), edges)
+    xs = rr - rr.mean()
+    rate = (len(t) - 1) / t[-1]
+    p = np.zeros(len(freqs))
+    for at in range(0, len(freqs), 100):
+        w = 2 * np.pi * freqs[at:at + 100, None]
+        tau = np.arctan2(np.sum(np.sin(2 * w * t), 1), np.sum(np.cos(2 * w * t), 1))[:, None] / (2 * w)
+        c, s = np.cos(w * (t - tau)), np.sin(w * (t - tau))
+        p[at:at + 100] = 2 * 0.5 * ((c @ xs) ** 2 / np.sum(c * c, 1) + (s @ xs) ** 2 / np.sum(s * s, 1)) / rate
+    return bands_of(freqs, p, edges)
 
 
 def sampen(rr):
@@ -134,7 +154,7 @@ def expected(rr, window_s=256.0, edges=(0, 0.04, 0.15, 0.4)):
     e["amo"] = 100 * counts[mode] / len(rr)
     e["mxdmn"] = (rr.max() - rr.min()) / 1000
     e["stress_index"] = e["amo"] / (2 * e["mo"] * e["mxdmn"])
-    for prefix, spectrum in (("welch_", welch(rr, window_s, edges)), ("lomb_", lomb(rr, window_s, edges))):
+    for prefix, spectrum in (("welch_", welch(rr, window_s, edges)), ("lomb_", lomb(rr, edges))):
         for k, v in spectrum.items():
             e[prefix + k] = v
     x1, x2 = rr[:-1], rr[1:]
@@ -153,10 +173,12 @@ def main():
     rng = np.random.default_rng(20261222)
     records = {"built-in": np.loadtxt(builtin)}
     # A short record (one Welch segment of the whole series), a longer one of several segments
-    # with fractional values, and a slow, wide one.
+    # with fractional values, a slow, wide one, and one of an hour.
     records["short"] = np.round(600 + 30 * rng.standard_normal(260))
     beat = np.arange(1500)
     records["long"] = np.round(900 + 60 * np.sin(2 * np.pi * beat / 11) + 30 * rng.standard_normal(1500), 1)
+    # Long enough for the Lomb-Scargle sums by the nonuniform FFT.
+    records["hours"] = np.round(850 + 50 * np.sin(2 * np.pi * np.arange(4500) / 9) + 40 * rng.standard_normal(4500))
     records["wide"] = np.round(1100 + 200 * rng.standard_normal(400))
     failures = 0
     with tempfile.TemporaryDirectory() as tmp:

@@ -139,8 +139,8 @@ double Threshold(const std::vector<double>& absValues, std::size_t i) {
 }
 
 TEST(LipponenSeries, SlidingWindowsAgreeWithSortingEachWindow) {
-    // Whole ms (the counting path, with many ties) and quarter ms (the sorted-window path).
-    for (const double step : {1.0, 0.25}) {
+    // Whole and quarter ms (counted, with many ties) and tenths of ms (sorted windows).
+    for (const double step : {1.0, 0.25, 0.1}) {
         SCOPED_TRACE(step);
         std::mt19937_64 rng(3);
         std::vector<double> rr(700);
@@ -163,6 +163,19 @@ TEST(LipponenSeries, SlidingWindowsAgreeWithSortingEachWindow) {
             ASSERT_EQ(s.th1[i], Threshold(absD, i)) << i;
             ASSERT_EQ(s.th2[i], Threshold(absM, i)) << i;
         }
+        // The threshold filter's median of the neighbours, the interval itself left out.
+        std::vector<Artefact> expected;
+        for (std::size_t i = 0; i < rr.size(); ++i) {
+            std::vector<double> w;
+            for (std::size_t j = i >= 5 ? i - 5 : 0; j < std::min(rr.size(), i + 6); ++j) {
+                if (j != i) w.push_back(rr[j]);
+            }
+            std::sort(w.begin(), w.end());
+            const double median =
+                w.size() % 2 ? w[w.size() / 2] : (w[w.size() / 2 - 1] + w[w.size() / 2]) / 2;
+            if (std::fabs(rr[i] - median) > 150 * step) expected.push_back({i, ArtefactKind::LongShort});
+        }
+        EXPECT_EQ(kest::DetectArtefacts(rr, {kest::ArtefactMethod::Threshold, 150 * step}), expected);
     }
 }
 
@@ -193,6 +206,62 @@ TEST(ArtefactCorrection, OriginMapsEachCorrectedIntervalBack) {
     EXPECT_NEAR(after, before, 1e-6);
     EXPECT_TRUE(std::is_sorted(c.artefacts.begin(), c.artefacts.end(),
                                [](const Artefact& a, const Artefact& b) { return a.interval < b.interval; }));
+}
+
+TEST(ArtefactCorrection, GapsCutTheRecordIntoStretches) {
+    // The rhythm before a gap in the recording and after it differ by 400 ms: across the gap that
+    // would be an artefact, within each stretch there is none but the missed beat after the gap.
+    std::vector<double> rr = Wave(300);
+    for (std::size_t i = 150; i < 300; ++i) rr[i] += 400;
+    rr[151] += rr[152];
+    rr.erase(rr.begin() + 152);
+    const std::vector<std::size_t> gaps = {150};
+    EXPECT_FALSE(kest::DetectArtefacts(rr).empty());
+    EXPECT_EQ(kest::DetectArtefacts(rr, {}, gaps), (std::vector<Artefact>{{151, ArtefactKind::Missed}}));
+    const kest::ArtefactCorrection c = kest::CorrectArtefacts(rr, {}, gaps);
+    EXPECT_EQ(c.intervals.size(), 300u);
+    EXPECT_EQ(c.artefacts, (std::vector<Artefact>{{151, ArtefactKind::Missed}}));
+    EXPECT_EQ(kest::CorrectedGaps(c, gaps), gaps);
+    EXPECT_EQ(c.intervals[149], rr[149]);
+    EXPECT_EQ(c.intervals[150], rr[150]);
+}
+
+// Records of every short length (the windows cut at both ends at once, the sorting networks'
+// edges), with outliers and constant stretches: the flags are in order, one per interval at
+// most; the Lipponen correction keeps the record's duration and maps every interval back.
+TEST(ArtefactCorrection, ShortAndWildRecordsKeepTheirBeats) {
+    std::mt19937_64 rng(11);
+    for (std::size_t n = 0; n <= 120; n += n < 30 ? 1 : 13) {
+        for (int variant = 0; variant < 3; ++variant) {
+            SCOPED_TRACE(testing::Message() << "n " << n << " variant " << variant);
+            std::vector<double> rr(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                const auto r = rng() % 100;
+                rr[i] = variant == 2 && i % 20 < 12 ? 800.0  // constant stretches
+                        : r < 5                      ? 300.0 + static_cast<double>(rng() % 5)
+                        : r < 10                     ? 1700.0 + static_cast<double>(rng() % 5)
+                                                     : 780.0 + static_cast<double>(rng() % 41) / (variant + 1);
+            }
+            for (const kest::ArtefactMethod method : {kest::ArtefactMethod::Lipponen, kest::ArtefactMethod::Threshold}) {
+                const kest::ArtefactOptions options{method, 250};
+                const std::vector<Artefact> found = kest::DetectArtefacts(rr, options);
+                for (std::size_t k = 0; k < found.size(); ++k) {
+                    ASSERT_LT(found[k].interval, n);
+                    if (k > 0) {
+                        ASSERT_LT(found[k - 1].interval, found[k].interval);
+                    }
+                }
+                const kest::ArtefactCorrection c = kest::CorrectArtefacts(rr, options);
+                ASSERT_EQ(c.origin.size(), c.intervals.size());
+                for (const kest::IntervalOrigin& o : c.origin) ASSERT_LT(o.last, std::max<std::size_t>(n, 1));
+                for (const double v : c.intervals) ASSERT_TRUE(std::isfinite(v) && v > 0);
+                if (method == kest::ArtefactMethod::Lipponen) {
+                    EXPECT_NEAR(std::accumulate(c.intervals.begin(), c.intervals.end(), 0.0),
+                                std::accumulate(rr.begin(), rr.end(), 0.0), 1e-6);
+                }
+            }
+        }
+    }
 }
 
 TEST(ThresholdFilter, LevelDecidesAndFlaggedIntervalsAreInterpolated) {

@@ -109,9 +109,9 @@ kest::TemplateMatches BruteForce(const std::vector<double>& x, double r) {
     return m;
 }
 
-// The fast count against the definition: whole-ms records (the count table), records of few
-// values (ties everywhere), unrounded values (the candidate scan), and a tolerance that equals a
-// difference exactly (strictly below r only).
+// The fast count against the definition: whole-ms records (the dense count table), records of few
+// values (ties everywhere), unrounded values (the candidate scan, and the sparse counts), and a
+// tolerance that equals a difference exactly (strictly below r only).
 TEST(SampleEntropy, FastCountEqualsThePairwiseDefinition) {
     struct Case {
         const char* name;
@@ -127,6 +127,9 @@ TEST(SampleEntropy, FastCountEqualsThePairwiseDefinition) {
         {"few values", Noise(1000, 3, 0, 4, 1), 1.5},
         {"exact r", Noise(1000, 4, 0, 20, 1), 3},
         {"unrounded", Noise(1500, 6, 700, 900, 0), 10},
+        // More distinct values than the dense table takes, and wide candidate windows: the
+        // sparse counts.
+        {"unrounded, many values", Noise(6000, 9, 700, 900, 0), 30},
         {"128 Hz clock", Noise(1500, 8, 600, 1000, 1000.0 / 128), 20},
         {"hand fixture", {1, 2, 1, 2, 1, 3}, 0.5},
     };

@@ -61,6 +61,9 @@ const ReaderCase kReaderCases[] = {
     // --- Layouts --------------------------------------------------------------------------------
     {.name = "OneValuePerLine", .text = "812\n815.5\n" + kFill, .first = {812, 815.5}, .count = 5},
     {.name = "OneValueNeedsNoMore", .text = "812\n", .first = {812}, .count = 1},
+    // A first value that could be a wristband's start time, then no sample rate: just values.
+    {.name = "LargeFirstValue", .text = "1101108790\n1812\n790\n805\n800\n", .options = {.force = true},
+     .first = {1101108790, 1812, 790}, .count = 5, .warnings = 1, .firstWarningLine = 1},
     {.name = "LastLineWithoutLineEnd", .text = kFill + "812", .first = {800}, .count = 4},
     {.name = "CrLfLineEnds", .text = Rows("812", 4, "\r\n"), .first = {812}, .count = 4},
     {.name = "CrLineEnds", .text = Rows("812", 4, "\r"), .first = {812}, .count = 4},

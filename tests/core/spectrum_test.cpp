@@ -51,17 +51,45 @@ TEST(Spectrum, SinesGiveTheirPowerAndPeakInTheirBands) {
     // A sine of amplitude A has the power A^2/2 (ms^2): 1250 for 50 ms, 450 for 30 ms.
     const std::vector<double> rr = Modulated(1000, {{50, kLfWave}, {30, kHfWave}}, 1200);
     const kest::FrequencyDomainIndices f = kest::ComputeFrequencyDomain(rr);
+    double span = 0;
+    for (std::size_t i = 1; i < rr.size(); ++i) span += rr[i] / 1000;
     for (const auto& [name, s] : {std::pair{"Welch", f.welch}, std::pair{"Lomb-Scargle", f.lombScargle}}) {
         const std::string n = name;
         ExpectIndex(s.lf, Is(1250, 0.02), n + " LF");
         ExpectIndex(s.hf, Is(450, 0.02), n + " HF");
-        ExpectIndex(s.lfPeak, Is(kLfWave), n + " LF peak");
-        ExpectIndex(s.hfPeak, Is(kHfWave), n + " HF peak");
+        // Welch's bins hold the sines' frequencies; the Lomb-Scargle frequencies k/T come within
+        // half a step of them.
+        const double tolerance = name == std::string("Welch") ? 1e-12 : 0.5 / span / kHfWave;
+        ExpectIndex(s.lfPeak, Is(kLfWave, name == std::string("Welch") ? 1e-12 : 0.5 / span / kLfWave), n + " LF peak");
+        ExpectIndex(s.hfPeak, Is(kHfWave, tolerance), n + " HF peak");
         EXPECT_LT(*s.vlf.value, 5) << n;
         ExpectIndex(s.lfHf, Is(1250.0 / 450, 0.04), n + " LF/HF");
         ExpectIndex(s.lfNu, Is(100 * 1250.0 / 1700, 0.02), n + " LFnu");
         EXPECT_NEAR(*s.lfNu.value + *s.hfNu.value, 100, 1e-9) << n;
         EXPECT_NEAR(*s.total.value, *s.vlf.value + *s.lf.value + *s.hf.value, 1e-9) << n;
+    }
+}
+
+// Long records take the Lomb-Scargle sums from the nonuniform FFT: the same spectrum as the sums
+// term by term, to about 12 digits.
+TEST(Spectrum, LongLombScargleAgreesWithTheDirectSums) {
+    std::vector<double> rr = Modulated(800, {{40, 0.1}, {25, 0.3}, {60, 0.01}}, 6000);
+    for (std::size_t i = 0; i < rr.size(); ++i) rr[i] = std::round(rr[i] + static_cast<double>((i * 37) % 11) - 5);
+    const kest::Spectrum fast = kest::LombScargleSpectrum(rr, 0.4);
+    ASSERT_GT(static_cast<double>(rr.size() * fast.frequency.size()), kest::kDirectLombScargleTerms);
+    std::vector<double> t(rr.size(), 0.0), x(rr.size());
+    double mean = 0;
+    for (const double v : rr) mean += v / static_cast<double>(rr.size());
+    for (std::size_t i = 0; i < rr.size(); ++i) {
+        if (i > 0) t[i] = t[i - 1] + rr[i] / 1000;
+        x[i] = rr[i] - mean;
+    }
+    const std::vector<double> direct = kest::LombScarglePower(t, x, 1 / t.back(), fast.frequency.size());
+    const double rate = static_cast<double>(rr.size() - 1) / t.back();
+    double peak = 0;
+    for (const double p : direct) peak = std::max(peak, 2 * p / rate);
+    for (std::size_t k = 0; k < direct.size(); ++k) {
+        EXPECT_NEAR(fast.density[k], 2 * direct[k] / rate, 1e-10 * peak) << "f = " << fast.frequency[k];
     }
 }
 
@@ -139,7 +167,6 @@ TEST(Spectrum, WelchWindowOption) {
     const kest::FrequencyDomainIndices f = kest::ComputeFrequencyDomain(rr, o);
     ExpectIndex(f.welch.lf, Is(1250, 0.02), "Welch LF, 64 s");
     ExpectIndex(f.welch.lfPeak, Is(0.09375), "Welch LF peak, 64 s");
-    ExpectIndex(f.lombScargle.lfPeak, Is(0.09375), "Lomb-Scargle LF peak, 64 s");
 }
 
 }  // namespace

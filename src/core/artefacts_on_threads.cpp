@@ -1,0 +1,52 @@
+#include "artefacts_on_threads.h"
+
+#include <algorithm>
+
+#include "analysis.h"
+#include "worker_pool.h"
+
+namespace kest {
+
+namespace {
+
+constexpr std::size_t kMargin = 2 * kArtefactReach;
+
+// The artefacts of intervals [begin, end) of `rr`, searched in [begin - margin, end + margin)
+// clipped to the record, with the gaps that fall there.
+std::vector<Artefact> DetectPiece(std::span<const double> rr, const ArtefactOptions& options,
+                                  std::span<const std::size_t> gaps, std::size_t begin, std::size_t end) {
+    const std::size_t from = begin > kMargin ? begin - kMargin : 0;
+    const std::size_t to = std::min(rr.size(), end + kMargin);
+    std::vector<std::size_t> pieceGaps;
+    for (const std::size_t g : gaps) {
+        if (g > from && g < to) pieceGaps.push_back(g - from);
+    }
+    std::vector<Artefact> found = DetectArtefacts(rr.subspan(from, to - from), options, pieceGaps);
+    std::vector<Artefact> own;
+    own.reserve(found.size());
+    for (Artefact a : found) {
+        a.interval += from;
+        if (a.interval >= begin && a.interval < end) own.push_back(a);
+    }
+    return own;
+}
+
+}  // namespace
+
+std::vector<Artefact> DetectArtefactsOnThreads(std::span<const double> rr, const ArtefactOptions& options,
+                                               std::span<const std::size_t> gaps, unsigned threads) {
+    const std::size_t wanted = threads == 0 ? AvailableCpus() : threads;
+    const std::size_t pieces = std::clamp<std::size_t>(rr.size() / kArtefactPieceLength, 1, wanted);
+    if (pieces == 1) {
+        return DetectArtefacts(rr, options, gaps);
+    }
+    const auto bound = [&](std::size_t p) { return rr.size() * p / pieces; };
+    std::vector<std::vector<Artefact>> found(pieces);
+    RunTasks(pieces, static_cast<unsigned>(pieces),
+             [&](std::size_t p) { found[p] = DetectPiece(rr, options, gaps, bound(p), bound(p + 1)); });
+    std::vector<Artefact> all;
+    for (const std::vector<Artefact>& piece : found) all.insert(all.end(), piece.begin(), piece.end());
+    return all;
+}
+
+}  // namespace kest
