@@ -139,8 +139,9 @@ double Threshold(const std::vector<double>& absValues, std::size_t i) {
 }
 
 TEST(LipponenSeries, SlidingWindowsAgreeWithSortingEachWindow) {
-    // Whole and quarter ms (counted, with many ties) and tenths of ms (sorted windows).
-    for (const double step : {1.0, 0.25, 0.1}) {
+    // Whole and quarter ms (counted in buckets, with many ties), eighths of ms (counted with a
+    // bitmap of the keys in use) and tenths of ms (sorted windows).
+    for (const double step : {1.0, 0.25, 0.125, 0.1}) {
         SCOPED_TRACE(step);
         std::mt19937_64 rng(3);
         std::vector<double> rr(700);
