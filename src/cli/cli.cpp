@@ -229,7 +229,9 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
     const std::size_t before = out.text().size();
     const std::size_t written = out.written();
     try {
-        const RRSeries series = ReadRRFile(path, settings.read);
+        ReadOptions read = settings.read;
+        read.threads = threads;  // a large file's data lines on the threads of its windows
+        const RRSeries series = ReadRRFile(path, read);
         result.err = ReadingNotes(name, series);
         RequireOneWindow(series, name);
         Rendered rendered;

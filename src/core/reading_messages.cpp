@@ -172,7 +172,8 @@ std::string ReadProblemText(const ReadProblem& p) {
                    "--decimal-comma yes reads one number, --decimal-comma no reads two fields";
         case ReadErrorKind::BeatsNotRising:
             return std::string(p.input == InputKind::Peaks ? "peak positions" : "beat times") +
-                   " must rise, and this one is not after the one before" + q;
+                   " must rise, and this one is not after the one before" + q +
+                   " (--input intervals reads the values as intervals)";
         case ReadErrorKind::NeedSampleRate:
             return "peak positions are sample indices: give the sample rate with --sample-rate HZ";
         case ReadErrorKind::BadSampleRate:

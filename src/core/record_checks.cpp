@@ -120,10 +120,14 @@ std::vector<RecordGap> FindGaps(std::span<const double> timesMs, std::span<const
         endMisfit += std::min(std::fabs(step - ms[i]), 1000.0);
     }
     const bool stampEnds = endMisfit <= startMisfit;
+    // Stamps in whole seconds (clock times without a fraction) put each step off by up to a second.
+    const bool wholeSeconds = std::all_of(timesMs.begin(), timesMs.begin() + static_cast<std::ptrdiff_t>(n),
+                                          [](double t) { return std::fmod(t, 1000) == 0; });
+    const double longest = kGapSeconds * 1000 + (wholeSeconds ? 1000 : 0);
     std::vector<RecordGap> gaps;
     for (std::size_t i = 1; i < n; ++i) {
         const double missing = timesMs[i] - timesMs[i - 1] - (stampEnds ? ms[i] : ms[i - 1]);
-        if (missing > kGapSeconds * 1000) {
+        if (missing > longest) {
             gaps.push_back({i, lines[i], missing / 1000});
         }
     }

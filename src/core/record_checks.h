@@ -31,6 +31,7 @@ std::optional<double> TimeScaleToMs(std::span<const double> times, std::span<con
 /// The gaps in a record whose time column (`timesMs`, one per interval) marks each beat: where a
 /// step in time exceeds its interval by more than kGapSeconds. A time stamp may mark the beat that
 /// starts its interval or the one that ends it; the one the steps follow more closely is taken.
+/// Stamps in whole seconds allow a second more, as each may be off by up to one.
 std::vector<RecordGap> FindGaps(std::span<const double> timesMs, std::span<const double> ms,
                                 std::span<const std::uint32_t> lines);
 

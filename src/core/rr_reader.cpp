@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 
+#include "analysis.h"
 #include "data_lines.h"
 #include "decimal_value.h"
 #include "device_formats.h"
@@ -21,6 +25,12 @@
 namespace kest {
 
 namespace {
+
+// A record is read on several threads from this size on; its first kLayoutBytes (whole lines)
+// are read first, to find the layout; each piece of the rest is at least kMinPieceBytes long.
+constexpr std::size_t kPiecesFrom = std::size_t{1} << 18;
+constexpr std::size_t kLayoutBytes = std::size_t{1} << 16;
+constexpr std::size_t kMinPieceBytes = std::size_t{1} << 15;
 
 std::string WhatText(const std::string& file, std::size_t line, const std::string& message) {
     std::string s = file;
@@ -91,17 +101,67 @@ public:
     // unfinished last line, is to be given again with what follows; when atEnd it is read too.
     std::size_t Feed(const char* data, std::size_t size, bool atEnd) {
         const ScanResult r = ScanLines(data, size, atEnd, kMaxLineLength, [this](std::string_view l) { Line(l); });
-        if (r.stop == ScanStop::LineTooLong) {
-            ReadProblem p = Problem(ReadErrorKind::LineTooLong, line_ + 1);
-            p.count = kMaxLineLength;
-            Fail(std::move(p));
-        }
-        if (r.stop == ScanStop::BinaryContent) {
-            ReadProblem p = Problem(ReadErrorKind::BinaryContent, line_ + 1);
-            p.count = r.byte;
-            Fail(std::move(p));
-        }
+        CheckScan(r, line_);
         return r.used;
+    }
+
+    // Whether the lines from here on are data lines, each read on its own under the layout.
+    bool DataLinesAhead() const { return stage_ == Stage::Data && !hrmData_ && !pendingFirst_; }
+
+    // Reads `text`, the rest of the record (whole lines, and an unfinished last one), when
+    // DataLinesAhead: cut at line ends into pieces read on up to `threads` threads, each into a
+    // run of its own, joined in order. The values, warnings and the first error are those of Feed.
+    void FeedPieces(std::string_view text, unsigned threads) {
+        const std::size_t wanted = threads == 0 ? AvailableCpus() : threads;
+        const std::size_t pieces = std::clamp<std::size_t>(text.size() / kMinPieceBytes, 1, wanted);
+        // Piece k starts after the first line end at or after size * k / pieces.
+        std::vector<std::size_t> start(pieces + 1, text.size());
+        start[0] = 0;
+        for (std::size_t k = 1; k < pieces; ++k) {
+            const std::size_t at = text.find('\n', std::max(start[k - 1], text.size() * k / pieces));
+            start[k] = at == std::string_view::npos ? text.size() : at + 1;
+        }
+        // The first line of each piece: a CR LF counts once, a lone CR ends a line too.
+        std::vector<std::size_t> firstLine(pieces + 1, line_ + 1);
+        for (std::size_t k = 0; k < pieces; ++k) {
+            firstLine[k + 1] = firstLine[k] + LineEnds(text.substr(start[k], start[k + 1] - start[k]));
+        }
+        std::vector<ValueRun> runs(pieces);
+        std::vector<std::size_t> lines(pieces, 0);
+        std::vector<std::exception_ptr> failures(pieces);
+        const auto read = [&](std::size_t k) {
+            try {
+                DataLineReader reader(source_, layout_);
+                std::size_t number = firstLine[k];
+                const std::string_view piece = text.substr(start[k], start[k + 1] - start[k]);
+                const ScanResult r = ScanLines(piece.data(), piece.size(), k + 1 == pieces, kMaxLineLength,
+                                               [&](std::string_view line) {
+                                                   CheckLineCount(number);
+                                                   reader.Line(line, number++, runs[k]);
+                                               });
+                lines[k] = number - firstLine[k];
+                CheckScan(r, number - 1);
+            } catch (...) {
+                failures[k] = std::current_exception();
+            }
+        };
+        {
+            std::vector<std::jthread> workers;
+            std::size_t started = 1;
+            try {
+                workers.reserve(pieces - 1);
+                for (; started < pieces; ++started) workers.emplace_back(read, started);
+            } catch (const std::system_error&) {
+                // No more threads to be had: the pieces left are read here.
+            }
+            read(0);
+            for (std::size_t k = started; k < pieces; ++k) read(k);
+        }
+        for (std::size_t k = 0; k < pieces; ++k) {
+            if (failures[k]) std::rethrow_exception(failures[k]);
+            run_.Append(std::move(runs[k]));
+            line_ += lines[k];
+        }
     }
 
     RRSeries Finish() {
@@ -161,13 +221,40 @@ private:
 
     // --- Lines --------------------------------------------------------------------------------
 
-    void Line(std::string_view line) {
-        ++line_;
-        if (line_ > std::numeric_limits<std::uint32_t>::max()) {
-            ReadProblem p = Problem(ReadErrorKind::TooManyLines, line_);
+    // A scan that stopped before the end of its text: at the line after `lastLine`.
+    void CheckScan(const ScanResult& r, std::size_t lastLine) const {
+        if (r.stop == ScanStop::LineTooLong) {
+            ReadProblem p = Problem(ReadErrorKind::LineTooLong, lastLine + 1);
+            p.count = kMaxLineLength;
+            Fail(std::move(p));
+        }
+        if (r.stop == ScanStop::BinaryContent) {
+            ReadProblem p = Problem(ReadErrorKind::BinaryContent, lastLine + 1);
+            p.count = r.byte;
+            Fail(std::move(p));
+        }
+    }
+
+    void CheckLineCount(std::size_t line) const {
+        if (line > std::numeric_limits<std::uint32_t>::max()) {
+            ReadProblem p = Problem(ReadErrorKind::TooManyLines, line);
             p.count = std::numeric_limits<std::uint32_t>::max();
             Fail(std::move(p));
         }
+    }
+
+    // Line ends in whole lines of text: LF, CR LF (once) and a lone CR.
+    static std::size_t LineEnds(std::string_view text) {
+        std::size_t ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
+            ends += at + 1 == text.size() || text[at + 1] != '\n' ? 1 : 0;
+        }
+        return ends;
+    }
+
+    void Line(std::string_view line) {
+        ++line_;
+        CheckLineCount(line_);
         if (stage_ == Stage::Data && !hrmData_) {
             data_.Line(line, line_, run_);  // the data lines: each on its own under the layout
             return;
@@ -845,20 +932,70 @@ RRReadError::RRReadError(std::string file, ReadProblem problem)
       problem_(std::move(problem)),
       message_(ReadProblemText(problem_)) {}
 
+namespace {
+
+// Feeds `reader` the start of a large text, up to kLayoutBytes, and the rest in pieces on several
+// threads if the layout is known by then; returns the bytes used (all of them when it went on to
+// the pieces, or those of the complete lines read).
+std::size_t FeedLayoutThenPieces(Reader& reader, std::string_view text, bool atEnd, unsigned threads) {
+    const bool whole = text.size() <= kLayoutBytes;
+    const std::size_t used = reader.Feed(text.data(), whole ? text.size() : kLayoutBytes, atEnd && whole);
+    if (whole || !reader.DataLinesAhead()) {
+        return used;
+    }
+    reader.FeedPieces(text.substr(used), threads);
+    return text.size();
+}
+
+}  // namespace
+
 RRSeries ReadRRText(std::string_view text, std::string_view source, const ReadOptions& options) {
     Reader reader(source, options);
     reader.Reserve(EstimateLines(text.substr(0, kSampleBytes), text.size()));
-    reader.Feed(text.data(), text.size(), true);
+    std::size_t used = 0;
+    if (options.threads != 1 && text.size() >= kPiecesFrom) {
+        used = FeedLayoutThenPieces(reader, text, true, options.threads);
+    }
+    if (used < text.size()) {
+        reader.Feed(text.data() + used, text.size() - used, true);
+    }
     return reader.Finish();
 }
 
 RRSeries ReadRRFile(const std::string& path, const ReadOptions& options) {
     const std::string source = path == "-" ? std::string(kStdinName) : path;
     Reader reader(source, options);
+    // A large file's data lines are gathered once its first lines have shown the layout, and
+    // read in pieces at its end.
+    bool pieces = false;
+    bool layoutRead = false;
+    std::string rest;
     ReadFileInPieces(
         path, source, kMaxLineLength,
-        [&](std::string_view first, std::size_t size) { reader.Reserve(EstimateLines(first, size)); },
-        [&](const char* data, std::size_t size, bool atEnd) { return reader.Feed(data, size, atEnd); });
+        [&](std::string_view first, std::size_t size) {
+            reader.Reserve(EstimateLines(first, size));
+            pieces = options.threads != 1 && size >= kPiecesFrom;
+        },
+        [&](const char* data, std::size_t size, bool atEnd) -> std::size_t {
+            if (!pieces) {
+                return reader.Feed(data, size, atEnd);
+            }
+            if (!layoutRead) {
+                layoutRead = true;
+                const std::size_t used = reader.Feed(data, std::min(size, kLayoutBytes), atEnd && size <= kLayoutBytes);
+                if (!reader.DataLinesAhead()) {
+                    pieces = false;
+                    return used + reader.Feed(data + used, size - used, atEnd);
+                }
+                rest.assign(data + used, size - used);
+            } else {
+                rest.append(data, size);
+            }
+            if (atEnd) {
+                reader.FeedPieces(rest, options.threads);
+            }
+            return size;
+        });
     return reader.Finish();
 }
 

@@ -22,6 +22,9 @@ struct ReadOptions {
     InputKind input = InputKind::Intervals;    ///< --input
     std::optional<double> sampleRate{};        ///< Hz, for peaks (--sample-rate)
     bool force = false;                        ///< analyse values outside the usual range (--force)
+    /// Threads that may read the data lines of a large record, once the first lines have shown
+    /// their layout (0: one per CPU); the result is the same for any number.
+    unsigned threads = 1;
 };
 
 /// A value kept but worth the user's attention (outside 250-2500 ms).

@@ -55,6 +55,11 @@ TEST(FindGaps, StepsLongerThanTheirInterval) {
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(b[0].before, 3u);
     EXPECT_DOUBLE_EQ(b[0].seconds, 30);
+    // Clock stamps in whole seconds: a step of 2 s over 0.8 s beats is their rounding, 4 s is a gap.
+    const std::vector<double> wholeRR = {800, 800, 800, 800, 800, 800};
+    const std::vector<std::uint32_t> wholeLines = {1, 2, 3, 4, 5, 6};
+    EXPECT_TRUE(FindGaps(std::vector<double>{0, 1000, 2000, 2000, 4000, 5000}, wholeRR, wholeLines).empty());
+    EXPECT_EQ(FindGaps(std::vector<double>{0, 1000, 2000, 2000, 6000, 7000}, wholeRR, wholeLines).size(), 1u);
     // A step one second longer than its interval is no gap yet.
     EXPECT_TRUE(FindGaps(std::vector<double>{0, 1800}, std::vector<double>{800, 800}, lines).empty());
 }
