@@ -17,6 +17,7 @@
 #include "norms.h"
 #include "rr_record.h"
 #include "statistics.h"
+#include "worker_pool.h"
 
 namespace kest {
 
@@ -577,48 +578,15 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
     } else {
         // Each thread takes the next block not yet taken until none is left: a thread that starts
         // late, or shares its CPU with other work, takes fewer, and the run ends when the last
-        // block does instead of when the slowest thread's share does.
-        std::atomic<std::size_t> nextBlock{0};
-        std::atomic<bool> failed{false};
-        const auto work = [&] {
-            for (std::size_t b; !failed.load(std::memory_order_relaxed) &&
-                                (b = nextBlock.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
-                analyseBlock(b);
+        // block does instead of when the slowest thread's share does. Task 0 is the duration's
+        // chain of additions, taken first.
+        RunTasks(blocks + 1, static_cast<unsigned>(threads), [&](std::size_t task) {
+            if (task == 0) {
+                a.durationSeconds = RecordDuration(rr);
+            } else {
+                analyseBlock(task - 1);
             }
-        };
-        // A worker's failure (out of memory in the hook, say) is carried to this thread: an
-        // exception escaping a thread would end the process.
-        std::vector<std::exception_ptr> failures(threads);
-        {
-            std::vector<std::jthread> workers;
-            workers.reserve(threads - 1);
-            try {
-                for (std::size_t t = 1; t < threads; ++t) {
-                    workers.emplace_back([&, t] {
-                        try {
-                            work();
-                        } catch (...) {
-                            failures[t] = std::current_exception();
-                            failed = true;
-                        }
-                    });
-                }
-            } catch (const std::system_error&) {
-                // No more threads to be had (a process limit): the threads that did start, and
-                // this one, take all the blocks, so the results do not change.
-            }
-            // The duration's chain of additions runs while the workers start.
-            a.durationSeconds = RecordDuration(rr);
-            try {
-                work();
-            } catch (...) {
-                failures[0] = std::current_exception();
-                failed = true;
-            }
-        }  // the workers join here
-        for (const std::exception_ptr& failure : failures) {
-            if (failure) std::rethrow_exception(failure);
-        }
+        });
     }
 
     // The sums take the extended factors of the stationary windows, one after another in window
