@@ -210,7 +210,8 @@ void TForm1::CreateCommands() {
         action->setIconVisibleInMenu(true);
         if (!keys.isEmpty()) {
             action->setShortcut(keys);
-            action->setShortcutContext(Qt::WindowShortcut);
+            // Also from the trend and indices windows, which belong to this one.
+            action->setShortcutContext(Qt::ApplicationShortcut);
         }
         MainMenu->addAction(action);
         return action;
@@ -342,6 +343,11 @@ void TForm1::ArrangeClient() {
     Chart1->setGeometry(layout.chart);
     GroupBox1->setGeometry(layout.box1);
     GroupBox2->setGeometry(layout.box2);
+    // At the designed width the grid never scrolls sideways (its last pixel may be cut, as
+    // designed); narrower, every column can be scrolled into view.
+    StrGridAv->setHorizontalScrollBarPolicy(client_->width() >= kDesignedClientWidth
+                                                ? Qt::ScrollBarAlwaysOff
+                                                : Qt::ScrollBarAsNeeded);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -222,7 +222,7 @@ void TrendPlot::SetRecord(const RecordSession& session) {
         }
     }
     for (const Line& line : lines) {
-        line.all->rescaleValueAxis(false, true);
+        line.all->rescaleValueAxis(false, false);
         QCPAxis* value = rows_[line.row]->axis(QCPAxis::atLeft);
         const QCPRange range = value->range();
         const double pad = std::max(range.size() * 0.08, line.row == kB1Row ? 0.01 : 1.0);
