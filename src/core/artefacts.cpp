@@ -900,6 +900,7 @@ ArtefactCorrection CorrectArtefacts(std::span<const double> rr, const ArtefactOp
         }
         all.changedIntervals += c.changedIntervals;
         all.passes = std::max(all.passes, c.passes);
+        all.remaining += c.remaining;
     });
     all.counts = CountArtefacts(all.artefacts);
     return all;
@@ -952,6 +953,9 @@ ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOpti
         DetectThreshold(rr, options.thresholdMs, c.artefacts);
         CorrectByInterpolation(rr, c.artefacts, c);
         c.passes = c.artefacts.empty() ? 0 : 1;
+        std::vector<Artefact> left;
+        DetectThreshold(c.intervals, options.thresholdMs, left);
+        c.remaining = left.size();
     } else {
         Workspace ws;
         Found found;
@@ -983,6 +987,7 @@ ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOpti
             DetectAfterPass(c.intervals, previousIndex, before, detected, ws, next);
             std::swap(found, next);
         }
+        c.remaining = found.Size();
         std::stable_sort(c.artefacts.begin(), c.artefacts.end(),
                          [](const Artefact& a, const Artefact& b) { return a.interval < b.interval; });
     }
