@@ -13,6 +13,7 @@
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
 #include "app/trend_window.h"
+#include "core/index_texts.h"
 #include "core/number_format.h"
 #include "core/results_grid.h"
 #include "core/trend.h"
@@ -189,7 +190,9 @@ void PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& docume
     if (document.bars != nullptr && document.bars->PointCount() > 0) {
         const QSize size(kImageWidth, static_cast<int>(kImageWidth * kChartAspect));
         const double scale = double(page.Width()) / kImageWidth;
-        page.Image(RRChart::WholeRecordImage(*document.bars, size, scale));
+        const std::vector<std::size_t> marked =
+            document.session != nullptr ? document.session->MarkedIntervals() : std::vector<std::size_t>{};
+        page.Image(RRChart::WholeRecordImage(*document.bars, marked, size, scale));
         page.Space(0.5, body);
     }
 
@@ -206,6 +209,16 @@ void PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& docume
         page.Table(GridHeaders(grid), FilledGridRows(grid),
                    [&grid](int r) { return GridRow(grid, r + StringGridModel::kFixedRows); }, small,
                    false);
+        page.Space(0.5, body);
+    }
+
+    if (document.session != nullptr && document.session->HasRecord()) {
+        bool first = true;
+        for (const std::string& line : kest::IndexReportLines(document.session->Indices(),
+                                                              kest::LocaleDecimalSeparator())) {
+            page.Text(QString::fromStdString(line), first ? heading : body);
+            first = false;
+        }
         page.Space(0.5, body);
     }
 
@@ -263,6 +276,13 @@ QString ReportDocumentText(const ReportDocument& document) {
         text += grid.RangeText(StringGridModel::kFixedRows,
                                FilledGridRows(grid) - 1 + StringGridModel::kFixedRows, 0,
                                grid.columnCount() - 1, QLatin1Char('\t'));
+    }
+    if (document.session != nullptr && document.session->HasRecord()) {
+        text += '\n';
+        for (const std::string& line : kest::IndexReportLines(document.session->Indices(),
+                                                              kest::LocaleDecimalSeparator())) {
+            text += QString::fromStdString(line) + '\n';
+        }
     }
     if (LongRecord(document)) {
         const HourTable hours = HourlyTable(*document.session, kest::LocaleDecimalSeparator());

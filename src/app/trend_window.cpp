@@ -231,10 +231,8 @@ void TrendPlot::SetRecord(const RecordSession& session) {
     rows_[kPercentRow]->axis(QCPAxis::atLeft)->setRange(0, 105);
 
     // The gaps of the record, shaded across every row.
-    const std::vector<kest::RecordGap> noGaps;
-    const auto& reading = session.Reading();
     for (const kest::TimelineGap& gap :
-         kest::TimelineGaps(session.Intervals(), reading ? reading->gaps : noGaps)) {
+         kest::TimelineGaps(session.Intervals(), session.AnalysedRecordGaps())) {
         for (QCPAxisRect* row : rows_) {
             auto* shade = new QCPItemRect(this);
             shade->setObjectName(QStringLiteral("Gap"));

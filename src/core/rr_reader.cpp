@@ -938,6 +938,9 @@ std::size_t FeedLayoutThenPieces(Reader& reader, std::string_view text, bool atE
 }  // namespace
 
 RRSeries ReadRRText(std::string_view text, std::string_view source, const ReadOptions& options) {
+    if (const std::optional<std::string> utf8 = Utf16ToUtf8(text)) {
+        return ReadRRText(*utf8, source, options);
+    }
     Reader reader(source, options);
     reader.Reserve(EstimateLines(text.substr(0, kSampleBytes), text.size()));
     std::size_t used = 0;
