@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "app/fonts.h"
+#include "app/import_dialog.h"
 #include "app/indices_window.h"
 #include "app/menu_bar_style.h"
 #include "app/menu_pictures.h"
@@ -405,8 +406,24 @@ void TForm1::FormShow() {
 }
 
 bool TForm1::LoadRecordFile(const QString& path) {
+    kest::ReadOptions options;
     try {
-        session_.LoadFile(path);
+        for (;;) {
+            try {
+                session_.LoadFile(path, options);
+                break;
+            } catch (const kest::RRReadError& error) {
+                // Where a choice of the user's would settle it, the import dialog asks for it.
+                if (!ImportDialog::Offers(error.problem().kind)) {
+                    throw;
+                }
+                ImportDialog import(path, ReadFailure(path, error), options, this);
+                if (import.exec() != QDialog::Accepted) {
+                    return false;
+                }
+                options = import.Options();
+            }
+        }
     } catch (const kest::RRReadError& error) {
         ShowMessage(this, QMessageBox::Critical,
                     QStringLiteral("Не удалось прочитать файл с данными RR."), ReadFailure(path, error));

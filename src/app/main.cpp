@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <QDialog>
 #include <QCommandLineParser>
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QTimer>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <ctime>
@@ -55,6 +57,61 @@ private:
     QSet<QObject*> painted_;
     QObject* chart_ = nullptr;
     bool chartReplotted_ = false;
+    bool reported_ = false;
+};
+
+// With KEST_HRV_ANALYSIS_PROBE set and a FILE given, the program chooses "Analysis RR" once the
+// record is shown, prints the time (ns) from the choice to the end of the next paint of the memo
+// and the grid that follows it, and quits: bench/window_analysis_time.sh reports it. Dialogs on
+// the way (reading notes) are answered "keep the record".
+class AnalysisProbe : public QObject {
+public:
+    explicit AnalysisProbe(kest::app::TForm1& form) : QObject(&form), form_(form) {
+        form.Memo->viewport()->installEventFilter(this);
+        form.StrGridAv->viewport()->installEventFilter(this);
+        poll_.setInterval(5);
+        connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
+        poll_.start();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (started_ && event->type() == QEvent::Paint) {
+            painted_.insert(watched);
+            if (!reported_ && painted_.size() == 2) {
+                reported_ = true;
+                QTimer::singleShot(0, this, [this] {
+                    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::steady_clock::now() - start_)
+                                        .count();
+                    std::printf("%lld\n", static_cast<long long>(ns));
+                    std::fflush(stdout);
+                    QCoreApplication::quit();
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    void Poll() {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            box->reject();
+            return;
+        }
+        if (!started_ && form_.mmAnalysisRR->isEnabled()) {
+            poll_.stop();
+            started_ = true;
+            start_ = std::chrono::steady_clock::now();
+            form_.mmAnalysisRR->trigger();
+        }
+    }
+
+    kest::app::TForm1& form_;
+    QTimer poll_;
+    QSet<QObject*> painted_;
+    std::chrono::steady_clock::time_point start_;
+    bool started_ = false;
     bool reported_ = false;
 };
 
@@ -120,6 +177,9 @@ int main(int argc, char** argv) {
     kest::app::TForm1 form(files.isEmpty() ? QString() : files.first());
     if (qEnvironmentVariableIsSet("KEST_HRV_STARTUP_PROBE")) {
         new FirstPaintProbe(form);
+    }
+    if (qEnvironmentVariableIsSet("KEST_HRV_ANALYSIS_PROBE") && !files.isEmpty()) {
+        new AnalysisProbe(form);
     }
     form.showMaximized();
     if (!files.isEmpty()) {

@@ -107,13 +107,13 @@ void RRBars::Clear() {
 
 void RRBars::AddPoint(double x, double y, const QColor& colour) {
     addData(x, y);
-    colours_.append(colour);
+    colours_.append(colour.rgba());
 }
 
 int RRBars::PointCount() const { return data()->size(); }
 
 QColor RRBars::PointColour(int index) const {
-    return index >= 0 && index < colours_.size() ? colours_[index] : QColor();
+    return index >= 0 && index < colours_.size() ? QColor::fromRgba(colours_[index]) : QColor();
 }
 
 void RRBars::Reserve(int count) { colours_.reserve(count); }

@@ -37,7 +37,7 @@ protected:
     void draw(QCPPainter* painter) override;
 
 private:
-    QVector<QColor> colours_;
+    QVector<QRgb> colours_;  // 4 bytes a point: a long record has millions
 };
 
 /// The record's bar chart: white, two axes with fixed ranges, no legend and no title, no mouse

@@ -8,6 +8,8 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
+#include <QSpinBox>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -102,6 +104,7 @@ private slots:
     void TrendShowsTheWindowsOfKnownClasses();
     void ArtefactsAreMarkedAndCorrectedOnRequest();
     void IndicesInACopyableTable();
+    void ImportDialogAsksForTheColumn();
 
 private:
     template <class T>
@@ -553,6 +556,42 @@ void RecordWorkTest::IndicesInACopyableTable() {
     const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
     QCOMPARE(lines.first(), QStringLiteral("Показатель\tЗначение\tЕдиницы"));
     QVERIFY(lines.contains(QStringLiteral("Средний RR-интервал (Mean RR)\t1482.8\tмс")));
+}
+
+void RecordWorkTest::ImportDialogAsksForTheColumn() {
+    // Two fields, neither named like RR: the reader needs the column chosen.
+    const QString path = dir_.filePath(QStringLiteral("two fields.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("flag;beat\n");
+    for (int i = 0; i < 300; ++i) {
+        file.write(QByteArray::number(i % 2) + ';' + QByteArray::number(800 + i * 37 % 60) + '\n');
+    }
+    file.close();
+
+    QString reason;
+    QString before;
+    QString after;
+    Answering(
+        [&](QWidget* dialog) {
+            if (dialog->objectName() == QLatin1String("ImportDialog")) {
+                reason = dialog->findChild<QLabel*>(QStringLiteral("ImportReason"))->text();
+                auto* preview = dialog->findChild<QPlainTextEdit*>(QStringLiteral("ImportPreview"));
+                before = preview->toPlainText();
+                dialog->findChild<QSpinBox*>(QStringLiteral("ImportColumn"))->setValue(2);
+                after = preview->toPlainText();
+                static_cast<QDialog*>(dialog)->accept();
+            } else if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                box->reject();
+            }
+        },
+        [&] { QVERIFY(form_->OpenFile(path)); });
+    QVERIFY2(reason.contains(QStringLiteral("two fields.csv:2: ")), qPrintable(reason));
+    QVERIFY2(before.startsWith(QStringLiteral("Не будет прочитано")), qPrintable(before));
+    QVERIFY2(after.contains(QStringLiteral("столбец 2 «beat»")) && after.contains(QStringLiteral("800  837")),
+             qPrintable(after));
+    QCOMPARE(Bars()->PointCount(), 300);
+    QCOMPARE(Bars()->data()->at(1)->value, 837.0);
 }
 
 QTEST_MAIN(RecordWorkTest)
