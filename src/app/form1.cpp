@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
@@ -28,6 +29,7 @@
 #include <utility>
 
 #include "app/fonts.h"
+#include "app/indices_window.h"
 #include "app/menu_bar_style.h"
 #include "app/menu_pictures.h"
 #include "app/reading_notes.h"
@@ -36,6 +38,7 @@
 #include "app/string_grid.h"
 #include "app/trend_window.h"
 #include "core/analysis.h"
+#include "core/artefact_texts.h"
 #include "core/number_format.h"
 #include "core/results_grid.h"
 #include "core/rr_reader.h"
@@ -207,7 +210,8 @@ void TForm1::CreateCommands() {
         action->setIconVisibleInMenu(true);
         if (!keys.isEmpty()) {
             action->setShortcut(keys);
-            action->setShortcutContext(Qt::WindowShortcut);
+            // Also from the trend and indices windows, which belong to this one.
+            action->setShortcutContext(Qt::ApplicationShortcut);
         }
         MainMenu->addAction(action);
         return action;
@@ -223,7 +227,10 @@ void TForm1::CreateCommands() {
     mmTrend = command("mmTrend", TrendBitmap(), QStringLiteral("Тренд"),
                       QStringLiteral("Показать изменение состояния по ходу записи"),
                       QKeySequence());
+    mmIndices = command("mmIndices", IndicesBitmap(), QStringLiteral("Индексы ВСР"),
+                        QStringLiteral("Показать стандартные индексы ВСР записи"), QKeySequence());
     connect(mmOpenFile, &QAction::triggered, this, [this] { mmOpenFileClick(); });
+    connect(mmIndices, &QAction::triggered, this, [this] { mmIndicesClick(); });
     connect(mmSaveReport, &QAction::triggered, this, [this] { mmSaveReportClick(); });
     connect(mmPrint, &QAction::triggered, this, [this] { mmPrintClick(); });
     connect(mmTrend, &QAction::triggered, this, [this] { mmTrendClick(); });
@@ -336,6 +343,11 @@ void TForm1::ArrangeClient() {
     Chart1->setGeometry(layout.chart);
     GroupBox1->setGeometry(layout.box1);
     GroupBox2->setGeometry(layout.box2);
+    // At the designed width the grid never scrolls sideways (its last pixel may be cut, as
+    // designed); narrower, every column can be scrolled into view.
+    StrGridAv->setHorizontalScrollBarPolicy(client_->width() >= kDesignedClientWidth
+                                                ? Qt::ScrollBarAlwaysOff
+                                                : Qt::ScrollBarAsNeeded);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -397,7 +409,7 @@ bool TForm1::LoadRecordFile(const QString& path) {
         session_.LoadFile(path);
     } catch (const kest::RRReadError& error) {
         ShowMessage(this, QMessageBox::Critical,
-                    QStringLiteral("Не удалось прочитать файл с данными RR."), ReadFailure(error));
+                    QStringLiteral("Не удалось прочитать файл с данными RR."), ReadFailure(path, error));
         return false;
     } catch (const std::bad_alloc&) {
         ShowOutOfMemory(this, path);
@@ -408,12 +420,50 @@ bool TForm1::LoadRecordFile(const QString& path) {
                     QStringLiteral("%1: %2").arg(path, QString::fromUtf8(error.what())));
         return false;
     }
-    const QString notes = ReadingNotes(path, *session_.Reading());
-    if (!notes.isEmpty()) {
-        ShowMessage(this, QMessageBox::Warning,
-                    QStringLiteral("Файл с данными RR прочитан, но в нём есть замечания."), notes);
-    }
+    ReviewReading(path);
     return true;
+}
+
+void TForm1::ReviewReading(const QString& path) {
+    QString notes = ReadingNotes(path, *session_.Reading());
+    const std::vector<kest::Artefact>& artefacts = session_.Artefacts();
+    if (notes.isEmpty() && artefacts.empty()) {
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, kProgramName,
+                    QStringLiteral("Файл с данными RR прочитан, но в нём есть замечания."),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("ReadingNotes"));
+    QPushButton* correct = nullptr;
+    if (!artefacts.empty()) {
+        const kest::ArtefactCounts counts = kest::CountArtefacts(artefacts);
+        QStringList kinds;
+        for (std::size_t k = 0; k < kest::kArtefactKinds; ++k) {
+            if (counts.byKind[k] > 0) {
+                kinds << QStringLiteral("%1: %2").arg(FromUtf8(kest::ArtefactKindNames[k])).arg(counts.byKind[k]);
+            }
+        }
+        const double share = 100.0 * double(artefacts.size()) / double(session_.Intervals().size());
+        notes += (notes.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                 QStringLiteral("Найдены артефакты: %1 (%2 % интервалов; отмечены на графике):\n%3\n\n"
+                                "Исправить их перед анализом или оставить запись как есть?")
+                     .arg(artefacts.size())
+                     .arg(QLocale(QLocale::Russian).toString(share, 'f', 1))
+                     .arg(kinds.join(QStringLiteral("; ")));
+        correct = box.addButton(QStringLiteral("Исправить артефакты"), QMessageBox::AcceptRole);
+        correct->setObjectName(QStringLiteral("CorrectArtefacts"));
+        QPushButton* keep = box.addButton(QStringLiteral("Оставить как есть"), QMessageBox::RejectRole);
+        keep->setObjectName(QStringLiteral("KeepRecord"));
+        box.setDefaultButton(keep);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    box.setInformativeText(notes);
+    box.exec();
+    // Closed any other way, the record stays as it was read.
+    if (correct != nullptr && box.clickedButton() == correct) {
+        session_.CorrectArtefacts();
+    }
 }
 
 bool TForm1::LoadStartRecord() {
@@ -425,8 +475,10 @@ bool TForm1::LoadStartRecord() {
 }
 
 bool TForm1::ShowRecord() {
-    if (trend_ != nullptr) {
-        trend_->close();
+    for (QDialog* shown : {static_cast<QDialog*>(trend_), static_cast<QDialog*>(indices_)}) {
+        if (shown != nullptr) {
+            shown->close();
+        }
     }
     cells_->ClearBelowFixedRows();
     Memo->clear();
@@ -444,6 +496,7 @@ bool TForm1::ShowRecord() {
         const QString file = session_.FilePath();
         session_ = RecordSession();
         Chart1->FitPoints(*ARR);
+        Chart1->MarkPoints(*ARR, {});
         UpdateTitle();
         UpdateCommands();
         mmAnalysisRR->setEnabled(false);
@@ -451,6 +504,7 @@ bool TForm1::ShowRecord() {
         return false;
     }
     Chart1->FitPoints(*ARR);
+    Chart1->MarkPoints(*ARR, session_.MarkedIntervals());
     UpdateTitle();
     mmAnalysisRR->setEnabled(true);
     UpdateCommands();
@@ -467,6 +521,7 @@ void TForm1::UpdateCommands() {
     mmSaveReport->setEnabled(analysed);
     mmPrint->setEnabled(analysed);
     mmTrend->setEnabled(analysed && !session_.Result()->windows.empty());
+    mmIndices->setEnabled(session_.HasRecord());
 }
 
 void TForm1::mmOpenRRClick() {
@@ -708,6 +763,19 @@ void TForm1::mmPrintClick() {
         ShowMessage(this, QMessageBox::Critical, QStringLiteral("Не удалось напечатать отчёт."),
                     QStringLiteral("недостаточно памяти"));
     }
+}
+
+void TForm1::mmIndicesClick() {
+    if (!session_.HasRecord()) {
+        return;
+    }
+    if (indices_ == nullptr) {
+        indices_ = new IndicesWindow(this);
+    }
+    indices_->SetRecord(session_);
+    indices_->show();
+    indices_->raise();
+    indices_->activateWindow();
 }
 
 void TForm1::mmTrendClick() {

@@ -22,6 +22,7 @@ class RRBars;
 class RRChart;
 class StringGridModel;
 class StringGridView;
+class IndicesWindow;
 class TrendWindow;
 
 /// What a saved report holds and how it is written.
@@ -58,6 +59,7 @@ public:
     QAction* mmSaveReport = nullptr;
     QAction* mmPrint = nullptr;
     QAction* mmTrend = nullptr;
+    QAction* mmIndices = nullptr;
 
     /// Runs once, when the controls exist and carry their settings: fixes the bar width.
     void FormCreate();
@@ -83,6 +85,8 @@ public:
     void mmPrintClick();
     /// "Trend": shows the analysed record's windows against time.
     void mmTrendClick();
+    /// "Indices": shows the standard HRV indices of the loaded record in a table.
+    void mmIndicesClick();
 
     /// Loads the record file `path` as "Open RR" loads a record, and leaves "Open RR" as it was.
     /// Errors and reading notes are reported in dialogs; returns false when nothing was loaded.
@@ -133,6 +137,8 @@ private:
     /// Shows the session's record as "Open RR" does: results cleared, chart drawn, "Analysis RR"
     /// enabled. False, after an error dialog, when the chart does not fit in memory.
     bool ShowRecord();
+    /// Shows what the reader noted in `path` and the artefacts found, offering to correct them.
+    void ReviewReading(const QString& path);
     void UpdateTitle();
     void UpdateCommands();
     void SaveGridAsCsv();
@@ -142,6 +148,7 @@ private:
     StringGridModel* cells_ = nullptr;
     RecordSession session_;
     TrendWindow* trend_ = nullptr;  // a child of the window, made on first use
+    IndicesWindow* indices_ = nullptr;  // likewise
     QPointer<QWidget> menuReturnFocus_;  // where the focus was when F10 took it to the menu bar
 };
 

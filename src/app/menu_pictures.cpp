@@ -7,6 +7,7 @@ namespace kest::app {
 
 namespace {
 #include "app/resources/analysis_rr.xpm"
+#include "app/resources/indices.xpm"
 #include "app/resources/open_file.xpm"
 #include "app/resources/open_rr.xpm"
 #include "app/resources/print.xpm"
@@ -25,6 +26,8 @@ QImage SaveReportBitmap() { return QImage(save_report_xpm); }
 QImage PrintBitmap() { return QImage(print_xpm); }
 
 QImage TrendBitmap() { return QImage(trend_xpm); }
+
+QImage IndicesBitmap() { return QImage(indices_xpm); }
 
 QIcon MenuIcon(const QImage& bitmap) {
     QPixmap pixmap = QPixmap::fromImage(bitmap);

@@ -14,6 +14,7 @@ QImage OpenFileBitmap();
 QImage SaveReportBitmap();
 QImage PrintBitmap();
 QImage TrendBitmap();
+QImage IndicesBitmap();
 
 /// A menu picture as an icon: the colour of the bitmap's bottom-left pixel becomes transparent,
 /// and the style derives the greyed form of a disabled item from it.

@@ -3,35 +3,49 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "app/reading_messages_ru.h"
+
 namespace kest::app {
 
 namespace {
 
-// Warnings listed in the dialog; the rest are counted.
-constexpr std::size_t kWarningsShown = 10;
+// Notes and warnings listed in the dialog; the rest are counted.
+constexpr std::size_t kNotesShown = 10;
+
+QString Where(const QString& file, std::size_t line) {
+    return line == 0 ? file : QStringLiteral("%1:%2").arg(file).arg(line);
+}
 
 }  // namespace
 
 QString ReadingNotes(const QString& file, const kest::RRSeries& series) {
     QStringList notes;
-    if (series.unitDetected && series.unit == kest::RRUnit::Seconds) {
-        notes << QStringLiteral("%1: значения прочитаны как секунды (медиана меньше 10) и "
-                                "переведены в мс")
-                     .arg(file);
+    for (const kest::ReadNote& note : series.notes) {
+        notes << Where(file, note.line) + QStringLiteral(": ") +
+                     QString::fromStdString(ReadNoteTextRu(note));
     }
-    const std::size_t shown = std::min(series.warnings.size(), kWarningsShown);
+    // The warnings are the values outside the usual range, each with its line.
+    const std::size_t room = notes.size() >= static_cast<qsizetype>(kNotesShown)
+                                 ? 0
+                                 : kNotesShown - static_cast<std::size_t>(notes.size());
+    const std::size_t shown = std::min(series.warnings.size(), room);
     for (std::size_t i = 0; i < shown; ++i) {
-        notes << QStringLiteral("%1:%2: %3")
-                     .arg(file)
-                     .arg(series.warnings[i].line)
-                     .arg(QString::fromStdString(series.warnings[i].message));
+        kest::ReadNote note;
+        note.kind = kest::ReadNoteKind::OutsideUsualRange;
+        note.line = series.warnings[i].line;
+        note.value = series.warnings[i].value;
+        notes << Where(file, note.line) + QStringLiteral(": ") +
+                     QString::fromStdString(ReadNoteTextRu(note));
     }
     if (series.warningCount > shown) {
-        notes << QStringLiteral("… ещё замечаний: %1").arg(series.warningCount - shown);
+        notes << QStringLiteral("… ещё значений вне диапазона: %1").arg(series.warningCount - shown);
     }
     return notes.join(QLatin1Char('\n'));
 }
 
-QString ReadFailure(const kest::RRReadError& error) { return QString::fromUtf8(error.what()); }
+QString ReadFailure(const QString& file, const kest::RRReadError& error) {
+    return Where(file, error.line()) + QStringLiteral(": ") +
+           QString::fromStdString(ReadProblemTextRu(error.problem()));
+}
 
 }  // namespace kest::app

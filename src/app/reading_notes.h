@@ -6,11 +6,11 @@
 
 namespace kest::app {
 
-/// What the reader did on its own and what looked odd in `file`, worded for the window, one note a
-/// line; empty when the file was plain.
+/// What the reader did on its own and what looked odd in `file`, in Russian, one note a line with
+/// its file and line; empty when the file was plain.
 QString ReadingNotes(const QString& file, const kest::RRSeries& series);
 
-/// Why `file` could not be read, worded for the window: where (file and line) and what.
-QString ReadFailure(const kest::RRReadError& error);
+/// Why `file` could not be read, in Russian: where (file and line) and what.
+QString ReadFailure(const QString& file, const kest::RRReadError& error);
 
 }  // namespace kest::app

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <utility>
 
+#include "core/artefact_texts.h"
 #include "core/report.h"
 #include "core/rr_record.h"
 #include "core/trend.h"
@@ -26,26 +27,90 @@ void RecordSession::LoadFile(const QString& path, const kest::ReadOptions& optio
 
 void RecordSession::Take(Source source, QString path, std::vector<double> intervals,
                          std::optional<kest::RRSeries> reading) {
+    // Found before anything changes, so that running out of memory leaves the session as it was.
+    const std::vector<std::size_t> gaps =
+        reading ? kest::GapStarts(*reading) : std::vector<std::size_t>{};
+    // The built-in record is shown as it always was: its possible artefacts are not looked for.
+    std::vector<kest::Artefact> artefacts = source == Source::File
+                                                ? kest::DetectArtefacts(intervals, {}, gaps)
+                                                : std::vector<kest::Artefact>{};
     analysis_.reset();
     windowStarts_ = {};
+    indices_.reset();
+    correction_.reset();
     source_ = source;
     path_ = std::move(path);
     intervals_ = std::move(intervals);
-    duration_ = kest::RecordDuration(intervals_);
+    artefacts_ = std::move(artefacts);
     reading_ = std::move(reading);
+    duration_ = kest::RecordDuration(intervals_);
+}
+
+std::vector<std::size_t> RecordSession::AnalysedGaps() const {
+    const std::vector<std::size_t> gaps =
+        reading_ ? kest::GapStarts(*reading_) : std::vector<std::size_t>{};
+    return correction_ ? kest::CorrectedGaps(*correction_, gaps) : gaps;
+}
+
+void RecordSession::CorrectArtefacts() {
+    if (artefacts_.empty() || correction_) {
+        return;
+    }
+    const std::vector<std::size_t> gaps =
+        reading_ ? kest::GapStarts(*reading_) : std::vector<std::size_t>{};
+    correction_ = kest::CorrectArtefacts(intervals_, {}, gaps);
+    analysis_.reset();
+    windowStarts_ = {};
+    indices_.reset();
+    duration_ = kest::RecordDuration(Intervals());
+}
+
+std::vector<std::size_t> RecordSession::MarkedIntervals() const {
+    std::vector<std::size_t> marked;
+    if (correction_) {
+        for (std::size_t i = 0; i < correction_->origin.size(); ++i) {
+            if (correction_->origin[i].changed) {
+                marked.push_back(i);
+            }
+        }
+        return marked;
+    }
+    for (const kest::Artefact& artefact : artefacts_) {
+        marked.push_back(artefact.interval);
+    }
+    return marked;
 }
 
 void RecordSession::Analyse() {
     analysis_.reset();
     windowStarts_ = {};
     // Windows across a gap in the recording are kept out of the averages.
-    const std::vector<std::size_t> gaps =
-        reading_ ? kest::GapStarts(*reading_) : std::vector<std::size_t>{};
+    const std::vector<std::size_t> gaps = AnalysedGaps();
     kest::AnalysisOptions options;
     options.gaps = gaps;
-    analysis_ = kest::AnalyseRecord(intervals_, options);
-    windowStarts_ = reading_ ? kest::WindowStartTimes(intervals_, reading_->gaps)
-                             : kest::WindowStartTimes(intervals_);
+    analysis_ = kest::AnalyseRecord(Intervals(), options);
+    windowStarts_ = kest::WindowStartTimes(Intervals(), AnalysedRecordGaps());
+}
+
+std::vector<kest::RecordGap> RecordSession::AnalysedRecordGaps() const {
+    if (!reading_) {
+        return {};
+    }
+    std::vector<kest::RecordGap> gaps = reading_->gaps;
+    if (correction_) {
+        const std::vector<std::size_t> moved = AnalysedGaps();
+        for (std::size_t i = 0; i < gaps.size() && i < moved.size(); ++i) {
+            gaps[i].before = moved[i];
+        }
+    }
+    return gaps;
+}
+
+const kest::HrvIndices& RecordSession::Indices() const {
+    if (!indices_) {
+        indices_ = kest::ComputeIndices(Intervals());
+    }
+    return *indices_;
 }
 
 QString RecordSession::FileName() const {
@@ -53,7 +118,16 @@ QString RecordSession::FileName() const {
 }
 
 std::vector<std::string> RecordSession::ReportLines(const std::string& decimalSeparator) const {
-    return analysis_ ? kest::ReportLines(*analysis_, decimalSeparator) : std::vector<std::string>{};
+    if (!analysis_) {
+        return {};
+    }
+    std::vector<std::string> lines = kest::ReportLines(*analysis_, decimalSeparator);
+    if (correction_ && correction_->changedIntervals > 0) {
+        lines.push_back(kest::CorrectedSeriesReportLine(correction_->changedIntervals,
+                                                        correction_->intervals.size(),
+                                                        decimalSeparator));
+    }
+    return lines;
 }
 
 }  // namespace kest::app

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/artefacts.h"
+#include "core/indices.h"
 #include "core/rr_reader.h"
 
 namespace kest::app {
@@ -29,6 +31,9 @@ public:
     void LoadFile(const QString& path, const kest::ReadOptions& options = {});
     /// Analyses the loaded record (again, if it was analysed already).
     void Analyse();
+    /// From now on the record's artefacts are corrected: Intervals() is the corrected series,
+    /// and the analysis is dropped. Does nothing when no artefact was found.
+    void CorrectArtefacts();
 
     Source RecordSource() const { return source_; }
     bool HasRecord() const { return source_ != Source::None; }
@@ -39,8 +44,25 @@ public:
     /// The file's name without its folder; empty for the built-in record.
     QString FileName() const;
 
-    /// The loaded record (ms); empty before a record is loaded.
-    const std::vector<double>& Intervals() const { return intervals_; }
+    /// The record the analysis sees (ms): the loaded one, or its corrected series after
+    /// CorrectArtefacts(); empty before a record is loaded.
+    const std::vector<double>& Intervals() const {
+        return correction_ ? correction_->intervals : intervals_;
+    }
+    /// The record as it was loaded (ms).
+    const std::vector<double>& LoadedIntervals() const { return intervals_; }
+    /// The artefacts found in a record file, by interval of LoadedIntervals(); none are looked for
+    /// in the built-in record, which keeps its designed look.
+    const std::vector<kest::Artefact>& Artefacts() const { return artefacts_; }
+    /// The correction, after CorrectArtefacts().
+    const std::optional<kest::ArtefactCorrection>& Correction() const { return correction_; }
+    /// Intervals of Intervals() (0-based) to mark on the chart: the artefacts found, or the
+    /// intervals the correction changed.
+    std::vector<std::size_t> MarkedIntervals() const;
+    /// Gaps of the recording as the analysis sees them (first interval after each).
+    std::vector<std::size_t> AnalysedGaps() const;
+    /// The reader's gaps placed in Intervals(), with the time each leaves out.
+    std::vector<kest::RecordGap> AnalysedRecordGaps() const;
     /// Total duration of the loaded record (s); 0 before a record is loaded.
     double Duration() const { return duration_; }
     /// How the file was read (everything but the values); none for the built-in record.
@@ -50,8 +72,11 @@ public:
     const std::optional<kest::Analysis>& Result() const { return analysis_; }
     /// Start time of each window from the record's start (s); empty before Analyse().
     const std::vector<double>& WindowStarts() const { return windowStarts_; }
-    /// The report lines of the analysis (empty when no window is stationary, or before Analyse()).
+    /// The report lines of the analysis (empty when no window is stationary, or before Analyse()),
+    /// and a line on the correction when the analysis ran on a corrected series.
     std::vector<std::string> ReportLines(const std::string& decimalSeparator) const;
+    /// The standard indices of Intervals(), computed on first use.
+    const kest::HrvIndices& Indices() const;
 
 private:
     void Take(Source source, QString path, std::vector<double> intervals,
@@ -62,8 +87,11 @@ private:
     std::vector<double> intervals_;
     double duration_ = 0;
     std::optional<kest::RRSeries> reading_;
+    std::vector<kest::Artefact> artefacts_;
+    std::optional<kest::ArtefactCorrection> correction_;
     std::optional<kest::Analysis> analysis_;
     std::vector<double> windowStarts_;
+    mutable std::optional<kest::HrvIndices> indices_;
 };
 
 }  // namespace kest::app

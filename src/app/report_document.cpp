@@ -7,12 +7,14 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <vector>
 
 #include "app/fonts.h"
 #include "app/record_session.h"
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
 #include "app/trend_window.h"
+#include "core/index_texts.h"
 #include "core/number_format.h"
 #include "core/results_grid.h"
 #include "core/trend.h"
@@ -83,20 +85,44 @@ public:
         const int rowHeight = metrics.height() * 5 / 4;
         const int pad = metrics.averageCharWidth() / 2;
         const int columns = std::max<int>(1, static_cast<int>(headers.size()));
-        const int columnWidth = width_ / columns;
+        // Each column as wide as its widest text (of the header and the first rows), the spare
+        // width shared out among them in proportion.
+        std::vector<double> natural(static_cast<std::size_t>(columns), 0.0);
+        const auto measure = [&](const QStringList& cells) {
+            for (int c = 0; c < columns; ++c) {
+                const double w = metrics.horizontalAdvance(cells.value(c).trimmed()) + 2.0 * pad;
+                natural[static_cast<std::size_t>(c)] = std::max(natural[static_cast<std::size_t>(c)], w);
+            }
+        };
+        measure(headers);
+        for (int r = 0; r < std::min(rows, 200); ++r) {
+            measure(row(r));
+        }
+        double total = 0;
+        for (const double w : natural) {
+            total += w;
+        }
+        std::vector<int> left(static_cast<std::size_t>(columns) + 1, 0);
+        double x = 0;
+        for (int c = 0; c < columns; ++c) {
+            x += natural[static_cast<std::size_t>(c)] * width_ / std::max(1.0, total);
+            left[static_cast<std::size_t>(c) + 1] = static_cast<int>(x);
+        }
         const auto line = [&](const QStringList& cells, bool header) {
             if (header) {
-                painter_.fillRect(QRect(0, y_, columnWidth * columns, rowHeight), QColor(230, 230, 230));
+                painter_.fillRect(QRect(0, y_, width_, rowHeight), QColor(230, 230, 230));
             }
             painter_.setPen(Qt::black);
             for (int c = 0; c < columns; ++c) {
-                const QRect cell(c * columnWidth + pad, y_, columnWidth - 2 * pad, rowHeight);
+                const int from = left[static_cast<std::size_t>(c)];
+                const int to = left[static_cast<std::size_t>(c) + 1];
+                const QRect cell(from + pad, y_, to - from - 2 * pad, rowHeight);
                 const int align = (c == 0 && firstLeft) ? Qt::AlignLeft : Qt::AlignRight;
                 painter_.drawText(cell, align | Qt::AlignVCenter | Qt::TextSingleLine,
                                   cells.value(c).trimmed());
             }
             painter_.setPen(QColor(190, 190, 190));
-            painter_.drawLine(0, y_ + rowHeight - 1, columnWidth * columns, y_ + rowHeight - 1);
+            painter_.drawLine(0, y_ + rowHeight - 1, width_, y_ + rowHeight - 1);
             y_ += rowHeight;
         };
         Room(2 * rowHeight);
@@ -189,7 +215,9 @@ void PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& docume
     if (document.bars != nullptr && document.bars->PointCount() > 0) {
         const QSize size(kImageWidth, static_cast<int>(kImageWidth * kChartAspect));
         const double scale = double(page.Width()) / kImageWidth;
-        page.Image(RRChart::WholeRecordImage(*document.bars, size, scale));
+        const std::vector<std::size_t> marked =
+            document.session != nullptr ? document.session->MarkedIntervals() : std::vector<std::size_t>{};
+        page.Image(RRChart::WholeRecordImage(*document.bars, marked, size, scale));
         page.Space(0.5, body);
     }
 
@@ -206,6 +234,16 @@ void PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& docume
         page.Table(GridHeaders(grid), FilledGridRows(grid),
                    [&grid](int r) { return GridRow(grid, r + StringGridModel::kFixedRows); }, small,
                    false);
+        page.Space(0.5, body);
+    }
+
+    if (document.session != nullptr && document.session->HasRecord()) {
+        bool first = true;
+        for (const std::string& line : kest::IndexReportLines(document.session->Indices(),
+                                                              kest::LocaleDecimalSeparator())) {
+            page.Text(QString::fromStdString(line), first ? heading : body);
+            first = false;
+        }
         page.Space(0.5, body);
     }
 
@@ -263,6 +301,13 @@ QString ReportDocumentText(const ReportDocument& document) {
         text += grid.RangeText(StringGridModel::kFixedRows,
                                FilledGridRows(grid) - 1 + StringGridModel::kFixedRows, 0,
                                grid.columnCount() - 1, QLatin1Char('\t'));
+    }
+    if (document.session != nullptr && document.session->HasRecord()) {
+        text += '\n';
+        for (const std::string& line : kest::IndexReportLines(document.session->Indices(),
+                                                              kest::LocaleDecimalSeparator())) {
+            text += QString::fromStdString(line) + '\n';
+        }
     }
     if (LongRecord(document)) {
         const HourTable hours = HourlyTable(*document.session, kest::LocaleDecimalSeparator());

@@ -182,6 +182,32 @@ RRChart::RRChart(QWidget* parent) : QCustomPlot(parent), pager_(new QScrollBar(Q
     connect(pager_, &QScrollBar::valueChanged, this, &RRChart::ShowPage);
 }
 
+void RRChart::MarkPoints(const RRBars& series, const std::vector<std::size_t>& indices) {
+    if (marks_ == nullptr) {
+        marks_ = new QCPGraph(xAxis, yAxis);
+        marks_->setObjectName(QStringLiteral("ArtefactMarks"));
+        marks_->setLineStyle(QCPGraph::lsNone);
+        marks_->setScatterStyle(
+            QCPScatterStyle(QCPScatterStyle::ssTriangleInverted, QColor(220, 0, 0), QColor(220, 0, 0), 6));
+        marks_->setSelectable(QCP::stNone);
+    }
+    marks_->data()->clear();
+    // Just above the bar: a fiftieth of the vertical range.
+    const double lift = yAxis->range().size() / 50;
+    QVector<double> keys;
+    QVector<double> values;
+    const auto points = series.data();
+    for (const std::size_t i : indices) {
+        if (i < static_cast<std::size_t>(points->size())) {
+            const auto point = points->at(static_cast<int>(i));
+            keys << point->key;
+            values << point->value + lift;
+        }
+    }
+    marks_->setData(keys, values, true);
+    replot(rpQueuedReplot);
+}
+
 void RRChart::FitPoints(const RRBars& series) {
     double low = kMinValue;
     double high = kMaxValue;
@@ -248,7 +274,8 @@ void RRChart::PlacePager() {
                         area.width(), std::min(barHeight, std::max(0, marginHeight)));
 }
 
-QImage RRChart::WholeRecordImage(const RRBars& bars, QSize size, double scale) {
+QImage RRChart::WholeRecordImage(const RRBars& bars, const std::vector<std::size_t>& marked,
+                                 QSize size, double scale) {
     RRChart chart;
     chart.resize(size);
     auto* all = new RRBars(chart.xAxis, chart.yAxis);
@@ -264,6 +291,9 @@ QImage RRChart::WholeRecordImage(const RRBars& bars, QSize size, double scale) {
     chart.xAxis->setRange(0, count);
     all->setWidthType(QCPBars::wtAbsolute);
     all->setWidth(std::clamp(double(size.width()) / count, 1.0, double(bars.width())));
+    if (!marked.empty()) {
+        chart.MarkPoints(*all, marked);
+    }
     return chart.toPixmap(size.width(), size.height(), scale).toImage();
 }
 

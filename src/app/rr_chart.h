@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QVector>
+#include <vector>
 #include <qcustomplot.h>
 
 class QScrollBar;
@@ -56,6 +57,12 @@ public:
     /// Makes the axes fit the points of `series`: the vertical range widens, in steps of 100 ms,
     /// to values outside kMinValue..kMaxValue; the first page is shown.
     void FitPoints(const RRBars& series);
+    /// Marks the points of `series` with the given 0-based indices by a small red mark above
+    /// each bar, leaving the bars as they are; an empty list removes the marks.
+    void MarkPoints(const RRBars& series, const std::vector<std::size_t>& indices);
+    /// The marks of MarkPoints().
+    QCPGraph* Marks() const { return marks_; }
+
     /// Number of pages of the points last fitted, at least 1.
     int PageCount() const { return pageCount_; }
     /// Shows page `page` (0-based): intervals page*620 to page*620+620 on the horizontal axis.
@@ -63,9 +70,10 @@ public:
     /// The scroll bar that pages through a long record; hidden for a record of one page.
     QScrollBar* Pager() const { return pager_; }
 
-    /// The whole record of `bars` on one chart, as an image of `size` (logical pixels) drawn at
+    /// The whole record of `bars` on one chart, `marked` points marked as MarkPoints() does, as an image of `size` (logical pixels) drawn at
     /// `scale` device pixels per logical pixel: for a printed report.
-    static QImage WholeRecordImage(const RRBars& bars, QSize size, double scale);
+    static QImage WholeRecordImage(const RRBars& bars, const std::vector<std::size_t>& marked,
+                                   QSize size, double scale);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -75,6 +83,7 @@ private:
     void PlacePager();
 
     QScrollBar* pager_;
+    QCPGraph* marks_ = nullptr;
     int pageCount_ = 1;
 };
 

@@ -222,7 +222,7 @@ void TrendPlot::SetRecord(const RecordSession& session) {
         }
     }
     for (const Line& line : lines) {
-        line.all->rescaleValueAxis(false, true);
+        line.all->rescaleValueAxis(false, false);
         QCPAxis* value = rows_[line.row]->axis(QCPAxis::atLeft);
         const QCPRange range = value->range();
         const double pad = std::max(range.size() * 0.08, line.row == kB1Row ? 0.01 : 1.0);
@@ -231,10 +231,8 @@ void TrendPlot::SetRecord(const RecordSession& session) {
     rows_[kPercentRow]->axis(QCPAxis::atLeft)->setRange(0, 105);
 
     // The gaps of the record, shaded across every row.
-    const std::vector<kest::RecordGap> noGaps;
-    const auto& reading = session.Reading();
     for (const kest::TimelineGap& gap :
-         kest::TimelineGaps(session.Intervals(), reading ? reading->gaps : noGaps)) {
+         kest::TimelineGaps(session.Intervals(), session.AnalysedRecordGaps())) {
         for (QCPAxisRect* row : rows_) {
             auto* shade = new QCPItemRect(this);
             shade->setObjectName(QStringLiteral("Gap"));

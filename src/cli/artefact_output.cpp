@@ -111,7 +111,12 @@ std::string ArtefactNotes(std::string_view source, const RRSeries* series, const
     }
     notes += "); " + Int(c.changedIntervals) + " of the " + Int(c.intervals.size()) +
              " intervals analysed were changed (" + Percent(c.changedIntervals, c.intervals.size()) +
-             " %)\n";
+             " %)";
+    if (c.remaining != 0) {
+        notes += "; " + Plural(c.remaining, "possible artefact remains", "possible artefacts remain") +
+                 " (a further pass would not find fewer)";
+    }
+    notes += '\n';
     return notes;
 }
 
@@ -141,6 +146,7 @@ std::string ArtefactsJson(const RRSeries* series, const ArtefactRun& run, const 
         j["corrected_intervals"] = run.correction->intervals.size();
         j["changed_intervals"] = run.correction->changedIntervals;
         j["passes"] = run.correction->passes;
+        j["remaining"] = run.correction->remaining;
     }
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "core/class_texts.h"
@@ -13,6 +14,8 @@
 namespace kest::cli {
 
 namespace {
+
+using namespace std::string_view_literals;
 
 // Keys keep the order in which they are written.
 using json = nlohmann::ordered_json;
@@ -39,55 +42,76 @@ void AppendInt(std::string& out, long long v) {
 
 json Levels(const LevelProfile& l) { return {{"mean", l.nMean}, {"sdnn", l.nSDNN}, {"b1", l.nb1}}; }
 
+// The text of a window's percent: it takes a few values only, mostly the same from one window to
+// the next, so the last one is kept.
+class PercentText {
+public:
+    void Append(std::string& out, Extended percent) {
+        if (!valid_ || !SameValue(percent)) {
+            text_.clear();
+            AppendNumber(text_, percent);
+            value_ = percent;
+            valid_ = true;
+        }
+        out += text_;
+    }
+
+private:
+    bool SameValue(Extended v) const { return std::memcmp(&v, &value_, 10) == 0; }
+    bool valid_ = false;
+    Extended value_ = 0;
+    std::string text_;
+};
+
 // One window as a line of its own. The cells hold only digits, blanks, signs, "(*)", "н/д" and
 // the decimal separator, so the separator is the one text that needs escaping: done once.
 void AppendWindow(std::string& out, const WindowResult& w, std::string_view sep,
-                  std::string_view escapedSep) {
-    out += "{\"number\":";
+                  std::string_view escapedSep, PercentText& percent) {
+    out += "{\"number\":"sv;
     AppendInt(out, w.number);
-    out += ",\"runs\":";
+    out += ",\"runs\":"sv;
     AppendInt(out, w.runs);
-    out += w.stationary ? ",\"stationary\":true" : ",\"stationary\":false";
-    out += w.degenerate ? ",\"degenerate\":true" : ",\"degenerate\":false";
+    out += w.stationary ? ",\"stationary\":true"sv : ",\"stationary\":false"sv;
+    out += w.degenerate ? ",\"degenerate\":true"sv : ",\"degenerate\":false"sv;
     if (w.spansGap) {
-        out += ",\"gap\":true";  // only on such windows, so records without gaps print as before
+        out += ",\"gap\":true"sv;  // only on such windows, so records without gaps print as before
     }
-    out += ",\"mean\":";
+    out += ",\"mean\":"sv;
     AppendNumber(out, w.factors.Mean);
-    out += ",\"sdnn\":";
+    out += ",\"sdnn\":"sv;
     AppendNumber(out, w.factors.SDNN);
-    out += ",\"b1\":";
+    out += ",\"b1\":"sv;
     AppendNumber(out, w.factors.b1);
     if (w.functionalClass != 0) {
-        out += ",\"levels\":{\"mean\":";
+        out += ",\"levels\":{\"mean\":"sv;
         AppendInt(out, w.levels.nMean);
-        out += ",\"sdnn\":";
+        out += ",\"sdnn\":"sv;
         AppendInt(out, w.levels.nSDNN);
-        out += ",\"b1\":";
+        out += ",\"b1\":"sv;
         AppendInt(out, w.levels.nb1);
         out += '}';
     } else {
-        out += ",\"levels\":null";
+        out += ",\"levels\":null"sv;
     }
-    out += ",\"class\":";
+    out += ",\"class\":"sv;
     AppendInt(out, w.functionalClass);
-    out += ",\"score\":";
+    out += ",\"score\":"sv;
     AppendInt(out, w.score);
-    out += ",\"percent\":";
-    AppendNumber(out, w.percent);
-    out += ",\"cells\":[";
+    out += ",\"percent\":"sv;
+    percent.Append(out, w.percent);
+    out += ",\"cells\":["sv;
     if (escapedSep == sep) {
         for (std::size_t c = 0; c < kGridColumns; ++c) {
-            out += c == 0 ? "\"" : ",\"";
+            out += c == 0 ? "\""sv : ",\""sv;
             AppendGridCell(out, w, c, sep);
             out += '"';
         }
-        out += "]}";
+        out += "]}"sv;
         return;
     }
     const auto cells = GridRowCells(w, sep);
     for (std::size_t c = 0; c < cells.size(); ++c) {
-        out += c == 0 ? "\"" : ",\"";
+        out += c == 0 ? "\""sv : ",\""sv;
         for (std::size_t at = 0; at < cells[c].size();) {
             if (cells[c].compare(at, sep.size(), sep) == 0 && !sep.empty()) {
                 out += escapedSep;
@@ -98,7 +122,7 @@ void AppendWindow(std::string& out, const WindowResult& w, std::string_view sep,
         }
         out += '"';
     }
-    out += "]}";
+    out += "]}"sv;
 }
 
 json Record(std::string_view source, const RRSeries* series, const Analysis& a) {
@@ -171,9 +195,10 @@ void AppendJsonWindows(std::string& out, std::span<const WindowResult> windows,
                        std::string_view sep) {
     std::string escapedSep = Dump(json(sep));
     escapedSep = escapedSep.substr(1, escapedSep.size() - 2);
+    PercentText percent;
     for (const WindowResult& w : windows) {
         out += w.number == 1 ? "\n    " : ",\n    ";
-        AppendWindow(out, w, sep, escapedSep);
+        AppendWindow(out, w, sep, escapedSep, percent);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "norms.h"
 #include "rr_record.h"
 #include "statistics.h"
+#include "worker_pool.h"
 
 namespace kest {
 
@@ -129,24 +130,58 @@ TrendSums SumTrend(const double* x) {
 }
 
 // Whole values up to this magnitude keep every step of the trend sums an exact integer: the
-// largest, the sum of t*x, stays below 256*257/2 * 2^40 < 2^56, far inside the 64-bit significand
-// of extended and the range of a 64-bit integer.
-constexpr double kLargestExactValue = 0x1p40;
+// largest, the sum of t*x, stays below 256*257/2 * 2^36 < 2^52, inside the 53-bit significand of a
+// double (so the sums can be added in double, in any order) and far inside extended's.
+constexpr double kLargestExactValue = 0x1p36;
 
-// The integer that `v` is, if it is a whole number within +-kLargestExactValue. An integer sum of
-// such values added in extended from zero is never -0, as the integer 0 converts to +0.
-inline bool WholeValue(double v, std::int64_t& whole) {
+// Whether `v` is a whole number within +-kLargestExactValue (-0 counts as 0; NaN does not). An
+// integer sum of such values added in extended from zero is never -0, and neither is the integer.
+inline bool WholeValue(double v) {
     if (!(std::fabs(v) <= kLargestExactValue)) {
-        return false;  // also NaN
+        return false;
     }
-    whole = static_cast<std::int64_t>(v);
-    return static_cast<double>(whole) == v;
+    return static_cast<double>(static_cast<std::int64_t>(v)) == v;
+}
+
+// The sample numbers 1..256 as doubles, for the sums in double.
+alignas(16) constexpr std::array<double, kWindowLength> kSampleNumberDouble = [] {
+    std::array<double, kWindowLength> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        t[i] = static_cast<double>(i + 1);
+    }
+    return t;
+}();
+
+// The trend sums of the window at `x` as integers, if all its values are whole numbers within
+// +-kLargestExactValue: two values at a time, in double, where every step is exact. A value is
+// whole when adding and taking away 1.5 * 2^52 (which rounds it to an integer, as every double
+// of magnitude 2^52..2^53 is one) gives it back.
+bool WholeTrendSums(const double* x, std::int64_t& sx, std::int64_t& stx) {
+    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    const __m128d limit = _mm_set1_pd(kLargestExactValue);
+    const __m128d round = _mm_set1_pd(0x1.8p52);
+    __m128d whole = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+    __m128d s = _mm_setzero_pd();
+    __m128d st = _mm_setzero_pd();
+    for (std::size_t i = 0; i < kWindowLength; i += 2) {
+        const __m128d v = _mm_loadu_pd(x + i);
+        const __m128d rounded = _mm_sub_pd(_mm_add_pd(v, round), round);
+        whole = _mm_and_pd(whole, _mm_and_pd(_mm_cmple_pd(_mm_and_pd(v, absMask), limit),
+                                             _mm_cmpeq_pd(rounded, v)));
+        s = _mm_add_pd(s, v);
+        st = _mm_add_pd(st, _mm_mul_pd(_mm_load_pd(kSampleNumberDouble.data() + i), v));
+    }
+    if (_mm_movemask_pd(whole) != 3) {
+        return false;
+    }
+    sx = _mm_cvttsd_si64(s) + _mm_cvttsd_si64(_mm_unpackhi_pd(s, s));
+    stx = _mm_cvttsd_si64(st) + _mm_cvttsd_si64(_mm_unpackhi_pd(st, st));
+    return true;
 }
 
 // The trend sums of consecutive windows of a record while their values are whole numbers: the
-// sums of the first window are added in integers, each next window's are slid from its
-// predecessor's with the 10 values that leave and the 10 that come in. Every value is examined
-// once, in record order.
+// sums of a window are added in WholeTrendSums, each next window's are slid from its
+// predecessor's in integers with the 10 values that leave and the 10 that come in.
 class IntegerTrend {
 public:
     explicit IntegerTrend(std::span<const double> rr) : rr_(rr) {}
@@ -155,26 +190,27 @@ public:
     // for in increasing order.
     bool Sums(std::size_t w, TrendSums& out) {
         const std::size_t start = w * kWindowStep;
-        const std::size_t end = start + kWindowLength;
-        for (; examined_ < end; ++examined_) {
-            std::int64_t unused = 0;
-            if (!WholeValue(rr_[examined_], unused)) {
-                lastFractional_ = examined_;
-                anyFractional_ = true;
-            }
-        }
         if (valid_ && w == window_) {
             out = {static_cast<Extended>(sx_), static_cast<Extended>(stx_)};
             return true;
         }
-        if (anyFractional_ && lastFractional_ >= start) {
-            valid_ = false;
+        if (fractionalSeen_ && lastFractional_ >= start) {
+            valid_ = false;  // a value seen before, still in this window, is not whole
             return false;
         }
         if (valid_ && w == window_ + 1) {
+            for (std::size_t i = start + kWindowLength - kWindowStep; i < start + kWindowLength; ++i) {
+                if (!WholeValue(rr_[i])) {
+                    return Fractional(i);
+                }
+            }
             Slide(start);
-        } else {
-            Restart(start);
+        } else if (!WholeTrendSums(rr_.data() + start, sx_, stx_)) {
+            std::size_t i = start + kWindowLength - 1;
+            while (WholeValue(rr_[i])) {
+                --i;
+            }
+            return Fractional(i);
         }
         window_ = w;
         valid_ = true;
@@ -183,17 +219,14 @@ public:
     }
 
 private:
-    std::int64_t Whole(std::size_t i) const { return static_cast<std::int64_t>(rr_[i]); }
-
-    void Restart(std::size_t start) {
-        sx_ = 0;
-        stx_ = 0;
-        for (std::size_t i = 0; i < kWindowLength; ++i) {
-            const std::int64_t v = Whole(start + i);
-            sx_ += v;
-            stx_ += static_cast<std::int64_t>(i + 1) * v;
-        }
+    bool Fractional(std::size_t at) {
+        lastFractional_ = at;
+        fractionalSeen_ = true;
+        valid_ = false;
+        return false;
     }
+
+    std::int64_t Whole(std::size_t i) const { return static_cast<std::int64_t>(rr_[i]); }
 
     // From the window before `start` to the one at `start`: with t the sample number in the old
     // window, the new sum of t*x is the old one less the leaving terms, plus the coming terms
@@ -211,9 +244,8 @@ private:
     }
 
     std::span<const double> rr_;
-    std::size_t examined_ = 0;
     std::size_t lastFractional_ = 0;
-    bool anyFractional_ = false;
+    bool fractionalSeen_ = false;
     bool valid_ = false;
     std::size_t window_ = 0;
     std::int64_t sx_ = 0;
@@ -577,48 +609,15 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
     } else {
         // Each thread takes the next block not yet taken until none is left: a thread that starts
         // late, or shares its CPU with other work, takes fewer, and the run ends when the last
-        // block does instead of when the slowest thread's share does.
-        std::atomic<std::size_t> nextBlock{0};
-        std::atomic<bool> failed{false};
-        const auto work = [&] {
-            for (std::size_t b; !failed.load(std::memory_order_relaxed) &&
-                                (b = nextBlock.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
-                analyseBlock(b);
+        // block does instead of when the slowest thread's share does. Task 0 is the duration's
+        // chain of additions, taken first.
+        RunTasks(blocks + 1, static_cast<unsigned>(threads), [&](std::size_t task) {
+            if (task == 0) {
+                a.durationSeconds = RecordDuration(rr);
+            } else {
+                analyseBlock(task - 1);
             }
-        };
-        // A worker's failure (out of memory in the hook, say) is carried to this thread: an
-        // exception escaping a thread would end the process.
-        std::vector<std::exception_ptr> failures(threads);
-        {
-            std::vector<std::jthread> workers;
-            workers.reserve(threads - 1);
-            try {
-                for (std::size_t t = 1; t < threads; ++t) {
-                    workers.emplace_back([&, t] {
-                        try {
-                            work();
-                        } catch (...) {
-                            failures[t] = std::current_exception();
-                            failed = true;
-                        }
-                    });
-                }
-            } catch (const std::system_error&) {
-                // No more threads to be had (a process limit): the threads that did start, and
-                // this one, take all the blocks, so the results do not change.
-            }
-            // The duration's chain of additions runs while the workers start.
-            a.durationSeconds = RecordDuration(rr);
-            try {
-                work();
-            } catch (...) {
-                failures[0] = std::current_exception();
-                failed = true;
-            }
-        }  // the workers join here
-        for (const std::exception_ptr& failure : failures) {
-            if (failure) std::rethrow_exception(failure);
-        }
+        });
     }
 
     // The sums take the extended factors of the stationary windows, one after another in window

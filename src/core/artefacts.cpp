@@ -1,297 +1,29 @@
 #include "artefacts.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
-#include <emmintrin.h>
 #include <limits>
 #include <utility>
 
 #include "extended.h"
+#include "sliding_order.h"
 
 namespace kest {
 
 namespace {
 
-// A sorted copy of the values in a sliding window. The windows are short (11 or 91 values), so a
-// sorted array whose step moves only the values between the one leaving and the one arriving beats
-// any tree; no value is ever sorted again.
-class SortedWindow {
-public:
-    explicit SortedWindow(std::size_t capacity) { v_.reserve(capacity); }
-
-    void Insert(double x) { v_.insert(std::upper_bound(v_.begin(), v_.end(), x), x); }
-    void Erase(double x) { v_.erase(std::lower_bound(v_.begin(), v_.end(), x)); }
-
-    // Erase(out) then Insert(in), moving only the values ranked between them.
-    void Replace(double out, double in) {
-        double* b = v_.data();
-        const std::size_t m = v_.size();
-        std::size_t p = static_cast<std::size_t>(std::lower_bound(b, b + m, out) - b);
-        if (in > out) {
-            while (p + 1 < m && b[p + 1] < in) {
-                b[p] = b[p + 1];
-                ++p;
-            }
-        } else {
-            while (p > 0 && b[p - 1] > in) {
-                b[p] = b[p - 1];
-                --p;
-            }
-        }
-        b[p] = in;
-    }
-
-    // Linear interpolation between the order statistics around (m - 1) * q/4, q = 1 or 3; the
-    // position's fraction is a multiple of 1/4, so it is exact.
-    double Quartile(std::size_t q) const {
-        const std::size_t scaled = (v_.size() - 1) * q;
-        const std::size_t lo = scaled / 4;
-        const double frac = static_cast<double>(scaled % 4) / 4.0;
-        return frac == 0 ? v_[lo] : v_[lo] + frac * (v_[lo + 1] - v_[lo]);
-    }
-
-    // Middle value; the mean of the middle two for an even count (a window cut by the record's end).
-    double Median() const {
-        const std::size_t m = v_.size();
-        return m % 2 == 1 ? v_[m / 2] : (v_[m / 2 - 1] + v_[m / 2]) / 2.0;
-    }
-
-    // Median of the window without one of its values `x` (which must be in it).
-    double MedianWithout(double x) const {
-        const std::size_t m = v_.size();
-        if (m == 1) return std::numeric_limits<double>::quiet_NaN();
-        // Of the m-1 others, the middle ranks k1 <= k2; skipping x's rank p shifts ranks >= p by 1.
-        const std::size_t p =
-            static_cast<std::size_t>(std::lower_bound(v_.begin(), v_.end(), x) - v_.begin());
-        const std::size_t others = m - 1;
-        const std::size_t k1 = (others - 1) / 2;
-        const std::size_t k2 = others / 2;
-        const double a = v_[k1 >= p ? k1 + 1 : k1];
-        const double b = v_[k2 >= p ? k2 + 1 : k2];
-        return k1 == k2 ? a : (a + b) / 2.0;
-    }
-
-private:
-    std::vector<double> v_;
-};
-
-// Calls f(i, window) for i = 0..n-1 with `window` holding x[i-h .. i+h] cut to the record.
-template <typename F>
-void SlideCentred(std::span<const double> x, std::size_t h, F&& f) {
-    const std::size_t n = x.size();
-    SortedWindow w(2 * h + 1);
-    for (std::size_t j = 0; j <= h && j < n; ++j) w.Insert(x[j]);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0) {
-            const bool in = i + h < n;
-            const bool out = i > h;
-            if (in && out) {
-                w.Replace(x[i - h - 1], x[i + h]);
-            } else if (in) {
-                w.Insert(x[i + h]);
-            } else if (out) {
-                w.Erase(x[i - h - 1]);
-            }
-        }
-        f(i, w);
-    }
-}
-
-double ThresholdOf(double q1, double q3) {
-    return kArtefactAlpha * std::max((q3 - q1) / 2.0, kMinQuartileDeviation);
-}
-
-// The counting path takes values that are multiples of 2^-kMaxScaleBits ms (whole ms, the halves
-// and quarters the corrections make, a device's 1/1024 s) and below kMaxCountedValue ms, keyed as
-// value * 2^bits in at most kMaxCountedKeys keys.
-constexpr int kMaxScaleBits = 12;
-constexpr double kMaxCountedValue = 60000;
-constexpr std::uint32_t kMaxCountedKeys = std::uint32_t{1} << 22;
-
-// Counts per key of the values in a sliding window. Whole-ms records fill most keys near the
-// quartiles, and the neighbouring key is found by looking at it; for finer resolutions (`Sparse`)
-// a bitmap of the keys that hold any value finds the next one however far it is.
-template <bool Sparse>
-class KeyCounts {
-public:
-    void Reset(std::uint32_t keys) {
-        count_.assign(keys + 1, 0);  // Next looks one key beyond the last
-        if constexpr (Sparse) bits_.assign(keys / 64 + 2, 0);
-    }
-    std::uint32_t Count(std::uint32_t k) const { return count_[k]; }
-    // Without branches: whether a key empties or fills is a coin toss for the branch predictor.
-    void Add(std::uint32_t k) {
-        ++count_[k];
-        if constexpr (Sparse) bits_[k / 64] |= std::uint64_t{1} << (k % 64);
-    }
-    void Remove(std::uint32_t k) {
-        --count_[k];
-        if constexpr (Sparse) {
-            const std::uint64_t emptied = count_[k] == 0 ? 1 : 0;
-            bits_[k / 64] &= ~(emptied << (k % 64));
-        }
-    }
-    // The least key above k that holds a value (one must).
-    std::uint32_t Next(std::uint32_t k) const {
-        if (count_[k + 1] != 0) return k + 1;
-        if constexpr (!Sparse) {
-            ++k;
-            while (count_[k] == 0) ++k;
-            return k;
-        } else {
-            std::uint32_t w = (k + 1) / 64;
-            std::uint64_t b = bits_[w] & (~std::uint64_t{0} << ((k + 1) % 64));
-            while (b == 0) b = bits_[++w];
-            return w * 64 + static_cast<std::uint32_t>(std::countr_zero(b));
-        }
-    }
-    // The greatest key below k that holds a value (one must).
-    std::uint32_t Previous(std::uint32_t k) const {
-        if (count_[k - 1] != 0) return k - 1;
-        if constexpr (!Sparse) {
-            --k;
-            while (count_[k] == 0) --k;
-            return k;
-        } else {
-            std::uint32_t w = (k - 1) / 64;
-            const std::uint32_t bit = (k - 1) % 64;
-            std::uint64_t b = bits_[w] & (bit == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << bit) - 1);
-            while (b == 0) b = bits_[--w];
-            return w * 64 + 63 - static_cast<std::uint32_t>(std::countl_zero(b));
-        }
-    }
-
-private:
-    std::vector<std::uint32_t> count_;
-    std::vector<std::uint64_t> bits_;
-};
-
-// Scale bits up to which the keys are dense enough to be walked one by one.
-constexpr int kDenseScaleBits = 2;
-
-// The order statistic of one rank in a window held as KeyCounts: the key of that rank and how
-// many values lie below it. Each window step moves the rank by at most one, so the cursor moves
-// by a key or two.
-template <typename Counts>
-struct RankCursor {
-    std::uint32_t key = 0;
-    std::size_t below = 0;
-
-    void Added(std::uint32_t k) { below += k < key ? 1 : 0; }
-    void Removed(std::uint32_t k) { below -= k < key ? 1 : 0; }
-    void Seek(std::size_t rank, const Counts& c) {
-        while (rank < below) {
-            key = c.Previous(key);
-            below -= c.Count(key);
-        }
-        while (rank >= below + c.Count(key)) {
-            below += c.Count(key);
-            key = c.Next(key);
-        }
-    }
-    // Key of rank + 1, given that the cursor sits on `rank` (and rank + 1 is in the window).
-    std::uint32_t NextKey(std::size_t rank, const Counts& c) const {
-        return rank + 1 < below + c.Count(key) ? key : c.Next(key);
-    }
-};
-
-// The quartile deviations over the centred windows by counting, for values the counting path
-// takes: the same order statistics, and so the same thresholds to the bit, as SortedWindow gives,
-// without moving any values. False (and `th` untouched) for other values.
-template <typename Counts>
-void CountQuartiles(std::span<const std::uint32_t> keys, std::uint32_t maxKey, double unit,
-                    std::span<double> th, Counts& counts);
-
-bool CountedThresholds(std::span<const double> x, std::span<double> th,
-                       std::vector<std::uint32_t>& keys, KeyCounts<false>& dense,
-                       KeyCounts<true>& sparse) {
-    const std::size_t n = x.size();
-    int bits = 0;
-    double scale = 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!(x[i] >= 0 && x[i] <= kMaxCountedValue)) return false;
-        // Whole when the truncation gives it back (the values are below 2^63 here).
-        while (x[i] * scale != static_cast<double>(static_cast<std::int64_t>(x[i] * scale))) {
-            if (++bits > kMaxScaleBits) return false;
-            scale *= 2;
-        }
-    }
-    keys.resize(n);
-    std::uint32_t maxKey = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double k = x[i] * scale;
-        if (k >= kMaxCountedKeys) return false;
-        keys[i] = static_cast<std::uint32_t>(k);
-        maxKey = std::max(maxKey, keys[i]);
-    }
-    const double unit = 1 / scale;  // exact: a power of two
-    if (bits <= kDenseScaleBits) {
-        CountQuartiles(std::span<const std::uint32_t>(keys), maxKey, unit, th, dense);
-    } else {
-        CountQuartiles(std::span<const std::uint32_t>(keys), maxKey, unit, th, sparse);
-    }
-    return true;
-}
-
-template <typename Counts>
-void CountQuartiles(std::span<const std::uint32_t> keys, std::uint32_t maxKey, double unit,
-                    std::span<double> th, Counts& counts) {
-    const std::size_t n = keys.size();
-    counts.Reset(maxKey + 1);
-    const std::size_t h = kQuartileWindow / 2;
-    RankCursor<Counts> q1, q3;
-    std::size_t m = 0;
-    const auto add = [&](std::uint32_t k) {
-        counts.Add(k);
-        ++m;
-        q1.Added(k);
-        q3.Added(k);
-    };
-    const auto remove = [&](std::uint32_t k) {
-        counts.Remove(k);
-        --m;
-        q1.Removed(k);
-        q3.Removed(k);
-    };
-    for (std::size_t j = 0; j <= h && j < n; ++j) add(keys[j]);
-    const auto quartile = [&](RankCursor<Counts>& q, std::size_t quarter) {
-        const std::size_t scaled = (m - 1) * quarter;
-        const std::size_t rank = scaled / 4;
-        q.Seek(rank, counts);
-        const double lo = q.key * unit;
-        const std::size_t rest = scaled % 4;
-        if (rest == 0) return lo;
-        const double hi = q.NextKey(rank, counts) * unit;
-        return lo + static_cast<double>(rest) / 4.0 * (hi - lo);
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i > 0) {
-            if (i + h < n) add(keys[i + h]);
-            if (i > h) remove(keys[i - h - 1]);
-        }
-        const double a = quartile(q1, 1);
-        const double b = quartile(q3, 3);
-        th[i] = ThresholdOf(a, b);
-    }
-}
-
 // Reused buffers of the decision series, so that the passes of a correction allocate once.
 struct Workspace {
     LipponenSeries s;
     std::vector<double> scratch;
-    std::vector<std::uint32_t> keys;
-    KeyCounts<false> dense;
-    KeyCounts<true> sparse;
+    SlidingScratch sliding;
 };
 
-// alpha * QD of x over the centred 91-beat window, never below alpha * kMinQuartileDeviation.
+// alpha * QD of the values over the centred 91-beat window, never below
+// alpha * kMinQuartileDeviation.
 void Thresholds(std::span<const double> absValues, std::span<double> th, Workspace& ws) {
-    if (CountedThresholds(absValues, th, ws.keys, ws.dense, ws.sparse)) return;
-    SlideCentred(absValues, kQuartileWindow / 2, [&](std::size_t i, const SortedWindow& w) {
-        th[i] = ThresholdOf(w.Quartile(1), w.Quartile(3));
-    });
+    SlidingQuartileDeviations(absValues, kQuartileWindow / 2, th, ws.sliding);
+    for (double& t : th) t = kArtefactAlpha * std::max(t, kMinQuartileDeviation);
 }
 
 // Index into a series of n values with its ends mirrored (x[-1] = x[1], x[n] = x[n-2]), clamped
@@ -302,97 +34,6 @@ std::size_t Reflect(std::ptrdiff_t i, std::size_t n) {
     if (i > last) i = 2 * last - i;
     return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(i, 0, last));
 }
-
-// Batcher's odd-even merge sort network for 16 inputs, without the comparators that touch inputs
-// `size` and above: padded with +infinity those never move, so what is left sorts `size` values.
-struct Comparator {
-    std::uint8_t lo, hi;
-};
-constexpr std::size_t kNetworkInputs = 16;
-
-template <std::size_t size>
-constexpr auto SortingNetwork() {
-    std::array<Comparator, 64> net{};
-    std::size_t count = 0;
-    constexpr std::size_t n = kNetworkInputs;
-    for (std::size_t p = 1; p < n; p <<= 1) {
-        for (std::size_t k = p; k >= 1; k >>= 1) {
-            for (std::size_t j = k % p; j + k < n; j += 2 * k) {
-                for (std::size_t i = 0; i < k && i + j + k < n; ++i) {
-                    const std::size_t a = i + j;
-                    const std::size_t b = i + j + k;
-                    if (a / (2 * p) == b / (2 * p) && b < size) {
-                        net[count++] = {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)};
-                    }
-                }
-            }
-        }
-    }
-    return std::pair{net, count};
-}
-template <std::size_t size>
-constexpr auto kSortingNetwork = SortingNetwork<size>();
-
-// Sorts v[0..size) by the network with every index known at compile time, so the values stay in
-// registers.
-template <std::size_t size, typename V, typename Min, typename Max>
-inline void SortSmall(V* v, Min min, Max max) {
-    [&]<std::size_t... C>(std::index_sequence<C...>) {
-        ((void)[&] {
-            constexpr Comparator c = kSortingNetwork<size>.first[C];
-            const V a = v[c.lo];
-            const V b = v[c.hi];
-            v[c.lo] = min(a, b);
-            v[c.hi] = max(a, b);
-        }(), ...);
-    }(std::make_index_sequence<kSortingNetwork<size>.second>{});
-}
-
-const auto kMinPd = [](__m128d a, __m128d b) { return _mm_min_pd(a, b); };
-const auto kMaxPd = [](__m128d a, __m128d b) { return _mm_max_pd(a, b); };
-const auto kMin = [](double a, double b) { return std::min(a, b); };
-const auto kMax = [](double a, double b) { return std::max(a, b); };
-
-// The median of the centred 11 beats of each interval. Inside the record each median is the
-// middle output of a sorting network over its 11 values, two intervals at a time in the two lanes
-// of an SSE2 register: no branches and no state carried from one interval to the next. The
-// windows cut by the record's ends go through SortedWindow.
-void SlidingMedian11(std::span<const double> rr, std::span<double> median) {
-    constexpr std::size_t h = kMedianWindow / 2;
-    const std::size_t n = rr.size();
-    if (n < kMedianWindow + 1) {
-        SlideCentred(rr, h, [&](std::size_t i, const SortedWindow& w) { median[i] = w.Median(); });
-        return;
-    }
-    {
-        SortedWindow w(kMedianWindow);
-        for (std::size_t j = 0; j < h; ++j) w.Insert(rr[j]);
-        for (std::size_t i = 0; i < h; ++i) {
-            w.Insert(rr[i + h]);
-            median[i] = w.Median();
-        }
-        SortedWindow e(kMedianWindow);
-        for (std::size_t j = n - h; j < n; ++j) e.Insert(rr[j]);
-        for (std::size_t i = n; i-- > n - h;) {
-            e.Insert(rr[i - h]);
-            median[i] = e.Median();
-        }
-    }
-    std::size_t i = h;
-    for (; i + 1 + h < n; i += 2) {
-        __m128d v[kMedianWindow];
-        for (std::size_t k = 0; k < kMedianWindow; ++k) v[k] = _mm_loadu_pd(&rr[i - h + k]);
-        SortSmall<kMedianWindow>(v, kMinPd, kMaxPd);
-        _mm_storeu_pd(&median[i], v[h]);
-    }
-    for (; i + h < n; ++i) {
-        double v[kMedianWindow];
-        for (std::size_t k = 0; k < kMedianWindow; ++k) v[k] = rr[i - h + k];
-        SortSmall<kMedianWindow>(v, kMin, kMax);
-        median[i] = v[h];
-    }
-}
-
 
 // The subspaces of interval k, with dRR mirrored at the ends.
 double S12(std::span<const double> d, std::size_t k) {
@@ -442,7 +83,7 @@ void ComputeSeries(std::span<const double> rr, Workspace& ws, bool withSubspaces
     Thresholds(scratch, s.th1, ws);
     for (std::size_t i = 0; i < n; ++i) s.dRR[i] /= s.th1[i];
 
-    SlidingMedian11(rr, s.median);
+    SlidingMedians11(rr, s.median);
     for (std::size_t i = 0; i < n; ++i) {
         const double m = rr[i] - s.median[i];
         s.mRR[i] = m < 0 ? 2.0 * m : m;
@@ -587,40 +228,11 @@ void DetectAfterPass(std::span<const double> rr, std::span<const std::size_t> pr
 
 void DetectThreshold(std::span<const double> rr, double thresholdMs, std::vector<Artefact>& out) {
     out.clear();
-    constexpr std::size_t h = kThresholdNeighbours;
-    constexpr std::size_t k2 = 2 * h;  // neighbours of an interval inside the record
-    const std::size_t n = rr.size();
-    const auto check = [&](std::size_t i, double med) {
-        if (std::fabs(rr[i] - med) > thresholdMs) out.push_back({i, ArtefactKind::LongShort});
-    };
-    if (n < 2 * k2 + 2) {
-        SlideCentred(rr, h, [&](std::size_t i, const SortedWindow& w) { check(i, w.MedianWithout(rr[i])); });
-        return;
+    std::vector<double> median(rr.size());
+    NeighbourMedians10(rr, median);
+    for (std::size_t i = 0; i < rr.size(); ++i) {
+        if (std::fabs(rr[i] - median[i]) > thresholdMs) out.push_back({i, ArtefactKind::LongShort});
     }
-    // Inside the record: the median of the 10 neighbours by a sorting network, two intervals at a
-    // time; near the ends, the cut windows.
-    const auto cut = [&](std::size_t i) {
-        const std::size_t a = i >= h ? i - h : 0;
-        const std::size_t b = std::min(n, i + h + 1);
-        SortedWindow w(kMedianWindow);
-        for (std::size_t j = a; j < b; ++j) w.Insert(rr[j]);
-        check(i, w.MedianWithout(rr[i]));
-    };
-    for (std::size_t i = 0; i < h; ++i) cut(i);
-    std::size_t i = h;
-    for (; i + 1 + h < n; i += 2) {
-        __m128d v[k2];
-        for (std::size_t k = 0; k < h; ++k) {
-            v[k] = _mm_loadu_pd(&rr[i - h + k]);
-            v[h + k] = _mm_loadu_pd(&rr[i + 1 + k]);
-        }
-        SortSmall<k2>(v, kMinPd, kMaxPd);
-        alignas(16) double med[2];
-        _mm_store_pd(med, _mm_div_pd(_mm_add_pd(v[h - 1], v[h]), _mm_set1_pd(2.0)));
-        check(i, med[0]);
-        check(i + 1, med[1]);
-    }
-    for (; i < n; ++i) cut(i);
 }
 
 IntervalOrigin Union(const IntervalOrigin& a, const IntervalOrigin& b) {
@@ -900,6 +512,7 @@ ArtefactCorrection CorrectArtefacts(std::span<const double> rr, const ArtefactOp
         }
         all.changedIntervals += c.changedIntervals;
         all.passes = std::max(all.passes, c.passes);
+        all.remaining += c.remaining;
     });
     all.counts = CountArtefacts(all.artefacts);
     return all;
@@ -952,6 +565,9 @@ ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOpti
         DetectThreshold(rr, options.thresholdMs, c.artefacts);
         CorrectByInterpolation(rr, c.artefacts, c);
         c.passes = c.artefacts.empty() ? 0 : 1;
+        std::vector<Artefact> left;
+        DetectThreshold(c.intervals, options.thresholdMs, left);
+        c.remaining = left.size();
     } else {
         Workspace ws;
         Found found;
@@ -983,6 +599,7 @@ ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOpti
             DetectAfterPass(c.intervals, previousIndex, before, detected, ws, next);
             std::swap(found, next);
         }
+        c.remaining = found.Size();
         std::stable_sort(c.artefacts.begin(), c.artefacts.end(),
                          [](const Artefact& a, const Artefact& b) { return a.interval < b.interval; });
     }

@@ -111,6 +111,9 @@ struct ArtefactCorrection {
     ArtefactCounts counts;                ///< of `artefacts`
     std::size_t changedIntervals = 0;     ///< corrected intervals with origin.changed
     std::size_t passes = 0;               ///< detect-and-correct passes applied (0: nothing found)
+    /// Artefacts the method still finds in the corrected series (Lipponen: where a further pass
+    /// would not have found fewer, so the passes stopped).
+    std::size_t remaining = 0;
 };
 
 /// Corrects the artefacts of an RR record (ms, finite). Lipponen-Tarvainen: an extra beat is

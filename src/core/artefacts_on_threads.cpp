@@ -1,11 +1,9 @@
 #include "artefacts_on_threads.h"
 
 #include <algorithm>
-#include <exception>
-#include <system_error>
-#include <thread>
 
 #include "analysis.h"
+#include "worker_pool.h"
 
 namespace kest {
 
@@ -44,29 +42,8 @@ std::vector<Artefact> DetectArtefactsOnThreads(std::span<const double> rr, const
     }
     const auto bound = [&](std::size_t p) { return rr.size() * p / pieces; };
     std::vector<std::vector<Artefact>> found(pieces);
-    std::vector<std::exception_ptr> failures(pieces);
-    const auto search = [&](std::size_t p) {
-        try {
-            found[p] = DetectPiece(rr, options, gaps, bound(p), bound(p + 1));
-        } catch (...) {
-            failures[p] = std::current_exception();
-        }
-    };
-    {
-        std::vector<std::jthread> workers;
-        workers.reserve(pieces - 1);
-        std::size_t started = 1;
-        try {
-            for (; started < pieces; ++started) workers.emplace_back(search, started);
-        } catch (const std::system_error&) {
-            // No more threads to be had: the pieces left are searched here.
-        }
-        search(0);
-        for (std::size_t p = started; p < pieces; ++p) search(p);
-    }
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) std::rethrow_exception(failure);
-    }
+    RunTasks(pieces, static_cast<unsigned>(pieces),
+             [&](std::size_t p) { found[p] = DetectPiece(rr, options, gaps, bound(p), bound(p + 1)); });
     std::vector<Artefact> all;
     for (const std::vector<Artefact>& piece : found) all.insert(all.end(), piece.begin(), piece.end());
     return all;

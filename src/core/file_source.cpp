@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rr_reader.h"
+#include "text_safety.h"
 
 namespace kest {
 
@@ -37,6 +38,30 @@ private:
     p.kind = kind;
     p.errorNumber = error;
     throw RRReadError(source, p);
+}
+
+// A file in UTF-16 (it starts with its byte order mark) is read whole and given as UTF-8: such
+// exports are small, and the reader then sees the same text as in UTF-8.
+void FeedUtf16(int fd, const std::string& source, std::string bytes,
+               const std::function<void(std::string_view first, std::size_t fileSize)>& onSize,
+               const std::function<std::size_t(const char* data, std::size_t size, bool atEnd)>& feed) {
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            Fail(source, ReadErrorKind::CannotRead, errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.append(buf, static_cast<std::size_t>(got));
+    }
+    const std::string text = *Utf16ToUtf8(bytes);
+    onSize(text, text.size());
+    feed(text.data(), text.size(), true);
 }
 
 }  // namespace
@@ -78,6 +103,10 @@ void ReadFileInPieces(const std::string& path, const std::string& source, std::s
         }
         const bool atEnd = got == 0;
         have += static_cast<std::size_t>(got);
+        if (first && have >= 2 && IsUtf16(std::string_view(buffer.data(), have))) {
+            FeedUtf16(fd.get(), source, std::string(buffer.data(), have), onSize, feed);
+            return;
+        }
         if (first && regular) {
             onSize(std::string_view(buffer.data(), have), static_cast<std::size_t>(st.st_size));
         }

@@ -6,8 +6,6 @@
 #include <exception>
 #include <limits>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "analysis.h"
@@ -21,6 +19,7 @@
 #include "record_checks.h"
 #include "record_layout.h"
 #include "text_safety.h"
+#include "worker_pool.h"
 
 namespace kest {
 
@@ -136,8 +135,9 @@ public:
         }
         std::vector<ValueRun> runs(pieces);
         std::vector<std::size_t> lines(pieces, 0);
+        // The first error in file order is the one to report: each piece keeps its own.
         std::vector<std::exception_ptr> failures(pieces);
-        const auto read = [&](std::size_t k) {
+        RunTasks(pieces, static_cast<unsigned>(pieces), [&](std::size_t k) {
             try {
                 DataLineReader reader(source_, layout_);
                 std::size_t number = firstLine[k];
@@ -152,19 +152,7 @@ public:
             } catch (...) {
                 failures[k] = std::current_exception();
             }
-        };
-        {
-            std::vector<std::jthread> workers;
-            std::size_t started = 1;
-            try {
-                workers.reserve(pieces - 1);
-                for (; started < pieces; ++started) workers.emplace_back(read, started);
-            } catch (const std::system_error&) {
-                // No more threads to be had: the pieces left are read here.
-            }
-            read(0);
-            for (std::size_t k = started; k < pieces; ++k) read(k);
-        }
+        });
         for (std::size_t k = 0; k < pieces; ++k) {
             if (failures[k]) std::rethrow_exception(failures[k]);
             run_.Append(std::move(runs[k]));
@@ -1113,6 +1101,9 @@ std::size_t FeedLayoutThenPieces(Reader& reader, std::string_view text, bool atE
 }  // namespace
 
 RRSeries ReadRRText(std::string_view text, std::string_view source, const ReadOptions& options) {
+    if (const std::optional<std::string> utf8 = Utf16ToUtf8(text)) {
+        return ReadRRText(*utf8, source, options);
+    }
     Reader reader(source, options);
     reader.Reserve(EstimateLines(text.substr(0, kSampleBytes), text.size()));
     std::size_t used = 0;

@@ -96,6 +96,57 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == y; });
 }
 
+bool IsUtf16(std::string_view b) {
+    return b.size() >= 2 && ((b[0] == '\xFF' && b[1] == '\xFE') || (b[0] == '\xFE' && b[1] == '\xFF'));
+}
+
+std::optional<std::string> Utf16ToUtf8(std::string_view b) {
+    if (!IsUtf16(b)) {
+        return std::nullopt;
+    }
+    const bool little = b[0] == '\xFF';
+    const auto unit = [&](std::size_t i) {
+        const auto lo = static_cast<unsigned char>(b[little ? i : i + 1]);
+        const auto hi = static_cast<unsigned char>(b[little ? i + 1 : i]);
+        return static_cast<char32_t>(hi << 8 | lo);
+    };
+    const auto put = [](std::string& out, char32_t c) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    std::string out;
+    out.reserve(b.size() / 2 + 8);
+    std::size_t i = 0;
+    for (; i + 1 < b.size(); i += 2) {
+        const char32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < b.size()) {
+            if (const char32_t d = unit(i + 2); d >= 0xDC00 && d <= 0xDFFF) {
+                put(out, 0x10000 + ((c - 0xD800) << 10) + (d - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        put(out, c >= 0xD800 && c <= 0xDFFF ? char32_t{0xFFFD} : c);
+    }
+    if (i < b.size()) {
+        put(out, 0xFFFD);
+    }
+    return out;
+}
+
 std::string_view Unquote(std::string_view f, std::string& buf) {
     if (f.size() < 2 || f.front() != '"' || f.back() != '"') {
         return f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,13 @@ std::size_t Utf8Length(std::string_view s, std::size_t i);
 /// \xNN, tab as \t, and characters that print as nothing or as a blank (no-break space, byte
 /// order mark, zero-width and direction marks) as <U+XXXX>, so a message shows what is there.
 std::string SafeText(std::string_view s, std::size_t limit = 120);
+
+/// Whether bytes start with a UTF-16 byte order mark (FF FE or FE FF).
+bool IsUtf16(std::string_view bytes);
+
+/// Text that starts with a UTF-16 byte order mark as UTF-8, its mark kept as the UTF-8 one (EF BB
+/// BF); an unpaired surrogate or an odd last byte becomes U+FFFD. Nothing for other text.
+std::optional<std::string> Utf16ToUtf8(std::string_view bytes);
 
 /// Space or tab.
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }

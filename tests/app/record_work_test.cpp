@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/indices_window.h"
 #include "app/rr_chart.h"
 #include "app/translations.h"
 #include "app/trend_window.h"
@@ -98,6 +100,8 @@ private slots:
     void KeyboardReachesTheCommandsAndControls();
     void DialogsSpeakRussian();
     void TrendShowsTheWindowsOfKnownClasses();
+    void ArtefactsAreMarkedAndCorrectedOnRequest();
+    void IndicesInACopyableTable();
 
 private:
     template <class T>
@@ -131,6 +135,19 @@ private:
                 }
             },
             [this] { QTest::keyClick(form_.get(), Qt::Key_O, Qt::ControlModifier); });
+    }
+
+    // Opens `path` directly, keeping the record as it is when the reading notes ask.
+    bool OpenKeeping(const QString& path) {
+        bool opened = false;
+        Answering(
+            [](QWidget* dialog) {
+                if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                    box->reject();
+                }
+            },
+            [&] { opened = form_->OpenFile(path); });
+        return opened;
     }
 
     std::unique_ptr<TForm1> form_;
@@ -207,8 +224,10 @@ void RecordWorkTest::DroppedFileOpens() {
     QVERIFY(!drag({QUrl(QStringLiteral("https://example.org/rr.txt"))}));
     QCOMPARE(Bars()->PointCount(), 0);
 
-    QVERIFY(drag({QUrl::fromLocalFile(path)}));
-    QTRY_COMPARE(Bars()->PointCount(), 300);
+    Answering([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); }, [&] {
+        QVERIFY(drag({QUrl::fromLocalFile(path)}));
+        QTRY_COMPARE(Bars()->PointCount(), 300);
+    });
     QVERIFY(Find<QAction>("mmAnalysisRR")->isEnabled());
 }
 
@@ -218,14 +237,15 @@ void RecordWorkTest::TitleNamesTheFile() {
     QCOMPARE(form_->windowTitle(), caption);  // the built-in record
 
     const QString path = WriteFile(dir_, QStringLiteral("record 1.txt"), Tense(300));
-    QVERIFY(form_->OpenFile(path));
+    QVERIFY(OpenKeeping(path));
     QCOMPARE(form_->windowTitle(), caption + QStringLiteral(" — record 1.txt"));
 
     // A FILE given at start: "Open RR" loads it, and the title follows.
     form_ = std::make_unique<TForm1>(path);
     form_->show();
     QCOMPARE(form_->windowTitle(), caption);
-    form_->mmOpenRRClick();
+    Answering([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); },
+              [this] { form_->mmOpenRRClick(); });
     QCOMPARE(form_->windowTitle(), caption + QStringLiteral(" — record 1.txt"));
 }
 
@@ -301,7 +321,7 @@ void RecordWorkTest::SavedPdfHoldsTheReport() {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
     const QString path = WriteFile(dir_, QStringLiteral("strap.txt"), BuiltIn());
-    QVERIFY(form_->OpenFile(path));
+    QVERIFY(OpenKeeping(path));
     Choose("mmAnalysisRR");
     // The clinician's own note, typed into the report, goes into the PDF too.
     auto* memo = Find<QPlainTextEdit>("Memo");
@@ -332,6 +352,7 @@ void RecordWorkTest::SavedPdfHoldsTheReport() {
     QVERIFY(shown.last().endsWith(QStringLiteral("Проба после нагрузки")));
     QVERIFY(text.contains(QStringLiteral("N256 FClass ball % SDNNn b1n Mn SDNN b1 M Stat (p)")));
     QVERIFY(text.contains(QStringLiteral("37 1 12 85.7 7 9 9 95 -0.211 1469 7 (*)")));
+    QVERIFY(text.contains(QStringLiteral("Средний RR-интервал (Mean RR) = 1482.8 мс")));
 
     // A folder that does not exist is an error, and says where.
     QList<QString> details;
@@ -415,7 +436,7 @@ void RecordWorkTest::TrendShowsTheWindowsOfKnownClasses() {
     std::vector<double> values = BuiltIn();
     const std::vector<double> tense = Tense(600);
     values.insert(values.end(), tense.begin(), tense.end());
-    QVERIFY(form_->OpenFile(WriteFile(dir_, QStringLiteral("two states.txt"), values)));
+    QVERIFY(OpenKeeping(WriteFile(dir_, QStringLiteral("two states.txt"), values)));
     Choose("mmAnalysisRR");
     Choose("mmTrend");
     auto* trend = form_->findChild<kest::app::TrendWindow*>(QStringLiteral("TrendWindow"));
@@ -459,6 +480,79 @@ void RecordWorkTest::TrendShowsTheWindowsOfKnownClasses() {
     const int x = qRound(plot->findChild<QCPBars*>("Class7")->keyAxis()->coordToPixel(start(70)));
     QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(x, plot->height() / 2));
     QCOMPARE(grid->currentIndex().row(), 70);
+}
+
+void RecordWorkTest::ArtefactsAreMarkedAndCorrectedOnRequest() {
+    // A steady rhythm with one missed beat: interval 301 is two intervals long.
+    std::vector<double> values;
+    for (int i = 0; i < 600; ++i) {
+        values.push_back(std::round(1000 + 40 * std::sin(i / 5.0) + (i * 37 % 11 - 5)));
+    }
+    values[300] *= 2;
+    const QString path = WriteFile(dir_, QStringLiteral("missed.txt"), values);
+    const auto open = [&](const char* button) {
+        QString offer;
+        Answering(
+            [&offer, button](QWidget* dialog) {
+                if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                    offer = box->informativeText();
+                    box->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+                }
+            },
+            [&] { QVERIFY(form_->OpenFile(path)); });
+        return offer;
+    };
+
+    const QString offer = open("KeepRecord");
+    QVERIFY2(offer.contains(QStringLiteral("пропущенное сокращение: 1")), qPrintable(offer));
+    auto* marks = Find<RRChart>("Chart1")->Marks();
+    QVERIFY(marks != nullptr);
+    bool marked = false;
+    for (auto it = marks->data()->constBegin(); it != marks->data()->constEnd(); ++it) {
+        marked = marked || (it->key == 301 && it->value > values[300]);
+    }
+    QVERIFY2(marked, "no mark above interval 301");
+    QCOMPARE(Bars()->PointColour(300), QColor(0, 0, 0));  // the bar keeps its colour
+    QCOMPARE(Bars()->data()->at(300)->value, values[300]);
+    Choose("mmAnalysisRR");
+    QVERIFY(!MemoLines().last().startsWith(QStringLiteral("Анализ выполнен по исправленному ряду")));
+
+    // Corrected: the chart shows the series the analysis sees, and the report says so.
+    open("CorrectArtefacts");
+    QCOMPARE(Bars()->PointCount(), 601);  // the missed beat's interval split in two
+    QVERIFY(qAbs(Bars()->data()->at(300)->value - values[300] / 2) < 1);
+    Choose("mmAnalysisRR");
+    QVERIFY2(MemoLines().last().startsWith(QStringLiteral("Анализ выполнен по исправленному ряду")),
+             qPrintable(MemoLines().last()));
+}
+
+void RecordWorkTest::IndicesInACopyableTable() {
+    QVERIFY(!Find<QAction>("mmIndices")->isEnabled());
+    Choose("mmOpenRR");
+    Choose("mmIndices");
+    auto* window = form_->findChild<kest::app::IndicesWindow*>(QStringLiteral("IndicesWindow"));
+    QVERIFY(window != nullptr && window->isVisible());
+    QTableWidget* table = window->Table();
+    const auto row = [table](const QString& name) {
+        for (int r = 0; r < table->rowCount(); ++r) {
+            if (table->item(r, 0) != nullptr && table->item(r, 0)->text() == name) {
+                return QStringList{name, table->item(r, 1)->text(),
+                                   table->item(r, 2) != nullptr ? table->item(r, 2)->text() : QString()};
+            }
+        }
+        return QStringList{};
+    };
+    // The built-in record: 926778 ms in 625 intervals; 501 of 624 differences above 50 ms.
+    QCOMPARE(row(QStringLiteral("Средний RR-интервал (Mean RR)")),
+             QStringList({QStringLiteral("Средний RR-интервал (Mean RR)"), QStringLiteral("1482.8"),
+                          QStringLiteral("мс")}));
+    QCOMPARE(row(QStringLiteral("Число разностей соседних RR-интервалов более 50 мс (NN50)")).value(1),
+             QStringLiteral("501"));
+
+    window->findChild<QPushButton*>(QStringLiteral("CopyIndices"))->click();
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), QStringLiteral("Показатель\tЗначение\tЕдиницы"));
+    QVERIFY(lines.contains(QStringLiteral("Средний RR-интервал (Mean RR)\t1482.8\tмс")));
 }
 
 QTEST_MAIN(RecordWorkTest)

@@ -139,8 +139,9 @@ double Threshold(const std::vector<double>& absValues, std::size_t i) {
 }
 
 TEST(LipponenSeries, SlidingWindowsAgreeWithSortingEachWindow) {
-    // Whole and quarter ms (counted, with many ties) and tenths of ms (sorted windows).
-    for (const double step : {1.0, 0.25, 0.1}) {
+    // Whole and quarter ms (counted in buckets, with many ties), eighths of ms (counted with a
+    // bitmap of the keys in use) and tenths of ms (sorted windows).
+    for (const double step : {1.0, 0.25, 0.125, 0.1}) {
         SCOPED_TRACE(step);
         std::mt19937_64 rng(3);
         std::vector<double> rr(700);
@@ -200,6 +201,9 @@ TEST(ArtefactCorrection, OriginMapsEachCorrectedIntervalBack) {
     }
     EXPECT_EQ(changed, c.changedIntervals);
     EXPECT_GT(c.passes, 0u);
+    // Later passes recompute only around the corrections: what the last one found must be what
+    // a detection of the whole corrected series finds.
+    EXPECT_EQ(c.remaining, kest::DetectArtefacts(c.intervals).size());
     // Beats are moved, split and merged, never lost: the record keeps its duration.
     const double before = std::accumulate(r.corrupted.begin(), r.corrupted.end(), 0.0);
     const double after = std::accumulate(c.intervals.begin(), c.intervals.end(), 0.0);
@@ -253,6 +257,7 @@ TEST(ArtefactCorrection, ShortAndWildRecordsKeepTheirBeats) {
                 }
                 const kest::ArtefactCorrection c = kest::CorrectArtefacts(rr, options);
                 ASSERT_EQ(c.origin.size(), c.intervals.size());
+                ASSERT_EQ(c.remaining, kest::DetectArtefacts(c.intervals, options).size());
                 for (const kest::IntervalOrigin& o : c.origin) ASSERT_LT(o.last, std::max<std::size_t>(n, 1));
                 for (const double v : c.intervals) ASSERT_TRUE(std::isfinite(v) && v > 0);
                 if (method == kest::ArtefactMethod::Lipponen) {

@@ -150,11 +150,12 @@ const RecordCase kRecordCases[] = {
          for (std::size_t i = 0; i < rr.size(); i += 37) rr[i] = static_cast<double>(i % 5);
          return rr;
      }},
-    {"whole values at and beyond 2^40",
+    {"whole values at the end of the exact range and beyond",
      [] {
+         // Up to 2^36 the trend sums are added in integers; around it windows switch ways.
          std::vector<double> rr = Rounded(Wander(3000, 16, 0, 90), 1.0);
          for (std::size_t i = 0; i < rr.size(); ++i) {
-             rr[i] += i < 1500 ? 0x1p40 - 400 : 0x1p41;
+             rr[i] += i < 1000 ? 0x1p36 - 400 : i < 2000 ? 0x1p36 : 0x1p41;
          }
          return rr;
      }},

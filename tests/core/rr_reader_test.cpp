@@ -50,6 +50,15 @@ std::ostream& operator<<(std::ostream& os, const ReaderCase& c) { return os << c
 
 const std::string kFill = Rows("800", 3);
 
+// ASCII text as UTF-16 with its byte order mark, as some Windows programs save it.
+std::string Utf16(std::string_view ascii, bool little) {
+    std::string s = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : ascii) {
+        s += little ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return s;
+}
+
 ReadOptions Forced(RRUnit unit) {
     ReadOptions o;
     o.unit = unit;
@@ -91,6 +100,9 @@ const ReaderCase kReaderCases[] = {
     {.name = "LastLineWithoutLineEnd", .text = kFill + "812", .first = {800}, .count = 4},
     {.name = "CrLfLineEnds", .text = Rows("812", 4, "\r\n"), .first = {812}, .count = 4},
     {.name = "CrLineEnds", .text = Rows("812", 4, "\r"), .first = {812}, .count = 4},
+    {.name = "Utf16LittleEndian", .text = Utf16("RR;x\r\n812;1\r\n790,5;2\r\n", true), .first = {812, 790.5},
+     .count = 2},
+    {.name = "Utf16BigEndian", .text = Utf16("812\n790\n", false), .first = {812, 790}, .count = 2},
     {.name = "ByteOrderMark", .text = "\xEF\xBB\xBF" "812\n" + kFill, .first = {812, 800}, .count = 4},
     {.name = "CommentsEmptyLinesAndBlanks",
      .text = "# recorded at rest\n\n  812 \t\n# note\n\t\n" + kFill, .first = {812, 800}, .count = 4},
@@ -484,6 +496,7 @@ const DeviceCase kDeviceCases[] = {
     {.file = "flag_rr.csv", .options = {.column = 2, .decimalComma = false}, .count = 4, .sum = 3227, .firstLine = 1},
     {.file = "flag_rr.csv", .options = {.decimalComma = true}, .count = 4, .sum = 7227, .firstLine = 1},
     {.file = "armband_pp.csv", .count = 3, .sum = 2407, .firstLine = 2},
+    {.file = "utf16_export.txt", .count = 3, .sum = 2407, .firstLine = 2},
     {.file = "event_column.csv", .error = ReadErrorKind::MixedLine, .errorLine = 1},
     {.file = "event_column.csv", .options = {.column = 2}, .count = 3, .sum = 2376, .firstLine = 1},
     {.file = "header_fewer_fields.csv", .error = ReadErrorKind::RowDoesNotFitHeader, .errorLine = 2},

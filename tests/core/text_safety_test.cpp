@@ -46,5 +46,12 @@ TEST(Unquote, TakesOffTheQuotesOfACsvField) {
     }
 }
 
+TEST(Utf16ToUtf8, ByteOrderMarkDecidesTheOrder) {
+    EXPECT_EQ(Utf16ToUtf8(std::string("\xFF\xFE" "8\0" "1\0\x18\x04", 8)), "\xEF\xBB\xBF" "81\xD0\x98");
+    EXPECT_EQ(Utf16ToUtf8(std::string("\xFE\xFF\0" "8\xD8\x3D\xDE\x00", 8)), "\xEF\xBB\xBF" "8\xF0\x9F\x98\x80");
+    EXPECT_EQ(Utf16ToUtf8(std::string("\xFF\xFE\x00\xD8" "8", 5)), "\xEF\xBB\xBF\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(Utf16ToUtf8("812\n"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace kest

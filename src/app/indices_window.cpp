@@ -1,0 +1,130 @@
+#include "app/indices_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <optional>
+#include <set>
+
+#include "app/record_session.h"
+#include "core/index_texts.h"
+#include "core/number_format.h"
+
+namespace kest::app {
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+IndicesWindow::IndicesWindow(QWidget* parent) : QDialog(parent), table_(new QTableWidget(this)) {
+    setObjectName(QStringLiteral("IndicesWindow"));
+    table_->setObjectName(QStringLiteral("IndexTable"));
+    table_->setColumnCount(3);
+    table_->setHorizontalHeaderLabels(
+        {QStringLiteral("Показатель"), QStringLiteral("Значение"), QStringLiteral("Единицы")});
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    QPushButton* copy = buttons->addButton(QStringLiteral("Копировать всё"), QDialogButtonBox::ActionRole);
+    copy->setObjectName(QStringLiteral("CopyIndices"));
+    connect(copy, &QPushButton::clicked, this, [this] {
+        table_->clearSelection();
+        QApplication::clipboard()->setText(SelectedText());
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(table_);
+    layout->addWidget(buttons);
+    QSize size(640, 820);
+    if (const QScreen* screen = parent != nullptr ? parent->screen() : nullptr) {
+        size = size.boundedTo(screen->availableSize() * 0.9);
+    }
+    resize(size);
+}
+
+void IndicesWindow::SetRecord(const RecordSession& session) {
+    setWindowTitle(session.FileName().isEmpty()
+                       ? FromUtf8(kest::kIndicesTitle)
+                       : QStringLiteral("%1 — %2").arg(FromUtf8(kest::kIndicesTitle), session.FileName()));
+    table_->setRowCount(0);
+    if (!session.HasRecord()) {
+        return;
+    }
+    const std::string separator = kest::LocaleDecimalSeparator();
+    std::optional<kest::IndexGroup> group;
+    for (const kest::IndexRow& row : kest::IndexRows(session.Indices())) {
+        const kest::IndexGroup g = kest::IndexInfos[static_cast<std::size_t>(row.id)].group;
+        if (group != g) {
+            // A group's title on a row of its own, spanning the table.
+            group = g;
+            const int r = table_->rowCount();
+            table_->insertRow(r);
+            auto* title = new QTableWidgetItem(FromUtf8(kest::IndexGroupTitles[static_cast<std::size_t>(g)]));
+            QFont bold = title->font();
+            bold.setBold(true);
+            title->setFont(bold);
+            table_->setItem(r, 0, title);
+            table_->setSpan(r, 0, 1, 3);
+        }
+        const int r = table_->rowCount();
+        table_->insertRow(r);
+        table_->setItem(r, 0, new QTableWidgetItem(FromUtf8(row.name)));
+        QString value = row.value ? QString::fromStdString(kest::FormatFixed(*row.value, 1, row.decimals, separator))
+                                  : FromUtf8(kest::kUndefinedValue) + QStringLiteral(" (") +
+                                        FromUtf8(kest::UndefinedText(*row.reason)) + QLatin1Char(')');
+        auto* cell = new QTableWidgetItem(value);
+        cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table_->setItem(r, 1, cell);
+        table_->setItem(r, 2, new QTableWidgetItem(FromUtf8(row.unit)));
+    }
+}
+
+QString IndicesWindow::SelectedText() const {
+    std::set<int> rows;
+    for (const QModelIndex& index : table_->selectionModel()->selectedIndexes()) {
+        rows.insert(index.row());
+    }
+    const bool all = rows.empty();
+    QString text = QStringLiteral("Показатель\tЗначение\tЕдиницы\n");
+    for (int r = 0; r < table_->rowCount(); ++r) {
+        if (!all && rows.count(r) == 0) {
+            continue;
+        }
+        const auto cell = [this, r](int c) {
+            const QTableWidgetItem* item = table_->item(r, c);
+            return item != nullptr ? item->text() : QString();
+        };
+        // A group title is copied on its own line, as it is shown.
+        text += table_->columnSpan(r, 0) > 1 ? cell(0) + QLatin1Char('\n')
+                                             : cell(0) + QLatin1Char('\t') + cell(1) + QLatin1Char('\t') +
+                                                   cell(2) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+void IndicesWindow::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::Copy) {
+        QApplication::clipboard()->setText(SelectedText());
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace kest::app

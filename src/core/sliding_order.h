@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kest {
+
+/// Buffers the sliding order statistics reuse from one call to the next.
+struct SlidingScratch {
+    std::vector<std::uint32_t> keys;
+    std::vector<std::uint32_t> counts;
+    std::vector<std::uint64_t> bits;
+};
+
+/// Quartile deviation (Q3 - Q1) / 2 of the values x[i-half .. i+half] (cut to the series) for each
+/// i, into `qd`; quartiles interpolated linearly between the order statistics around (m-1)/4 and
+/// 3(m-1)/4 of the m values. Values that are multiples of a power of two fraction of a unit (whole
+/// or half ms, say) are counted per value, others kept in a sorted window; both give the same
+/// numbers to the bit. The values must be finite and non-negative.
+void SlidingQuartileDeviations(std::span<const double> x, std::size_t half, std::span<double> qd,
+                               SlidingScratch& scratch);
+
+/// Median of x[i-5 .. i+5] (cut to the series; an even count takes the mean of the middle pair)
+/// for each i, into `median`.
+void SlidingMedians11(std::span<const double> x, std::span<double> median);
+
+/// Median of the neighbours x[i-5 .. i+5] of each x[i], x[i] itself left out (cut to the series;
+/// an even count takes the mean of the middle pair; NaN for a series of one value).
+void NeighbourMedians10(std::span<const double> x, std::span<double> median);
+
+}  // namespace kest
