@@ -198,8 +198,6 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
         case ReadErrorKind::ImpossibleInterval:
             return "RR-интервал " + Number(p.value) + " мс длиннее минуты, такого сердечного цикла не бывает; "
                    "удалите строку";
-        case ReadErrorKind::Utf16Text:
-            return "файл в кодировке UTF-16; сохраните его в UTF-8";
     }
     return "файл не удаётся прочитать";
 }

@@ -110,6 +110,9 @@ std::string_view SeparatorText(FieldSeparator separator) {
 
 namespace {
 
+// A measured value for a message: to three decimals.
+std::string Rounded(double v) { return FormatShortest(std::round(v * 1000) / 1000); }
+
 std::string ProblemText(const ReadProblem& p) {
     const std::string q = Quoted(p.text);
     switch (p.kind) {
@@ -251,16 +254,12 @@ std::string ProblemText(const ReadProblem& p) {
                    ": the unit changes inside the record (two records joined?); split the file there and read "
                    "each part on its own" + q;
         case ReadErrorKind::GroupingComma:
-            return "a value written like" + q + " among whole ms values reads as " + N(p.count) +
-                   (p.count == 1 ? " value" : " values") +
-                   " of about 1 ms with a decimal comma; its comma groups thousands (1,012 = 1012 ms): "
-                   "--thousands-comma reads it so";
+            return Count(p.count, "value", "values") + " written like '" + p.text +
+                   "' (the first on this line) among whole ms values would be about 1 ms with a decimal comma; "
+                   "such a comma groups thousands (1,012 = 1012 ms): --thousands-comma reads them so";
         case ReadErrorKind::ImpossibleInterval:
             return "an RR interval of " + FormatShortest(p.value) +
                    " ms is longer than a minute, which no heartbeat is; remove the line, or --force keeps it";
-        case ReadErrorKind::Utf16Text:
-            return std::string("the file is UTF-16 text (") + (p.value == 1 ? "little" : "big") +
-                   "-endian, with a byte order mark); save it as UTF-8, e.g. iconv -f UTF-16 -t UTF-8 FILE > NEW";
     }
     return "cannot be read";
 }

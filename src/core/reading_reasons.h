@@ -91,7 +91,6 @@ enum class ReadErrorKind : std::uint8_t {
     UnitChanges,           ///< line (first value of the stretch), count (values in it), looksLike, unit (read)
     GroupingComma,         ///< line, text, count (such values): "1,012" among whole ms, a thousands separator
     ImpossibleInterval,    ///< line, text, value (ms): longer than kMaxPossibleRR
-    Utf16Text,             ///< the file is UTF-16 text (value: 1 = little-endian, 2 = big-endian)
 };
 
 /// A reason a record cannot be read, with the values each front end words. Only the fields that

@@ -99,14 +99,6 @@ public:
     // Reads the complete lines of data[0, size); returns how many bytes it used. The rest, an
     // unfinished last line, is to be given again with what follows; when atEnd it is read too.
     std::size_t Feed(const char* data, std::size_t size, bool atEnd) {
-        if (line_ == 0 && size >= 2) {
-            const std::string_view bom(data, 2);
-            if (bom == "\xFF\xFE" || bom == "\xFE\xFF") {
-                ReadProblem p = Problem(ReadErrorKind::Utf16Text, 1);
-                p.value = bom == "\xFF\xFE" ? 1 : 2;
-                Fail(std::move(p));
-            }
-        }
         const ScanResult r = ScanLines(data, size, atEnd, kMaxLineLength, [this](std::string_view l) { Line(l); });
         CheckScan(r, line_);
         return r.used;

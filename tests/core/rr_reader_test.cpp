@@ -186,7 +186,7 @@ const ReaderCase kReaderCases[] = {
 
     // --- Commas that group thousands, units that change, values no heart has ------------------
     {.name = "ThousandsCommaAmongWholeMs", .text = "812\n1,012\n790\n" + kFill,
-     .error = "'1,012' among whole ms values", .line = 2, .kind = ReadErrorKind::GroupingComma},
+     .error = "1 value written like '1,012' (the first on this line) among whole ms values", .line = 2, .kind = ReadErrorKind::GroupingComma},
     {.name = "ThousandsCommaRead", .text = "812\n1,012\n790\n" + kFill, .options = {.groupingComma = true},
      .first = {812, 1012, 790}, .count = 6},
     {.name = "ThousandsCommaMisplaced", .text = "812\n10,12\n", .options = {.groupingComma = true},
@@ -203,8 +203,6 @@ const ReaderCase kReaderCases[] = {
      .first = {812, 790.5, 800}, .count = 5, .unit = RRUnit::Microseconds},
     {.name = "LongerThanAMinute", .text = Rows("800", 8) + "1e308\n", .error = "longer than a minute", .line = 9,
      .kind = ReadErrorKind::ImpossibleInterval},
-    {.name = "Utf16WithByteOrderMark", .text = std::string("\xFF\xFE" "8\0" "1\0" "2\0", 8), .error = "UTF-16",
-     .line = 1, .kind = ReadErrorKind::Utf16Text},
 
     // --- Units ------------------------------------------------------------------------------
     // Seconds are scaled in decimal: 1.005 * 1000 and 2.007 * 1000 as doubles are not whole.
