@@ -33,7 +33,7 @@ std::string Column(std::size_t column, const std::string& name) {
     return name.empty() ? "столбец " + N(column) : "столбец " + N(column) + " «" + name + "»";
 }
 
-std::string Unit(RRUnit unit) { return unit == RRUnit::Seconds ? "с" : "мс"; }
+std::string Unit(RRUnit unit) { return unit == RRUnit::Seconds ? "с" : unit == RRUnit::Microseconds ? "мкс" : "мс"; }
 
 std::string LooksLikeRu(LooksLike l) {
     switch (l) {
@@ -51,6 +51,8 @@ std::string LooksLikeRu(LooksLike l) {
             return "похоже на секунды: выберите при импорте единицы «с»";
         case LooksLike::Milliseconds:
             return "похоже на миллисекунды: выберите при импорте единицы «мс»";
+        case LooksLike::Microseconds:
+            return "похоже на микросекунды: выберите при импорте единицы «мкс»";
         case LooksLike::Nothing:
             break;
     }
@@ -176,6 +178,26 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
                    "); для одного окна анализа нужно не меньше " + N(p.expected);
         case ReadErrorKind::BadOption:
             return "недопустимый выбор при импорте" + q;
+        case ReadErrorKind::ColumnsDiffer:
+            return "в каждой строке " + Count(p.count, "число", "числа", "чисел") +
+                   ", и столбцы разные (" +
+                   (p.column != 0 ? "столбец " + N(p.column) + " растёт, как номера или моменты ударов"
+                                  : "медиана столбца " + N(p.firstLine) + " " + Number(p.value) + ", столбца " +
+                                        N(p.lastLine) + " " + Number(p.otherValue)) +
+                   "): это не один ряд интервалов; " +
+                   (p.expected != 0 ? "RR-интервалы похожи на столбец " + N(p.expected) + ", выберите его при импорте"
+                                    : "выберите столбец RR при импорте") + q;
+        case ReadErrorKind::UnitChanges:
+            return "с этой строки " + Count(p.count, "значение", "значения", "значений") + " подряд (до строки " +
+                   N(p.lastLine) + ") лежат в диапазоне 250–2500 мс только как " +
+                   (p.unit == RRUnit::Milliseconds ? "секунды" : "миллисекунды") +
+                   ": единицы меняются внутри записи (соединены две записи?); разделите файл в этом месте" + q;
+        case ReadErrorKind::GroupingComma:
+            return "значение" + q + " среди целых миллисекунд с десятичной запятой было бы около 1 мс; запятая "
+                   "здесь отделяет тысячи (1,012 = 1012 мс)";
+        case ReadErrorKind::ImpossibleInterval:
+            return "RR-интервал " + Number(p.value) + " мс длиннее минуты, такого сердечного цикла не бывает; "
+                   "удалите строку";
     }
     return "файл не удаётся прочитать";
 }
@@ -200,6 +222,12 @@ std::string ReadNoteTextRu(const ReadNote& n) {
                    ": окна, которые его содержат, отмечены (//) и не входят в средние";
         case ReadNoteKind::TimeColumnNotRead:
             return "столбец времени " + N(n.column) + " не согласуется с интервалами: разрывы не проверены";
+        case ReadNoteKind::TextLineSkipped:
+            return n.line == 0 ? "ещё " + Count(n.count, "текстовая строка пропущена", "текстовые строки пропущены",
+                                                "текстовых строк пропущено")
+                               : "строка текста среди значений пропущена: «" + n.text + "»";
+        case ReadNoteKind::BeatMissing:
+            return "в строке есть время, но нет RR-интервала (удар не измерен), строка пропущена: «" + n.text + "»";
         case ReadNoteKind::DeviceFormat:
             return n.format == RecordFormat::PolarHrm ? "файл HRM: RR-интервалы в мс из раздела [HRData]"
                                                       : "экспорт IBI с браслета: время и интервал в секундах";

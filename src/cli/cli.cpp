@@ -86,7 +86,9 @@ std::string ReadingNotes(const std::string& path, const RRSeries& s) {
     } else if (s.input == InputKind::Peaks) {
         notes += ", peak sample indices at " + FormatShortest(s.sampleRate) + " Hz";
     } else {
-        notes += s.unit == RRUnit::Seconds ? ", in seconds (scaled to ms)" : ", in ms";
+        notes += s.unit == RRUnit::Seconds        ? ", in seconds (scaled to ms)"
+                 : s.unit == RRUnit::Microseconds ? ", in microseconds (scaled to ms)"
+                                                  : ", in ms";
     }
     if (HasNote(s, ReadNoteKind::UnitFromMedian)) {
         notes += " because the median is below 10; --unit ms overrides";
@@ -510,14 +512,21 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     app.add_flag("--json", json, "Print one JSON document (an array of them for several files)");
     app.add_flag("--summary-csv", csv,
                  "Print one CSV row per file (study summary) instead of grids and reports");
-    app.add_option("--unit", unit, "Unit of the values: auto (s when the median is below 10), ms, s")
-        ->check(CLI::IsMember({"auto", "ms", "s"}));
+    app.add_option("--unit", unit, "Unit of the values: auto (s when the median is below 10), ms, s, us")
+        ->check(CLI::IsMember({"auto", "ms", "s", "us"}));
     app.add_option("--column", column,
                    "Take the values from field N (1-based) or from the column the header names NAME");
     app.add_option("--separator", separator, "Field separator: blank, tab, comma (or ','), semicolon (or ';')")
         ->check(CLI::IsMember({"blank", "space", "tab", "comma", ",", "semicolon", ";"}));
     app.add_option("--decimal-comma", decimalComma, "Whether a comma in a number is a decimal comma: yes, no")
         ->check(CLI::IsMember({"yes", "no"}));
+    bool skipLines = false;
+    app.add_flag("--skip-lines-without-value", skipLines,
+                 "Leave out, each with a note, lines after the first value without an RR value: lines of "
+                 "words (a footer, a label) and rows with a time but an empty RR field");
+    bool thousandsComma = false;
+    app.add_flag("--thousands-comma", thousandsComma,
+                 "A comma between digits groups thousands (1,012 = 1012), never a decimal comma nor a separator");
     app.add_option("--input", input,
                    "What the values are: intervals (default), beat-times (rising times of the beats), "
                    "peaks (rising sample indices of R peaks; needs the sample rate)")
@@ -599,7 +608,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             }
             settings.indices = options;
         }
-        const bool readingOptions = unit != "auto" || !column.empty() || !separator.empty() ||
+        if (thousandsComma && (!decimalComma.empty() || separator == "comma" || separator == ",")) {
+            throw CLI::ValidationError("--thousands-comma", "a comma cannot also be a decimal comma or the separator");
+        }
+        settings.read.groupingComma = thousandsComma;
+        settings.read.skipLines = skipLines;
+        const bool readingOptions = thousandsComma || skipLines || unit != "auto" || !column.empty() || !separator.empty() ||
                                     !decimalComma.empty() || !input.empty() || !sampleRate.empty() || force;
         if (files.empty() && readingOptions) {
             throw CLI::ValidationError("--unit, --column, --separator, --decimal-comma, --input, --sample-rate, --force",
@@ -645,6 +659,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     settings.form = json ? OutputForm::Json : csv ? OutputForm::SummaryCsv : OutputForm::Text;
     settings.read.unit = unit == "ms" ? RRUnit::Milliseconds
                          : unit == "s" ? RRUnit::Seconds
+                         : unit == "us" ? RRUnit::Microseconds
                                        : RRUnit::Auto;
     if (!separator.empty()) {
         settings.read.separator = separator == "tab"                        ? FieldSeparator::Tab

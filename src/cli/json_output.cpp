@@ -130,7 +130,7 @@ json Record(std::string_view source, const RRSeries* series, const Analysis& a) 
     if (series == nullptr) {
         return r;
     }
-    r["unit"] = series->unit == RRUnit::Seconds ? "s" : "ms";
+    r["unit"] = series->unit == RRUnit::Seconds ? "s" : series->unit == RRUnit::Microseconds ? "us" : "ms";
     r["unit_detected"] = series->unitDetected;
     r["column"] = series->column;
     r["column_name"] = series->columnName.empty() ? json(nullptr) : json(series->columnName);

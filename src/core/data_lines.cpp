@@ -64,6 +64,15 @@ void ValueRun::Append(ValueRun&& later) {
     maxBelowTen = std::max(maxBelowTen, later.maxBelowTen);
     minFromTen = std::min(minFromTen, later.minFromTen);
     commaValues += later.commaValues;
+    if (groupingLike == 0 && later.groupingLike != 0) {
+        groupingLine = later.groupingLine;
+        groupingText = std::move(later.groupingText);
+    }
+    groupingLike += later.groupingLike;
+    for (SkippedLine& l : later.skipped) {
+        if (skipped.size() < kMaxHeaderTexts) skipped.push_back(std::move(l));
+    }
+    skippedCount += later.skippedCount;
     emptyLines += later.emptyLines;
     commentLines += later.commentLines;
     if (timesOk && !later.timesOk) {
@@ -98,16 +107,95 @@ void DataLineReader::Fail(ReadErrorKind kind, std::size_t line, std::string_view
     p.separator = layout_.separator;
     p.rowOrder = layout_.rowOrder;
     p.input = layout_.input;
+    p.skippable = skippable_;
     throw RRReadError(std::string(source_), std::move(p));
 }
 
+namespace {
+
+// Whether a data line is a line of words: its first word begins with a letter and holds no digit
+// ("Mean RR: 812", "Subject 12 stand", "end of record"), unlike a misspelt value ("O812", "12a").
+bool WordLine(std::string_view line) {
+    const std::size_t end = line.find_first_of(" \t,;");
+    const std::string_view word = line.substr(0, end);
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c & 0x80) != 0; };
+    return !word.empty() && letter(word.front()) &&
+           std::none_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether a field is written like "1,012": a comma before the last three digits.
+bool GroupedLike(std::string_view f) {
+    return f.size() >= 5 && f.size() <= 7 && f[f.size() - 4] == ',' && f.front() >= '1' && f.front() <= '9' &&
+           std::all_of(f.begin(), f.end() - 4, [](char c) { return c >= '0' && c <= '9'; }) &&
+           std::all_of(f.end() - 3, f.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+// A line without a value in the chosen field that is left out with a note: a line of words after
+// the first value, or (where a time column marks each beat) a row with its time and no RR value,
+// which is how devices log a beat they could not measure.
+bool DataLineReader::SkipLine(std::string_view line, std::string_view field, bool fieldFound, std::size_t lineNumber,
+                              ValueRun& run) {
+    if (fieldFound && !field.empty() && field.front() == '"') {
+        field = Unquote(field, quoteBuf_);
+    }
+    if (fieldFound && !field.empty() && LooksNumeric(field)) {
+        return false;
+    }
+    bool beat = false;
+    if (!WordLine(line)) {
+        std::string_view time;
+        beat = layout_.timeColumn != 0 && layout_.input == InputKind::Intervals && field.empty() &&
+               PickField(line, layout_.separator, layout_.timeColumn, time) == layout_.timeColumn && LooksNumeric(time);
+        if (!beat) {
+            return false;
+        }
+    }
+    if (!layout_.skipLines) {
+        skippable_ = true;  // the error that follows names the option
+        return false;
+    }
+    run.Skip(lineNumber, beat, SafeText(line, kMaxQuotedText));
+    return true;
+}
+
 void DataLineReader::DataLine(std::string_view line, std::size_t lineNumber, ValueRun& run) {
+    skippable_ = false;
     if (layout_.rowOrder) {
+        if (WordLine(line)) {
+            if (layout_.skipLines) {
+                run.Skip(lineNumber, false, SafeText(line, kMaxQuotedText));
+                return;
+            }
+            skippable_ = true;
+        }
         FieldCursor fields(line, layout_.separator);
         std::string_view f;
         for (std::size_t k = 1; fields.Next(f); ++k) {
-            if (!f.empty()) {
+            if (f.empty()) {
+                continue;
+            }
+            if (layout_.headerLine == 0) {
                 Value(f, k, layout_.commaAllowed, lineNumber, run);
+                continue;
+            }
+            // Under a one-name header: a field that cannot be an interval shows a table.
+            try {
+                Value(f, k, layout_.commaAllowed, lineNumber, run);
+            } catch (const RRReadError& e) {
+                const ReadErrorKind kind = e.problem().kind;
+                if (kind != ReadErrorKind::ZeroInterval && kind != ReadErrorKind::NegativeInterval) throw;
+                ReadProblem p;
+                p.kind = ReadErrorKind::RowDoesNotFitHeader;
+                p.line = lineNumber;
+                p.count = CountFields(line, layout_.separator);
+                p.expected = 1;
+                p.otherLine = layout_.headerLine;
+                p.text = SafeText(line, kMaxQuotedText);
+                p.separator = layout_.separator;
+                p.input = layout_.input;
+                throw RRReadError(std::string(source_), std::move(p));
             }
         }
         return;
@@ -122,7 +210,10 @@ void DataLineReader::DataLine(std::string_view line, std::size_t lineNumber, Val
             ++run.emptyLines;  // only separators
             return;
         }
-        Fail(ReadErrorKind::NoSuchColumn, lineNumber, line, layout_.column, got);
+        if (SkipLine(line, {}, false, lineNumber, run)) {
+            return;
+        }
+        FailMissingField(line, lineNumber, got);
     }
     // A one-value line may hold a decimal comma where blanks would separate its fields.
     const bool commaAllowed =
@@ -131,6 +222,8 @@ void DataLineReader::DataLine(std::string_view line, std::size_t lineNumber, Val
     double plain = 0;
     if (ParsePlainDecimal(field, plain)) {
         run.AddPlain(plain, lineNumber, layout_);
+    } else if (SkipLine(line, field, true, lineNumber, run)) {
+        return;
     } else {
         Value(field, layout_.column, commaAllowed, lineNumber, run);  // first, so that words read as "not a number"
     }
@@ -173,12 +266,17 @@ bool DataLineReader::QuickSeparatedLine(std::string_view line, std::size_t lineN
         return true;
     }
     if (count < layout_.column) {
-        Fail(ReadErrorKind::NoSuchColumn, lineNumber, line, layout_.column, count);
+        if (SkipLine(line, {}, false, lineNumber, run)) {
+            return true;
+        }
+        FailMissingField(line, lineNumber, count);
     }
     const std::string_view field = fieldAt(layout_.column);
     double plain = 0;
     if (ParsePlainDecimal(field, plain)) {
         run.AddPlain(plain, lineNumber, layout_);
+    } else if (SkipLine(line, field, true, lineNumber, run)) {
+        return true;
     } else {
         Value(field, layout_.column, layout_.commaAllowed, lineNumber, run);
     }
@@ -190,6 +288,16 @@ bool DataLineReader::QuickSeparatedLine(std::string_view line, std::size_t lineN
                   lineNumber, run);
     }
     return true;
+}
+
+// A line short of the chosen field: an empty field where the separators reach it, else too few.
+void DataLineReader::FailMissingField(std::string_view line, std::size_t lineNumber, std::size_t count) const {
+    if (layout_.separator != FieldSeparator::Blank && line.find('"') == std::string_view::npos &&
+        static_cast<std::size_t>(std::count(line.begin(), line.end(), SeparatorChar(layout_.separator))) + 1 >=
+            layout_.column) {
+        Fail(ReadErrorKind::EmptyField, lineNumber, line, layout_.column);
+    }
+    Fail(ReadErrorKind::NoSuchColumn, lineNumber, line, layout_.column, count);
 }
 
 // A row with more fields than the header names, or than the first data line had.
@@ -265,7 +373,24 @@ void DataLineReader::TimeField(bool found, std::string_view field, std::size_t l
 
 void DataLineReader::Value(std::string_view rawField, std::size_t column, bool commaAllowed, std::size_t line,
                            ValueRun& run) {
-    const std::string_view field = Unquote(rawField, quoteBuf_);
+    std::string_view field = Unquote(rawField, quoteBuf_);
+    std::string grouped;
+    if (layout_.groupingComma && field.find(',') != std::string_view::npos) {
+        // "1,012" and "12,345.5": commas before each group of three digits, and only there.
+        const std::size_t point = std::min(field.find('.'), field.size());
+        bool ok = point >= 5 && field.find(',', point) == std::string_view::npos;
+        for (std::size_t i = 0; ok && i < point; ++i) {
+            const bool commaPlace = (point - i) % 4 == 0;
+            ok = commaPlace ? field[i] == ',' : field[i] >= '0' && field[i] <= '9';
+        }
+        if (!ok || field.front() == ',') {
+            Fail(ReadErrorKind::NotANumber, line, field, column);
+        }
+        for (const char c : field) {
+            if (c != ',') grouped += c;
+        }
+        field = grouped;
+    }
     DecimalValue v;
     const NumberStatus status = ParseNumber(field, commaAllowed, v, buf_);
     if (status != NumberStatus::Ok) {
@@ -278,6 +403,12 @@ void DataLineReader::Value(std::string_view rawField, std::size_t column, bool c
         Fail(v.value == 0 ? ReadErrorKind::ZeroInterval : ReadErrorKind::NegativeInterval, line, field, column);
     }
     run.commaValues += v.decimalComma ? 1 : 0;
+    if (v.decimalComma && GroupedLike(field) && v.value * 1000 >= kUsualMinRR && v.value * 1000 <= kUsualMaxRR) {
+        if (run.groupingLike++ == 0) {
+            run.groupingLine = line;
+            run.groupingText = SafeText(field, kMaxQuotedText);
+        }
+    }
     run.Add(v.value, v.simple, field, line, layout_);
 }
 

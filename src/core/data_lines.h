@@ -27,6 +27,8 @@ struct DataLayout {
     std::size_t headerLine = 0;    ///< the header line that sets fieldsLimit; 0 = none
     bool commaAllowed = false;     ///< a decimal comma in any field
     bool loneCommaAllowed = true;  ///< a decimal comma in a line that is one field without blanks
+    bool groupingComma = false;    ///< a comma between digits groups thousands ("1,012" = 1012)
+    bool skipLines = false;        ///< ReadOptions::skipLines
     std::size_t timeColumn = 0;    ///< 1-based field of the time column; 0 = none
     InputKind input = InputKind::Intervals;
     RRUnit unit = RRUnit::Auto;    ///< as fixed so far: warnings are kept under each unit still open
@@ -74,6 +76,25 @@ struct ValueRun {
     bool clockTimes = false;      ///< the times were clock times, in s of the day
     std::size_t badTimeLine = 0;  ///< the first line whose time could not be read
     std::string badTimeText;
+    /// Values written like "1,012" whose decimal comma reading is below the usual range.
+    std::size_t groupingLike = 0;
+    std::size_t groupingLine = 0;  ///< the first of them
+    std::string groupingText;
+    /// Lines left out: words after the first value (a footer, a label), or a row with its time but
+    /// no RR value (a dropped beat). The first kMaxHeaderTexts, and the count of all.
+    struct SkippedLine {
+        std::size_t line;
+        bool beat;          ///< a dropped beat, not a text line
+        std::string text;
+    };
+    std::vector<SkippedLine> skipped;
+    std::size_t skippedCount = 0;
+    void Skip(std::size_t line, bool beat, std::string text) {
+        if (skipped.size() < kMaxHeaderTexts) {
+            skipped.push_back({line, beat, std::move(text)});
+        }
+        ++skippedCount;
+    }
 
     /// Adds a plain decimal (ParsePlainDecimal) read on `line`; inline, it runs on every line.
     [[gnu::always_inline]] void AddPlain(double value, std::size_t line, const DataLayout& layout) {
@@ -145,14 +166,18 @@ private:
     void Value(std::string_view field, std::size_t column, bool commaAllowed, std::size_t line, ValueRun& run);
     bool QuickSeparatedLine(std::string_view line, std::size_t lineNumber, ValueRun& run);
     void CheckFieldCount(std::string_view line, std::size_t lineNumber) const;
+    [[noreturn]] void FailMissingField(std::string_view line, std::size_t lineNumber, std::size_t count) const;
     [[noreturn]] void FailFieldCount(std::string_view line, std::size_t lineNumber, std::size_t count) const;
     void Time(std::string_view line, std::size_t lineNumber, ValueRun& run);
     void TimeField(bool found, std::string_view field, std::size_t lineNumber, ValueRun& run);
+    bool SkipLine(std::string_view line, std::string_view field, bool fieldFound, std::size_t lineNumber,
+                  ValueRun& run);
 
     std::string_view source_;
     const DataLayout& layout_;
     std::string buf_;
     std::string quoteBuf_;
+    bool skippable_ = false;  // the line being read could be left out with ReadOptions::skipLines
 };
 
 }  // namespace kest

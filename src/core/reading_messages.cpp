@@ -1,5 +1,6 @@
 #include "reading_messages.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "decimal_value.h"
@@ -42,6 +43,8 @@ std::string LooksLikeText(LooksLike l, double sampleRate) {
             return "they look like seconds: --unit s reads them so";
         case LooksLike::Milliseconds:
             return "they look like milliseconds: --unit ms reads them so";
+        case LooksLike::Microseconds:
+            return "they look like microseconds: --unit us reads them so";
         case LooksLike::Nothing:
             break;
     }
@@ -55,7 +58,9 @@ std::string RowOrderHint(bool rowOrder) {
 
 }  // namespace
 
-std::string_view UnitText(RRUnit unit) { return unit == RRUnit::Seconds ? "s" : "ms"; }
+std::string_view UnitText(RRUnit unit) {
+    return unit == RRUnit::Seconds ? "s" : unit == RRUnit::Microseconds ? "µs" : "ms";
+}
 
 std::string_view InputKindText(InputKind input) {
     switch (input) {
@@ -86,6 +91,8 @@ std::string_view ReadNoteKindText(ReadNoteKind kind) {
         case ReadNoteKind::Forced: return "forced";
         case ReadNoteKind::Gap: return "gap";
         case ReadNoteKind::TimeColumnNotRead: return "time-column-not-read";
+        case ReadNoteKind::TextLineSkipped: return "text-line-skipped";
+        case ReadNoteKind::BeatMissing: return "beat-missing";
         case ReadNoteKind::DeviceFormat: break;
     }
     return "device-format";
@@ -101,7 +108,12 @@ std::string_view SeparatorText(FieldSeparator separator) {
     return "blank";
 }
 
-std::string ReadProblemText(const ReadProblem& p) {
+namespace {
+
+// A measured value for a message: to three decimals.
+std::string Rounded(double v) { return FormatShortest(std::round(v * 1000) / 1000); }
+
+std::string ProblemText(const ReadProblem& p) {
     const std::string q = Quoted(p.text);
     switch (p.kind) {
         case ReadErrorKind::CannotOpen:
@@ -220,8 +232,47 @@ std::string ReadProblemText(const ReadProblem& p) {
                    N(p.expected) + " are needed for one analysis window";
         case ReadErrorKind::BadOption:
             return p.text;
+        case ReadErrorKind::ColumnsDiffer: {
+            std::string s = "every line holds " + N(p.count) + " numbers, and their columns differ (";
+            if (p.column != 0) {
+                s += "column " + N(p.column) + " rises line after line like beat numbers or beat times";
+            }
+            if (p.firstLine != 0) {
+                s += std::string(p.column != 0 ? "; " : "") + "the median of column " + N(p.firstLine) + " is " +
+                     Rounded(p.value) + ", of column " + N(p.lastLine) + " " + Rounded(p.otherValue);
+            }
+            s += "), so they are not one series of intervals in row order: ";
+            s += p.expected != 0 ? "column " + N(p.expected) + " looks like RR intervals, --column " + N(p.expected) +
+                                       " reads it"
+                                 : "choose the RR column with --column N";
+            return s + q;
+        }
+        case ReadErrorKind::UnitChanges:
+            return "from this line on " + N(p.count) + " values in a row (to line " + N(p.lastLine) +
+                   ") lie inside 250-2500 ms only " + (p.unit == RRUnit::Milliseconds ? "as seconds" : "as milliseconds") +
+                   ", while the rest of the record is in " + std::string(UnitText(p.unit)) +
+                   ": the unit changes inside the record (two records joined?); split the file there and read "
+                   "each part on its own" + q;
+        case ReadErrorKind::GroupingComma:
+            return Count(p.count, "value", "values") + " written like '" + p.text +
+                   "' (the first on this line) among whole ms values would be about 1 ms with a decimal comma; "
+                   "such a comma groups thousands (1,012 = 1012 ms): --thousands-comma reads them so";
+        case ReadErrorKind::ImpossibleInterval:
+            return "an RR interval of " + FormatShortest(p.value) +
+                   " ms is longer than a minute, which no heartbeat is; remove the line, or --force keeps it";
     }
     return "cannot be read";
+}
+
+}  // namespace
+
+std::string ReadProblemText(const ReadProblem& p) {
+    std::string text = ProblemText(p);
+    if (p.skippable) {
+        text += "; the line holds no RR value: remove it or make it a comment (#), or --skip-lines-without-value "
+                "leaves such lines out, each with a note";
+    }
+    return text;
 }
 
 std::string ReadNoteText(const ReadNote& n) {
@@ -245,11 +296,19 @@ std::string ReadNoteText(const ReadNote& n) {
             return s + "; analysed anyway because of --force";
         }
         case ReadNoteKind::Gap:
-            return "gap of " + FormatShortest(n.value) + " s after interval " + N(n.count) +
+            return "gap of " + FormatShortest(std::round(n.value * 1000) / 1000) + " s after interval " + N(n.count) +
                    ": windows spanning it are marked and not averaged";
         case ReadNoteKind::TimeColumnNotRead:
             return "time column " + N(n.column) + " does not follow the intervals" +
                    (n.text.empty() ? std::string() : " ('" + n.text + "')") + ": gaps are not checked";
+        case ReadNoteKind::TextLineSkipped:
+            if (n.line == 0) {
+                return N(n.count) + " more text lines left out";
+            }
+            return "a line of words among the values, left out" + (n.text.empty() ? std::string() : ": '" + n.text + "'");
+        case ReadNoteKind::BeatMissing:
+            return "no RR value in column " + N(n.column) + " beside its time (a beat the device did not measure), "
+                   "left out" + (n.text.empty() ? std::string() : ": '" + n.text + "'");
         case ReadNoteKind::DeviceFormat:
             if (n.format == RecordFormat::PolarHrm) {
                 return "a Polar HRM file: R-R intervals in ms from [HRData]";

@@ -11,6 +11,7 @@ enum class RRUnit : std::uint8_t {
     Auto,          ///< milliseconds, unless the median of the values is below 10 (then seconds)
     Milliseconds,  ///< values are ms
     Seconds,       ///< values are s, scaled to ms exactly in decimal
+    Microseconds,  ///< values are µs, divided by 1000
 };
 
 /// How the fields of the data lines are separated.
@@ -45,6 +46,7 @@ enum class LooksLike : std::uint8_t {
     BeatTimesOrPeaks,  ///< rising whole numbers: beat times in ms or sample indices
     Seconds,        ///< intervals in seconds read as ms
     Milliseconds,   ///< intervals in ms read as seconds
+    Microseconds,   ///< intervals in µs read as ms
 };
 
 /// Why a record cannot be read.
@@ -82,6 +84,13 @@ enum class ReadErrorKind : std::uint8_t {
     RisingValues,          ///< count (values), looksLike, unit, column, name, value (stated rate): every value above the last
     TooFewIntervals,       ///< count (read), expected (needed), unit, column, name, firstLine..lastLine
     BadOption,             ///< text: an option that cannot hold (e.g. column 0)
+    ColumnsDiffer,         ///< line (first data line), count (numbers per line), column (a rising column; 0 =
+                           ///< none), firstLine / value and lastLine / otherValue (columns of the lowest and
+                           ///< highest median; 0 = alike), expected (the column like RR; 0 = none), otherLine
+                           ///< (a one-name header over the table; 0 = none)
+    UnitChanges,           ///< line (first value of the stretch), count (values in it), looksLike, unit (read)
+    GroupingComma,         ///< line, text, count (such values): "1,012" among whole ms, a thousands separator
+    ImpossibleInterval,    ///< line, text, value (ms): longer than kMaxPossibleRR
 };
 
 /// A reason a record cannot be read, with the values each front end words. Only the fields that
@@ -96,6 +105,7 @@ struct ReadProblem {
     std::size_t firstLine = 0;  ///< a range of lines the reason refers to
     std::size_t lastLine = 0;
     double value = 0;
+    double otherValue = 0;
     int errorNumber = 0;        ///< errno of a failed system call
     RRUnit unit = RRUnit::Milliseconds;
     LooksLike looksLike = LooksLike::Nothing;
@@ -103,6 +113,7 @@ struct ReadProblem {
     InputKind input = InputKind::Intervals;
     FieldSeparator separator = FieldSeparator::Blank;
     bool rowOrder = false;      ///< the values were read as several per line, in row order
+    bool skippable = false;     ///< a line of words or a row without its RR value: --skip-lines-without-value
     std::string text;           ///< offending text, valid UTF-8, invisible characters made visible
     std::string name;           ///< a column name, valid UTF-8
 };
@@ -118,6 +129,8 @@ enum class ReadNoteKind : std::uint8_t {
     Gap,                  ///< line (after the gap), count (intervals before it), value (s)
     TimeColumnNotRead,    ///< line, column, text: gaps not checked
     DeviceFormat,         ///< format
+    TextLineSkipped,      ///< line, text: a line of words after the first value (a footer, a label)
+    BeatMissing,          ///< line, column: a row with its time but an empty RR field (a dropped beat)
 };
 
 /// A reading note with its values.

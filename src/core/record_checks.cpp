@@ -36,7 +36,7 @@ std::size_t CountOutsideUsualRange(std::span<const double> ms) {
         std::count_if(ms.begin(), ms.end(), [](double v) { return v < kUsualMinRR || v > kUsualMaxRR; }));
 }
 
-LooksLike JudgeValues(std::span<const double> raw, RRUnit unitRead, bool unitDetected, bool peaksHinted) {
+LooksLike JudgeValues(std::span<const double> raw, RRUnit unitRead, bool /*unitDetected*/, bool peaksHinted) {
     const std::size_t n = raw.size();
     if (n >= 3) {
         const std::vector<double> steps = Steps(raw);
@@ -61,13 +61,91 @@ LooksLike JudgeValues(std::span<const double> raw, RRUnit unitRead, bool unitDet
     if (median >= 25 && median <= 250 && within(20, 300) >= 0.8 * static_cast<double>(n)) {
         return LooksLike::HeartRate;
     }
-    if (!unitDetected && unitRead == RRUnit::Milliseconds && median >= 0.25 && median <= 2.5) {
+    // Whatever chose the unit (an option, a header, the median), the values' own scale may name a
+    // unit that reads them right.
+    if (unitRead == RRUnit::Milliseconds && median >= 0.25 && median <= 2.5) {
         return LooksLike::Seconds;
     }
-    if (!unitDetected && unitRead == RRUnit::Seconds && median >= 250 && median <= 2500) {
+    if (unitRead == RRUnit::Seconds && median >= 250 && median <= 2500) {
         return LooksLike::Milliseconds;
     }
+    if (unitRead == RRUnit::Milliseconds && median >= 250000 && median <= 2500000) {
+        return LooksLike::Microseconds;
+    }
     return LooksLike::Nothing;
+}
+
+std::optional<ColumnsDiffer> TableColumnsDiffer(std::span<const double> values,
+                                               std::span<const std::uint32_t> lines) {
+    const std::size_t n = std::min(values.size(), lines.size());
+    if (n == 0) {
+        return std::nullopt;
+    }
+    std::size_t fields = 0;
+    while (fields < n && lines[fields] == lines[0]) {
+        ++fields;
+    }
+    if (fields < 2 || fields == n) {
+        return std::nullopt;  // one number per line, or one line
+    }
+    // Column j holds the j-th number of each line; numbers past the first line's count are left out.
+    std::vector<std::vector<double>> columns(fields);
+    std::size_t rows = 0;
+    for (std::size_t i = 0, position = 0; i < n; ++i) {
+        position = i > 0 && lines[i] == lines[i - 1] ? position + 1 : 0;
+        rows += position == 0 ? 1 : 0;
+        if (position < fields) {
+            columns[position].push_back(values[i]);
+        }
+    }
+    ColumnsDiffer d;
+    d.fields = fields;
+    d.rows = rows;
+    std::size_t risingCount = 0;
+    std::vector<bool> rises(fields, false);
+    std::vector<double> medians(fields);
+    for (std::size_t j = 0; j < fields; ++j) {
+        const std::vector<double>& c = columns[j];
+        bool rising = c.size() >= kMinRisingRun;
+        for (std::size_t i = 1; rising && i < c.size(); ++i) {
+            rising = c[i] > c[i - 1];
+        }
+        if (rising) {
+            rises[j] = true;
+            risingCount += 1;
+            d.risingColumn = d.risingColumn == 0 ? j + 1 : d.risingColumn;
+        }
+        medians[j] = Median(c);
+    }
+    if (risingCount == fields) {
+        d.risingColumn = 0;  // every column rises: beat times written several to a line
+    }
+    const auto [low, high] = std::minmax_element(medians.begin(), medians.end());
+    if (*low > 0 && *high >= kColumnScaleFactor * *low) {
+        d.lowColumn = static_cast<std::size_t>(low - medians.begin()) + 1;
+        d.highColumn = static_cast<std::size_t>(high - medians.begin()) + 1;
+        d.lowMedian = *low;
+        d.highMedian = *high;
+    }
+    if (d.risingColumn == 0 && d.lowColumn == 0) {
+        return std::nullopt;
+    }
+    // The RR column: not rising, most of it inside the usual range in ms or in s.
+    std::size_t candidates = 0;
+    for (std::size_t j = 0; j < fields; ++j) {
+        const std::vector<double>& c = columns[j];
+        const auto usual = static_cast<std::size_t>(std::count_if(c.begin(), c.end(), [](double v) {
+            return (v >= kUsualMinRR && v <= kUsualMaxRR) || (v >= kUsualMinRR / 1000 && v <= kUsualMaxRR / 1000);
+        }));
+        if ((risingCount == fields || !rises[j]) && usual * 5 > c.size() * 4) {
+            ++candidates;
+            d.rrColumn = j + 1;
+        }
+    }
+    if (candidates != 1) {
+        d.rrColumn = 0;
+    }
+    return d;
 }
 
 std::optional<std::size_t> BeatTimesToIntervals(std::vector<double>& times, std::vector<std::uint32_t>& lines) {

@@ -182,6 +182,10 @@ public:
             p.text = firstDataText_;
             Fail(std::move(p));
         }
+        if (rowOrder_) {
+            CheckColumnsAlike();
+        }
+        NoteSkippedLines();
         if (options_.input == InputKind::Intervals) {
             FinishIntervals();
         } else {
@@ -440,11 +444,17 @@ private:
         if (options_.decimalComma == true) {
             return {FieldSeparator::Blank, false, true};  // a comma is never a separator then
         }
+        if (options_.groupingComma) {
+            return {FieldSeparator::Blank};  // nor when it groups thousands
+        }
         if (header_ && header_->separator == FieldSeparator::Comma && header_->names.size() >= 2) {
             return {FieldSeparator::Comma};
         }
         if (options_.decimalComma != false) {
             if (IsCommaPair(line)) {
+                if (options_.column && *options_.column >= 2) {
+                    return {FieldSeparator::Comma};  // a second field: the comma separates
+                }
                 return {FieldSeparator::Blank, true, false};
             }
             // "0,5 812,5": split at commas a field would hold a blank between two numbers.
@@ -571,6 +581,11 @@ private:
         // Words separated by blanks over wider data are a title ("RR intervals (ms)"), not names.
         if (header_ && header_->separator == FieldSeparator::Blank && count > header_->names.size() &&
             !options_.column && options_.columnName.empty()) {
+            // One RR-like name over several numbers: a title over a record written several values
+            // to a line, or a header that names one column of a table; the columns tell (Finish).
+            if (header_->names.size() == 1 && header_->rrCount == 1) {
+                loneHeaderLine_ = header_->line;
+            }
             header_.reset();
         }
         const std::size_t headerFields = header_ ? header_->names.size() : 0;
@@ -648,7 +663,7 @@ private:
         l.columnName = s.columnName;
         l.rowOrder = rowOrder_;
         l.fieldsLimit = headerDecides_ && !options_.column ? headerFields : (rowOrder_ || options_.column ? 0 : count);
-        l.headerLine = headerDecides_ && !options_.column ? header_->line : 0;
+        l.headerLine = headerDecides_ && !options_.column ? header_->line : rowOrder_ ? loneHeaderLine_ : 0;
         l.oneColumn = count <= 1 && column_ == 1 && !rowOrder_ && timeColumn_ == 0;
         if (options_.decimalComma) {
             l.commaAllowed = *options_.decimalComma && separator_ != FieldSeparator::Comma;
@@ -657,6 +672,12 @@ private:
                              ls.commaInFields;
         }
         l.loneCommaAllowed = options_.decimalComma != false;
+        l.groupingComma = options_.groupingComma;
+        l.skipLines = options_.skipLines;
+        if (l.groupingComma) {
+            l.commaAllowed = false;
+            l.loneCommaAllowed = false;
+        }
         l.timeColumn = timeColumn_;
         l.input = options_.input;
         l.unit = unit_;
@@ -666,6 +687,109 @@ private:
     }
 
     // --- The end ------------------------------------------------------------------------------
+
+    // Numbers read in row order must be one series. A table of a few columns that differ in kind
+    // (a beat number or time beside RR, RR beside heart rate) is not: it is refused, naming the
+    // column that looks like RR. Under a one-name header such a table does not fit the header.
+    void CheckColumnsAlike() const {
+        const std::optional<ColumnsDiffer> d = TableColumnsDiffer(series_.intervals, series_.lines);
+        if (!d) {
+            return;
+        }
+        ReadProblem p = Problem(loneHeaderLine_ != 0 ? ReadErrorKind::RowDoesNotFitHeader : ReadErrorKind::ColumnsDiffer,
+                                series_.firstDataLine, firstDataText_);
+        p.text = firstDataText_;
+        p.count = d->fields;
+        p.column = d->risingColumn;
+        p.firstLine = d->lowColumn;
+        p.lastLine = d->highColumn;
+        p.value = d->lowMedian;
+        p.otherValue = d->highMedian;
+        p.otherLine = loneHeaderLine_;
+        if (loneHeaderLine_ != 0) {
+            p.expected = 1;
+            p.column = d->rrColumn;
+        } else {
+            p.expected = d->rrColumn;
+        }
+        Fail(std::move(p));
+    }
+
+    // Text lines among the data and rows without their RR value were left out: each is a note.
+    void NoteSkippedLines() {
+        for (const ValueRun::SkippedLine& l : run_.skipped) {
+            Note({.kind = l.beat ? ReadNoteKind::BeatMissing : ReadNoteKind::TextLineSkipped, .line = l.line,
+                  .column = column_, .text = l.text});
+        }
+        if (run_.skippedCount > run_.skipped.size()) {
+            Note({.kind = ReadNoteKind::TextLineSkipped, .count = run_.skippedCount - run_.skipped.size()});
+        }
+    }
+
+    // A stretch of values that lie inside the usual range only a factor 1000 off (ms read as s, or
+    // s read as ms) is a change of unit inside the record, not artefacts: two records joined.
+    // Refused unless forced, where the stretch is under half the record (otherwise the whole
+    // record is in the other unit, which the plausibility rule names).
+    void CheckOneUnit(RRUnit unit) const {
+        const std::vector<double>& v = series_.intervals;
+        if (options_.force || (unit != RRUnit::Milliseconds && unit != RRUnit::Seconds)) {
+            return;
+        }
+        const double factor = unit == RRUnit::Milliseconds ? 1000 : 0.001;
+        const auto off = [&](double x) { return x * factor >= kUsualMinRR && x * factor <= kUsualMaxRR; };
+        std::size_t start = 0;
+        std::size_t offCount = 0;
+        std::optional<std::pair<std::size_t, std::size_t>> first;  // start, length
+        for (std::size_t i = 0; i <= v.size(); ++i) {
+            if (i < v.size() && off(v[i])) {
+                continue;
+            }
+            if (i - start >= kMinRisingRun) {
+                offCount += i - start;
+                if (!first) {
+                    first = {start, i - start};
+                }
+            }
+            start = i + 1;
+        }
+        if (!first || offCount * 2 >= v.size()) {
+            return;
+        }
+        ReadProblem p = Problem(ReadErrorKind::UnitChanges, series_.lines[first->first]);
+        p.count = first->second;
+        p.expected = v.size();
+        p.lastLine = series_.lines[first->first + first->second - 1];
+        p.unit = unit;
+        p.looksLike = unit == RRUnit::Milliseconds ? LooksLike::Seconds : LooksLike::Milliseconds;
+        p.text = FormatShortest(v[first->first]);
+        Fail(std::move(p));
+    }
+
+    // "1,012" among whole ms values: a thousands separator, not a decimal comma (1.012 ms).
+    void CheckGroupingComma(RRUnit unit) const {
+        if (unit != RRUnit::Milliseconds || options_.decimalComma || run_.groupingLike == 0 ||
+            run_.groupingLike != run_.commaValues || run_.commaValues == series_.intervals.size()) {
+            return;
+        }
+        ReadProblem p = Problem(ReadErrorKind::GroupingComma, run_.groupingLine, run_.groupingText);
+        p.count = run_.groupingLike;
+        Fail(std::move(p));
+    }
+
+    // A value no heartbeat can have (over a minute) is refused with its line unless forced.
+    void CheckPossible() const {
+        if (options_.force) {
+            return;
+        }
+        const std::vector<double>& v = series_.intervals;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (v[i] > kMaxPossibleRR) {
+                ReadProblem p = Problem(ReadErrorKind::ImpossibleInterval, series_.lines[i], FormatShortest(v[i]));
+                p.value = v[i];
+                Fail(std::move(p));
+            }
+        }
+    }
 
     bool MedianBelowTen() const {
         const std::size_t n = series_.intervals.size();
@@ -753,18 +877,48 @@ private:
             }
         }
         s.unit = unit;
+        if (unit == RRUnit::Microseconds) {
+            FinishMicroseconds();
+            return;
+        }
         const WarningList& w = unit == RRUnit::Seconds ? run_.secondsWarnings : run_.msWarnings;
         CheckNotRising(unit);
+        CheckGroupingComma(unit);
+        CheckOneUnit(unit);
         CheckPlausible(w.count, s.intervals, unit);
         if (unit == RRUnit::Seconds) {
             ScaleSecondsToMs();
         }
+        CheckPossible();
         s.warningCount = w.count;
         s.warnings.reserve(w.first.size());
         for (const WarningList::Entry& p : w.first) {
             const ReadNote note{.kind = ReadNoteKind::OutsideUsualRange, .line = p.line, .value = s.intervals[p.index]};
             s.warnings.push_back({p.line, ReadNoteText(note), s.intervals[p.index]});
         }
+    }
+
+    // Values in µs (--unit us): divided by 1000, then checked as ms.
+    void FinishMicroseconds() {
+        RRSeries& s = series_;
+        CheckNotRising(RRUnit::Microseconds);
+        for (double& v : s.intervals) {
+            v /= 1000;
+        }
+        std::size_t outside = 0;
+        for (std::size_t i = 0; i < s.intervals.size(); ++i) {
+            const double v = s.intervals[i];
+            if (v < kUsualMinRR || v > kUsualMaxRR) {
+                if (s.warnings.size() < kMaxWarnings) {
+                    const ReadNote note{.kind = ReadNoteKind::OutsideUsualRange, .line = s.lines[i], .value = v};
+                    s.warnings.push_back({s.lines[i], ReadNoteText(note), v});
+                }
+                ++outside;
+            }
+        }
+        s.warningCount = outside;
+        CheckPlausible(outside, s.intervals, RRUnit::Microseconds);
+        CheckPossible();
     }
 
     // Beat times and peaks must rise; the first that does not is named as the file wrote it.
@@ -891,6 +1045,7 @@ private:
     bool rowOrder_ = false;
     bool headerDecides_ = false;
     bool commaUndecided_ = false;
+    std::size_t loneHeaderLine_ = 0;  // a one-name header read as a title over row-order lines
     std::string firstDataText_;
     std::size_t timeColumn_ = 0;
     RRUnit timeUnit_ = RRUnit::Auto;

@@ -19,6 +19,10 @@ struct ReadOptions {
     std::string columnName{};                  ///< header name of that field (--column NAME)
     std::optional<FieldSeparator> separator{}; ///< --separator
     std::optional<bool> decimalComma{};        ///< --decimal-comma yes|no
+    bool groupingComma = false;                ///< a comma between digits groups thousands (--thousands-comma)
+    /// Leave out, each with a note, lines after the first value without a number in the RR
+    /// field: lines of words, and rows with a time but an empty RR field (--skip-lines-without-value).
+    bool skipLines = false;
     InputKind input = InputKind::Intervals;    ///< --input
     std::optional<double> sampleRate{};        ///< Hz, for peaks (--sample-rate)
     bool force = false;                        ///< analyse values outside the usual range (--force)
@@ -52,6 +56,8 @@ inline constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
 /// Lower and upper end of the usual range of an RR interval, ms; values outside get a warning.
 inline constexpr double kUsualMinRR = 250;
 inline constexpr double kUsualMaxRR = 2500;
+/// Longest RR interval that can be a heartbeat at all, ms: a longer value is refused unless forced.
+inline constexpr double kMaxPossibleRR = 60000;
 /// A record of which more than this share lies outside the usual range is refused unless forced.
 inline constexpr double kMaxOutsideShare = 0.2;
 /// A record of at least this many values, each above the one before, is refused as beat times or

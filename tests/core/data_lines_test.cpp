@@ -81,7 +81,7 @@ TEST(DataLines, FaultsNameTheirLine) {
         ReadErrorKind kind;
     } cases[] = {
         {"1,812,5", ReadErrorKind::RowDoesNotFitHeader}, {"1", ReadErrorKind::NoSuchColumn},
-        {"1,", ReadErrorKind::NoSuchColumn},            {"1,81a", ReadErrorKind::NotANumber},
+        {"1,", ReadErrorKind::EmptyField},            {"1,81a", ReadErrorKind::NotANumber},
         {"1,0", ReadErrorKind::ZeroInterval},           {"1,\"812,5\"", ReadErrorKind::DecimalCommaNotRead},
     };
     for (const auto& c : cases) {

@@ -66,6 +66,30 @@ ReadOptions Forced(RRUnit unit) {
     return o;
 }
 
+// `rows` lines of a beat number (or, with `time`, a beat time in s) and an RR value in ms.
+std::string BeatTable(std::size_t rows, bool time = false, std::string_view sep = " ") {
+    static constexpr int kRR[] = {812, 790, 805, 821, 798};
+    std::string s;
+    int t = 0;
+    for (std::size_t i = 0; i < rows; ++i) {
+        const int rr = kRR[i % 5];
+        t += rr;
+        s += (time ? std::to_string(t / 1000) + "." + std::to_string(1000 + t % 1000).substr(1) : std::to_string(i + 1));
+        s.append(sep).append(std::to_string(rr)).append("\n");
+    }
+    return s;
+}
+
+// RR values three to a line, `rows` lines, no column like another in order.
+std::string ThreePerLine(std::size_t rows) {
+    static constexpr int kRR[] = {812, 790, 805, 821, 798, 830, 776};
+    std::string s;
+    for (std::size_t i = 0; i < rows * 3; ++i) {
+        s += std::to_string(kRR[(i * 3 + i / 7) % 7]) + (i % 3 == 2 ? "\n" : " ");
+    }
+    return s;
+}
+
 const ReaderCase kReaderCases[] = {
     // --- Layouts --------------------------------------------------------------------------------
     {.name = "OneValuePerLine", .text = "812\n815.5\n" + kFill, .first = {812, 815.5}, .count = 5},
@@ -138,6 +162,48 @@ const ReaderCase kReaderCases[] = {
     {.name = "SeparatorChosen", .text = "812,5;790\n", .options = {.separator = FieldSeparator::Semicolon},
      .first = {812.5, 790}, .count = 2},
 
+    // --- Tables read in row order --------------------------------------------------------------
+    // Columns of one kind (RR three to a line) are one series; columns that differ are a table.
+    {.name = "RRValuesThreeToALineAreOneSeries", .text = ThreePerLine(20), .first = {812, 821, 776, 805}, .count = 60},
+    {.name = "BeatNumberBesideRRIsATable", .text = BeatTable(16), .error = "column 1 rises line after line",
+     .line = 1, .kind = ReadErrorKind::ColumnsDiffer},
+    {.name = "BeatTimeBesideRRNamesTheRRColumn", .text = BeatTable(16, true, "\t"), .error = "--column 2 reads it",
+     .line = 1, .kind = ReadErrorKind::ColumnsDiffer},
+    {.name = "RRBesideHeartRateIsATable", .text = "812 74\n790 76\n805 75\n",
+     .error = "the median of column 2 is 75, of column 1 805", .line = 1, .kind = ReadErrorKind::ColumnsDiffer},
+    {.name = "ChosenColumnOfATable", .text = BeatTable(16), .options = {.column = 2}, .first = {812, 790}, .count = 16,
+     .column = 2},
+    // One RR name over a table names one of its columns: the table does not fit it.
+    {.name = "LoneNameOverATable", .text = "RR\n" + BeatTable(16), .error = "the header on line 1 names 1",
+     .line = 2, .kind = ReadErrorKind::RowDoesNotFitHeader},
+    {.name = "LoneNameOverTimeAndRR", .text = "RR\n0.000,805\n0.805,790\n", .error = "names 1: choose the RR column",
+     .line = 2, .kind = ReadErrorKind::RowDoesNotFitHeader},
+    {.name = "LoneNameOverCommaPairsSeparated", .text = "RR\n" + BeatTable(16, false, ","),
+     .options = {.decimalComma = false}, .error = "names 1", .line = 2, .kind = ReadErrorKind::RowDoesNotFitHeader},
+    // Choosing a field of "1,812" makes the comma a separator.
+    {.name = "ChosenSecondFieldSplitsCommaPairs", .text = Rows("1,812", 2), .options = {.column = 2},
+     .first = {812}, .count = 2, .column = 2},
+
+    // --- Commas that group thousands, units that change, values no heart has ------------------
+    {.name = "ThousandsCommaAmongWholeMs", .text = "812\n1,012\n790\n" + kFill,
+     .error = "1 value written like '1,012' (the first on this line) among whole ms values", .line = 2, .kind = ReadErrorKind::GroupingComma},
+    {.name = "ThousandsCommaRead", .text = "812\n1,012\n790\n" + kFill, .options = {.groupingComma = true},
+     .first = {812, 1012, 790}, .count = 6},
+    {.name = "ThousandsCommaMisplaced", .text = "812\n10,12\n", .options = {.groupingComma = true},
+     .error = "not a number: '10,12'", .line = 2},
+    {.name = "UnitChangesInsideTheRecord", .text = Rows("812", 40) + Rows("0.812", 16) + Rows("790", 4),
+     .error = "from this line on 16 values in a row (to line 56)", .line = 41, .kind = ReadErrorKind::UnitChanges},
+    {.name = "UnitChangeForced", .text = Rows("812", 40) + Rows("0.812", 16), .options = {.force = true},
+     .first = {812}, .count = 56, .warnings = 16, .firstWarningLine = 41},
+    {.name = "HeaderSaysMsValuesAreSeconds", .text = "RR (ms)\n" + Rows("0.812", 5), .error = "--unit s reads them so",
+     .kind = ReadErrorKind::Implausible},
+    {.name = "MicrosecondsNamed", .text = Rows("812000", 5), .error = "--unit us reads them so",
+     .kind = ReadErrorKind::Implausible},
+    {.name = "MicrosecondsRead", .text = "812000\n790500\n" + Rows("800000", 3), .options = {.unit = RRUnit::Microseconds},
+     .first = {812, 790.5, 800}, .count = 5, .unit = RRUnit::Microseconds},
+    {.name = "LongerThanAMinute", .text = Rows("800", 8) + "1e308\n", .error = "longer than a minute", .line = 9,
+     .kind = ReadErrorKind::ImpossibleInterval},
+
     // --- Units ------------------------------------------------------------------------------
     // Seconds are scaled in decimal: 1.005 * 1000 and 2.007 * 1000 as doubles are not whole.
     {.name = "SecondsScaledExactly", .text = "1.602\n0.8125\n1.005\n2.007\n0.8\n",
@@ -161,8 +227,14 @@ const ReaderCase kReaderCases[] = {
     {.name = "Empty", .text = "", .error = "no RR values found", .kind = ReadErrorKind::NoValues},
     {.name = "OnlyCommentsAndBlankLines", .text = "# nothing\n\n \r\n", .error = "no RR values found"},
     {.name = "OnlyWords", .text = "hello\nworld\n", .error = "taken as header lines"},
-    {.name = "WordsAfterData", .text = "812\nend of record\n" + kFill, .error = "not a number: 'end'",
-     .line = 2},
+    {.name = "WordsAfterData", .text = "812\nend of record\n" + kFill,
+     .error = "not a number: 'end'; the line holds no RR value: remove it or make it a comment (#), or "
+              "--skip-lines-without-value", .line = 2},
+    {.name = "MisspeltValueIsNoTextLine", .text = "812\nO812\n", .options = {.skipLines = true},
+     .error = "not a number: 'O812'", .line = 2},
+    {.name = "EmptyRRBesideItsTime", .text = "time,rr\n0.812,812\n1.602,\n2.402,800\n",
+     .error = "empty field where an RR value was expected (column 2 \"rr\"); the line holds no RR value", .line = 3,
+     .kind = ReadErrorKind::EmptyField},
     {.name = "MalformedFirstValue", .text = "12a\n" + kFill, .error = "not a number: '12a'", .line = 1},
     {.name = "TwoPoints", .text = kFill + "8.1.2\n", .error = "not a number", .line = 4},
     {.name = "Infinity", .text = kFill + "inf\n", .error = "not a finite number: 'inf'", .line = 4},
@@ -184,8 +256,9 @@ const ReaderCase kReaderCases[] = {
      .line = 2, .kind = ReadErrorKind::ColumnsChanged},
     {.name = "ChosenColumnMissing", .text = Rows("1 812", 3) + "1\n", .options = {.column = 2},
      .error = "has 1 column, so it has no column 2", .line = 4},
+    // The separator reaches the chosen field: it is there, and empty.
     {.name = "ChosenColumnOnlyTrailingSeparator", .text = Rows("1;812", 3) + "1;\n", .options = {.column = 2},
-     .error = "has 1 column, so it has no column 2", .line = 4},
+     .error = "empty field where an RR value was expected (column 2)", .line = 4, .kind = ReadErrorKind::EmptyField},
     {.name = "ColumnZero", .text = kFill, .options = {.column = 0}, .error = "column numbers start at 1"},
     {.name = "ColumnNameNotFound", .text = "a;b\n1;812\n", .options = {.columnName = "rr"},
      .error = "no column is named \"rr\": the header on line 1 names: 'a | b'",
@@ -275,6 +348,35 @@ TEST(RRReader, ReportsWhatItSkippedAndWhere) {
     ASSERT_EQ(s.warnings.size(), 1u);
     EXPECT_EQ(s.warnings[0].line, 260u);
     EXPECT_EQ(s.warnings[0].message, "value 3000 ms is outside the usual 250-2500 ms");
+}
+
+// With --skip-lines-without-value, lines of words and rows without their RR value are left out,
+// each with a note naming its line; the values around them are read as before.
+TEST(RRReader, LinesWithoutAValueLeftOutWithANote) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<double> values;
+        std::vector<std::pair<ReadNoteKind, std::size_t>> notes;  // kind, line
+    } cases[] = {
+        {"Footer", "812\n790\nMean RR: 801\nBeats: 2\n", {812, 790},
+         {{ReadNoteKind::TextLineSkipped, 3}, {ReadNoteKind::TextLineSkipped, 4}}},
+        {"SegmentLabel", "812\nSubject 12 stand\n790\n", {812, 790}, {{ReadNoteKind::TextLineSkipped, 2}}},
+        {"RowInRowOrder", "812 790\nend of part\n805 800\n", {812, 790, 805, 800}, {{ReadNoteKind::TextLineSkipped, 2}}},
+        {"DroppedBeats", "time,rr\n0.812,812\n1.602,\n2.402\n3.202,800\n", {812, 800},
+         {{ReadNoteKind::BeatMissing, 3}, {ReadNoteKind::BeatMissing, 4}}},
+    };
+    for (const auto& c : cases) {
+        const RRSeries s = ReadRRText(c.text, "rec.txt", {.skipLines = true});
+        EXPECT_EQ(s.intervals, c.values) << c.name;
+        std::vector<std::pair<ReadNoteKind, std::size_t>> notes;
+        for (const ReadNote& n : s.notes) {
+            if (n.kind == ReadNoteKind::TextLineSkipped || n.kind == ReadNoteKind::BeatMissing) {
+                notes.emplace_back(n.kind, n.line);
+            }
+        }
+        EXPECT_EQ(notes, c.notes) << c.name;
+    }
 }
 
 TEST(RRReader, KeepsTheFirstWarningsAndCountsAll) {
