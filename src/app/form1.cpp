@@ -578,6 +578,11 @@ void TForm1::mmAnalysisRRClick() {
         StringGridModel::kFixedRows + static_cast<int>(analysis.windows.size()),
         [this, separator](int row) {
             std::vector<QString> texts;
+            // A record loaded or corrected since drops the analysis before the grid is emptied,
+            // and a dialog shown in between may repaint the grid.
+            if (!session_.Result()) {
+                return texts;
+            }
             const auto& windows = session_.Result()->windows;
             const auto w = static_cast<std::size_t>(row - StringGridModel::kFixedRows);
             if (w < windows.size()) {
