@@ -6,7 +6,9 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "cli/no_diagnosis_text.h"
 #include "core/class_texts.h"
+#include "core/no_diagnosis.h"
 #include "core/reading_messages.h"
 #include "core/report.h"
 #include "core/results_grid.h"
@@ -156,7 +158,7 @@ json Record(std::string_view source, const RRSeries* series, const Analysis& a) 
     r["time_column"] = series->timeColumn != 0 ? json(series->timeColumn) : json(nullptr);
     json gaps = json::array();
     for (const RecordGap& g : series->gaps) {
-        gaps.push_back({{"after_interval", g.before}, {"line", g.line}, {"seconds", g.seconds}});
+        gaps.push_back({{"after_interval", g.before}, {"line", g.line}, {"seconds", std::round(g.seconds * 1000) / 1000}});
     }
     r["gaps"] = std::move(gaps);
     r["gap_windows"] = std::count_if(a.windows.begin(), a.windows.end(), [](const WindowResult& w) { return w.spansGap; });
@@ -227,6 +229,17 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
     }
     text += a.windows.empty() ? "],\n  \"summary\": " : "\n  ],\n  \"summary\": ";
     text += Dump(SummaryJson(a));
+    if (const std::optional<NoDiagnosis> why =
+            WhyNoDiagnosis(a, series != nullptr ? std::span<const RecordGap>(series->gaps) : std::span<const RecordGap>())) {
+        // Only where the summary is null, so records with a diagnosis print as before.
+        text += ",\n  \"no_diagnosis\": ";
+        text += Dump(json{{"windows", why->windows},
+                          {"span_gap", why->spanGap},
+                          {"degenerate", why->degenerate},
+                          {"few_runs", why->fewRuns},
+                          {"longest_gap_s", why->longestGapSeconds > 0 ? json(std::round(why->longestGapSeconds * 1000) / 1000) : json(nullptr)},
+                          {"message", "no diagnosis: " + NoDiagnosisText(*why)}});
+    }
     text += ",\n  \"report\": [";
     std::vector<std::string> report = ReportLines(a, sep);
     report.insert(report.end(), extraReportLines.begin(), extraReportLines.end());
