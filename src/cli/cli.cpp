@@ -209,9 +209,9 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
             break;
         }
         case OutputForm::SummaryCsv:
-            out.text() += SummaryCsvRow(source, analysis);
-            if (explicitly) out.text() += ArtefactCsvFields(artefacts);
-            if (indices) out.text() += IndicesCsvFields(*indices);
+            out.text() += SummaryCsvRow(source, analysis,
+                                        (explicitly ? ArtefactCsvFields(artefacts) : std::string()) +
+                                            (indices ? IndicesCsvFields(*indices) : std::string()));
             out.text() += '\n';
             break;
         case OutputForm::Text:
@@ -289,9 +289,9 @@ void WriteFailure(OutputBuffer& out, const Settings& settings, const std::string
             WriteJsonFailure(out, name, f.line, f.message);
             return;
         case OutputForm::SummaryCsv:
-            out.text() += SummaryCsvFailureRow(name, f.line, f.message);
-            if (settings.artefacts.explicitly) out.text() += ",,";
-            if (settings.indices) out.text() += IndicesCsvEmptyFields();
+            out.text() += SummaryCsvFailureRow(name, f.line, f.message,
+                                               std::string(settings.artefacts.explicitly ? ",," : "") +
+                                                   (settings.indices ? IndicesCsvEmptyFields() : std::string()));
             out.text() += '\n';
             return;
         case OutputForm::Text:
@@ -419,9 +419,9 @@ bool AnalyseFiles(const std::vector<std::string>& files, const Settings& setting
 int Run(const std::vector<std::string>& files, const Settings& settings, std::ostream& out,
         std::ostream& err) {
     if (settings.form == OutputForm::SummaryCsv) {
-        WriteChecked(out, SummaryCsvHeader() +
-                              std::string(settings.artefacts.explicitly ? kArtefactCsvColumns : "") +
-                              (settings.indices ? IndicesCsvHeader() : "") + '\n');
+        WriteChecked(out, SummaryCsvHeader(std::string(settings.artefacts.explicitly ? kArtefactCsvColumns : "") +
+                                           (settings.indices ? IndicesCsvHeader() : "")) +
+                              '\n');
     }
     if (files.empty()) {
         OutputBuffer buffer(&out);

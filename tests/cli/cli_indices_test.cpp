@@ -133,12 +133,14 @@ TEST_F(CliIndices, SummaryCsvColumnsAndFailedFiles) {
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 3u);
     const auto fields = [](const std::string& line) { return std::count(line.begin(), line.end(), ',') + 1; };
-    EXPECT_NE(lines[0].find(",error,mean_rr,"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find(",dfa_alpha2,undefined_indices"), std::string::npos) << lines[0];
+    // The index columns come before the error column, which stays the last one.
+    EXPECT_NE(lines[0].find(",remark,mean_rr,"), std::string::npos) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(",dfa_alpha2,undefined_indices,error")) << lines[0];
     EXPECT_EQ(fields(lines[1]), fields(lines[0]));
     EXPECT_EQ(fields(lines[2]), fields(lines[0]));
-    // The built-in record has every index: the last column is empty.
-    EXPECT_EQ(lines[1].back(), ',');
+    // The built-in record has every index, and no error: the last two fields are empty.
+    EXPECT_TRUE(lines[1].ends_with(",,")) << lines[1];
+    EXPECT_NE(lines[2].find(",,cannot open the file: "), std::string::npos) << lines[2];
 }
 
 TEST_F(CliIndices, SpectrumOptions) {
