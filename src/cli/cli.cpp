@@ -17,6 +17,7 @@
 #include "cli/artefact_output.h"
 #include "cli/indices_output.h"
 #include "cli/json_output.h"
+#include "cli/no_diagnosis_text.h"
 #include "cli/output_buffer.h"
 #include "cli/summary_csv.h"
 #include "cli/text_output.h"
@@ -157,6 +158,7 @@ std::string ReadingNotes(const std::string& path, const RRSeries& s) {
 struct Rendered {
     std::size_t gapWindows = 0;  ///< windows that span a gap
     std::string artefactNotes;   ///< what was found (and corrected)
+    std::optional<std::string> noDiagnosis;  ///< why the record has no diagnosis, if so
 };
 
 // Analyses a record and writes its output. On several threads each thread also formats the
@@ -193,6 +195,9 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
     const std::vector<std::string>* formatted = onBlock ? &blocks : nullptr;
     const std::vector<std::string> extraLines = artefacts.ReportLines(sep);
     const bool explicitly = settings.artefacts.explicitly;
+    const std::optional<NoDiagnosis> why =
+        WhyNoDiagnosis(analysis, series != nullptr ? std::span<const RecordGap>(series->gaps) : std::span<const RecordGap>());
+    const std::string whyText = why ? NoDiagnosisText(*why) : std::string();
     // The indices of the very intervals the analysis saw.
     const std::optional<HrvIndices> indices =
         settings.indices ? std::optional(ComputeIndices(artefacts.Analysed(rr), *settings.indices)) : std::nullopt;
@@ -204,9 +209,9 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
             break;
         }
         case OutputForm::SummaryCsv:
-            out.text() += SummaryCsvRow(source, analysis);
-            if (explicitly) out.text() += ArtefactCsvFields(artefacts);
-            if (indices) out.text() += IndicesCsvFields(*indices);
+            out.text() += SummaryCsvRow(source, analysis,
+                                        (explicitly ? ArtefactCsvFields(artefacts) : std::string()) +
+                                            (indices ? IndicesCsvFields(*indices) : std::string()));
             out.text() += '\n';
             break;
         case OutputForm::Text:
@@ -216,7 +221,8 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
     }
     return {static_cast<std::size_t>(std::count_if(analysis.windows.begin(), analysis.windows.end(),
                                                    [](const WindowResult& w) { return w.spansGap; })),
-            ArtefactNotes(source, series, artefacts, settings.artefacts)};
+            ArtefactNotes(source, series, artefacts, settings.artefacts),
+            why ? std::optional<std::string>(whyText) : std::nullopt};
 }
 
 Failure ReadFailure(const RRReadError& e) { return {e.line(), e.message(), e.what()}; }
@@ -253,6 +259,10 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
                           Plural(gapWindows, " window spans", " windows span") +
                           " a gap: marked (//) in the grid and \"gap\": true in JSON, kept out of the averages\n";
         }
+        if (rendered.noDiagnosis) {
+            // Read and analysed, so not a failure (exit status 0), but the empty report says why.
+            result.err += name + ": note: no diagnosis: " + *rendered.noDiagnosis + '\n';
+        }
         return result;
     } catch (const OutputError&) {
         throw;
@@ -279,9 +289,9 @@ void WriteFailure(OutputBuffer& out, const Settings& settings, const std::string
             WriteJsonFailure(out, name, f.line, f.message);
             return;
         case OutputForm::SummaryCsv:
-            out.text() += SummaryCsvFailureRow(name, f.line, f.message);
-            if (settings.artefacts.explicitly) out.text() += ",,";
-            if (settings.indices) out.text() += IndicesCsvEmptyFields();
+            out.text() += SummaryCsvFailureRow(name, f.line, f.message,
+                                               std::string(settings.artefacts.explicitly ? ",," : "") +
+                                                   (settings.indices ? IndicesCsvEmptyFields() : std::string()));
             out.text() += '\n';
             return;
         case OutputForm::Text:
@@ -409,9 +419,9 @@ bool AnalyseFiles(const std::vector<std::string>& files, const Settings& setting
 int Run(const std::vector<std::string>& files, const Settings& settings, std::ostream& out,
         std::ostream& err) {
     if (settings.form == OutputForm::SummaryCsv) {
-        WriteChecked(out, SummaryCsvHeader() +
-                              std::string(settings.artefacts.explicitly ? kArtefactCsvColumns : "") +
-                              (settings.indices ? IndicesCsvHeader() : "") + '\n');
+        WriteChecked(out, SummaryCsvHeader(std::string(settings.artefacts.explicitly ? kArtefactCsvColumns : "") +
+                                           (settings.indices ? IndicesCsvHeader() : "")) +
+                              '\n');
     }
     if (files.empty()) {
         OutputBuffer buffer(&out);
