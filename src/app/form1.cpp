@@ -59,9 +59,9 @@ constexpr int kGroupBox2Width = 916;
 constexpr int kGroupBoxInset = 2;
 // Below the designed width the chart keeps its designed gaps to the panel's edges.
 constexpr int kChartRightGap = kDesignedClientWidth - kChartBounds.right() - 1;
-// In a narrow and low window the panel gives up height, down to kLeastPanelHeight, so that the
-// group boxes keep at least kLeastResultsHeight.
-constexpr int kLeastResultsHeight = 180;
+// In a narrow and low window the panel gives up height, to at most this share of the client
+// height and not below kLeastPanelHeight, so that the report and the grid keep room.
+constexpr double kNarrowPanelShare = 0.6;
 constexpr int kLeastPanelHeight = 240;
 
 constexpr int kDialogFontPixels = 11;
@@ -125,8 +125,8 @@ ClientLayout ArrangeFor(QSize client) {
     }
     // Narrower: fixed widths would hide data, so the boxes share the width in the designed
     // ratio and the chart fits the panel.
-    const int panelHeight =
-        std::clamp(client.height() - kLeastResultsHeight, kLeastPanelHeight, kPanelHeight);
+    const int panelHeight = std::clamp(static_cast<int>(client.height() * kNarrowPanelShare),
+                                       kLeastPanelHeight, kPanelHeight);
     const int below = qMax(0, client.height() - panelHeight);
     const int width1 = (width * kGroupBox1Width + kDesignedClientWidth / 2) / kDesignedClientWidth;
     layout.panel = QRect(0, 0, width, panelHeight);
