@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <new>
@@ -623,18 +624,36 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         settings.read.groupingComma = thousandsComma;
         settings.read.skipLines = skipLines;
-        const bool readingOptions = thousandsComma || skipLines || unit != "auto" || !column.empty() || !separator.empty() ||
-                                    !decimalComma.empty() || !input.empty() || !sampleRate.empty() || force;
-        if (files.empty() && readingOptions) {
-            throw CLI::ValidationError("--unit, --column, --separator, --decimal-comma, --input, --sample-rate, --force",
-                                       "apply to FILE arguments only");
+        if (files.empty()) {
+            std::error_code ec;
+            if (!column.empty() && std::filesystem::is_regular_file(column, ec)) {
+                throw CLI::ValidationError("--column " + column, "took the file as its value; give the field first: "
+                                                                 "--column N FILE or --column NAME FILE");
+            }
+            // Name the reading options given, so that one that took a file name as its value
+            // ("--column rr.txt") is plain to see.
+            std::string given;
+            for (const char* name : {"--unit", "--column", "--separator", "--decimal-comma", "--input", "--sample-rate",
+                                     "--force", "--skip-lines-without-value", "--thousands-comma"}) {
+                if (app.count(name) != 0) given += (given.empty() ? "" : ", ") + std::string(name);
+            }
+            if (!given.empty()) {
+                throw CLI::ValidationError(given, std::string(given.find(',') == std::string::npos ? "applies" : "apply") +
+                                                      " to FILE arguments only, and no FILE is given");
+            }
         }
         if (decimalComma == "yes" && (separator == "comma" || separator == ",")) {
             throw CLI::ValidationError("--decimal-comma yes and --separator comma",
                                        "a comma cannot be both; choose one of them");
         }
         if (!column.empty()) {
-            if (std::all_of(column.begin(), column.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            const auto digits = [](std::string_view text) {
+                return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+            };
+            if ((column[0] == '-' || column[0] == '+') && digits(std::string_view(column).substr(1))) {
+                throw CLI::ValidationError("--column " + column, "fields are numbered from 1, without a sign");
+            }
+            if (digits(column)) {
                 std::size_t n = 0;
                 const auto r = std::from_chars(column.data(), column.data() + column.size(), n);
                 if (r.ec != std::errc{} || n > kMaxLineLength) {
@@ -662,7 +681,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     } catch (const CLI::CallForVersion&) {
         return WriteAll(out, err, app.version() + '\n');
     } catch (const CLI::ParseError& e) {
-        err << "kest-hrv-cli: " << e.what() << "\n\n" << app.help();
+        err << "kest-hrv-cli: error: " << e.what() << "\nRun with --help for more information.\n";
         return 2;
     }
 

@@ -201,7 +201,10 @@ TEST_F(CliReading, ColumnByNameAndReadingUsageErrors) {
         {{"--decimal-comma", "yes", "--separator", "comma", file}, "a comma cannot be both"},
         {{"--input", "times", file}, "--input"},
         {{"--separator", "pipe", file}, "--separator"},
-        {{"--force"}, "apply to FILE arguments only"},
+        {{"--column", "-1", file}, "--column -1: fields are numbered from 1, without a sign"},
+        {{"--force"}, "--force: applies to FILE arguments only"},
+        {{"--unit", "s", "--force"}, "--unit, --force: apply to FILE arguments only"},
+        {{"--column", file}, "took the file as its value; give the field first"},
     };
     for (const auto& c : cases) {
         const CliRun r = RunWith(c.args);
