@@ -287,16 +287,24 @@ void RecordWorkTest::NarrowWindowShowsEverything() {
     QCOMPARE(chart->xAxis->range(), QCPRange(0, 620));
     QVERIFY(chart->axisRect()->rect().right() < chart->width());
 
-    // The group boxes' captions fit, and every grid column can be scrolled into view.
+    // The group boxes' captions fit, and every grid column is in view without scrolling, each
+    // wide enough for its texts.
     for (QGroupBox* box : {box1, box2}) {
         QVERIFY2(QFontMetrics(box->font()).horizontalAdvance(box->title()) < box->width() - 16,
                  qPrintable(box->title()));
     }
     auto* grid = Find<QTableView>("StrGridAv");
-    grid->scrollTo(grid->model()->index(5, 10));
-    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(5, 10))));
-    const QRect header = grid->findChild<QTableView*>("FixedRow")->visualRect(grid->model()->index(0, 10));
-    QCOMPARE(header.left(), grid->visualRect(grid->model()->index(5, 10)).left());
+    auto* fixedRow = grid->findChild<QTableView*>("FixedRow");
+    const QFontMetrics metrics(grid->font());
+    for (int column = 0; column < grid->model()->columnCount(); ++column) {
+        const QRect cell = grid->visualRect(grid->model()->index(5, column));
+        QVERIFY2(grid->viewport()->rect().contains(cell), qPrintable(QString::number(column)));
+        QCOMPARE(fixedRow->visualRect(grid->model()->index(0, column)).left(), cell.left());
+        for (const int row : {0, 5, 37}) {
+            const QString text = grid->model()->index(row, column).data().toString();
+            QVERIFY2(metrics.horizontalAdvance(text) + 2 <= cell.width(), qPrintable(text));
+        }
+    }
 }
 
 void RecordWorkTest::CopyingARangeFromTheGrid() {
