@@ -42,6 +42,7 @@ struct Outcome {
     bool ok = false;
     kest::RRSeries series;
     std::string error;
+    kest::ReadErrorKind kind = kest::ReadErrorKind::NoValues;
 };
 
 Outcome Read(std::string_view text, const kest::ReadOptions& options) {
@@ -50,6 +51,7 @@ Outcome Read(std::string_view text, const kest::ReadOptions& options) {
         o.series = kest::ReadRRText(text, "fuzz.txt", options);
         o.ok = true;
     } catch (const kest::RRReadError& e) {
+        o.kind = e.problem().kind;
         Check(ValidUtf8(e.what()));
         Check(ValidUtf8(e.text()));
         o.error = e.message();
@@ -105,11 +107,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The unit changes the values only by the factor 1000 (exactly in decimal, so to within
     // rounding here), and nothing else; only seconds can overflow where ms did not.
-    Check(automatic.ok == ms.ok || (!automatic.ok && automatic.error.find("in ms") != std::string::npos));
+    // A comma between digits groups thousands only among whole ms values, so it refuses a record
+    // read in ms that the same text in seconds (a decimal comma) does not.
+    const auto grouping = [](const Outcome& o) { return !o.ok && o.kind == kest::ReadErrorKind::GroupingComma; };
+    Check(automatic.ok == ms.ok || (!automatic.ok && automatic.error.find("in ms") != std::string::npos) ||
+          grouping(automatic) || grouping(ms));
     if (ms.ok && !s.ok) {
         Check(s.error.find("in ms") != std::string::npos);
     } else {
-        Check(ms.ok == s.ok);
+        Check(ms.ok == s.ok || grouping(ms));
     }
     if (ms.ok && s.ok) {
         Check(ms.series.intervals.size() == s.series.intervals.size());

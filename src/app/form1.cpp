@@ -59,9 +59,9 @@ constexpr int kGroupBox2Width = 916;
 constexpr int kGroupBoxInset = 2;
 // Below the designed width the chart keeps its designed gaps to the panel's edges.
 constexpr int kChartRightGap = kDesignedClientWidth - kChartBounds.right() - 1;
-// In a narrow and low window the panel gives up height, down to kLeastPanelHeight, so that the
-// group boxes keep at least kLeastResultsHeight.
-constexpr int kLeastResultsHeight = 180;
+// In a narrow and low window the panel gives up height, to at most this share of the client
+// height and not below kLeastPanelHeight, so that the report and the grid keep room.
+constexpr double kNarrowPanelShare = 0.6;
 constexpr int kLeastPanelHeight = 240;
 
 constexpr int kDialogFontPixels = 11;
@@ -103,6 +103,18 @@ void ShowOutOfMemory(QWidget* parent, const QString& file) {
                     .arg(file.isEmpty() ? QStringLiteral("встроенная запись") : file));
 }
 
+// The widest text each grid column holds below its header: window numbers of four digits, the
+// score, the percentage, the levels, SDNN and Mean of up to four digits, a negative b1, and a
+// runs count with the longer of its marks.
+QStringList GridWidestTexts() {
+    const QString mark = FromUtf8(kest::kGapMark.size() > kest::kStationaryMark.size() ? kest::kGapMark
+                                                                                       : kest::kStationaryMark);
+    return {QStringLiteral("9999"), QStringLiteral("8"),    QStringLiteral("99"),
+            QStringLiteral("100.0"), QStringLiteral("9"),   QStringLiteral("9"),
+            QStringLiteral("9"),    QStringLiteral("9999"), QStringLiteral("-0.000"),
+            QStringLiteral("9999"), QStringLiteral("99") + mark};
+}
+
 // Where the parts of the client area go at a client size.
 struct ClientLayout {
     QRect panel;
@@ -125,8 +137,8 @@ ClientLayout ArrangeFor(QSize client) {
     }
     // Narrower: fixed widths would hide data, so the boxes share the width in the designed
     // ratio and the chart fits the panel.
-    const int panelHeight =
-        std::clamp(client.height() - kLeastResultsHeight, kLeastPanelHeight, kPanelHeight);
+    const int panelHeight = std::clamp(static_cast<int>(client.height() * kNarrowPanelShare),
+                                       kLeastPanelHeight, kPanelHeight);
     const int below = qMax(0, client.height() - panelHeight);
     const int width1 = (width * kGroupBox1Width + kDesignedClientWidth / 2) / kDesignedClientWidth;
     layout.panel = QRect(0, 0, width, panelHeight);
@@ -345,10 +357,11 @@ void TForm1::ArrangeClient() {
     GroupBox1->setGeometry(layout.box1);
     GroupBox2->setGeometry(layout.box2);
     // At the designed width the grid never scrolls sideways (its last pixel may be cut, as
-    // designed); narrower, every column can be scrolled into view.
-    StrGridAv->setHorizontalScrollBarPolicy(client_->width() >= kDesignedClientWidth
-                                                ? Qt::ScrollBarAlwaysOff
-                                                : Qt::ScrollBarAsNeeded);
+    // designed); narrower, the columns narrow to what their texts need, and only where even that
+    // does not fit can the last ones be scrolled into view.
+    const bool designed = client_->width() >= kDesignedClientWidth;
+    StrGridAv->setHorizontalScrollBarPolicy(designed ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    StrGridAv->FitColumns(!designed, GridWidestTexts());
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -168,8 +168,7 @@ int main(int argc, char** argv) {
         const QString problem = options.positionalArguments().size() > 1
                                     ? QStringLiteral("one FILE at most")
                                     : options.errorText();
-        std::fprintf(stderr, "kest-hrv: %s\n\n%s", qPrintable(problem),
-                     qPrintable(options.helpText()));
+        std::fprintf(stderr, "kest-hrv: error: %s\nRun with --help for more information.\n", qPrintable(problem));
         return 2;
     }
     const QStringList files = options.positionalArguments();

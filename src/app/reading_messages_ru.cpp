@@ -218,7 +218,7 @@ std::string ReadNoteTextRu(const ReadNote& n) {
             return Count(n.count, "значение", "значения", "значений") + " из " + N(n.expected) +
                    " вне диапазона 250–2500 мс; запись проанализирована по вашему выбору";
         case ReadNoteKind::Gap:
-            return "разрыв записи " + Number(n.value) + " с после интервала " + N(n.count) +
+            return "разрыв записи " + Number(std::round(n.value * 1000) / 1000) + " с после интервала " + N(n.count) +
                    ": окна, которые его содержат, отмечены (//) и не входят в средние";
         case ReadNoteKind::TimeColumnNotRead:
             return "столбец времени " + N(n.column) + " не согласуется с интервалами: разрывы не проверены";

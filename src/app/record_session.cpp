@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <utility>
 
+#include "app/no_diagnosis_ru.h"
 #include "core/artefact_texts.h"
+#include "core/no_diagnosis.h"
 #include "core/report.h"
 #include "core/rr_record.h"
 #include "core/trend.h"
@@ -122,6 +124,9 @@ std::vector<std::string> RecordSession::ReportLines(const std::string& decimalSe
         return {};
     }
     std::vector<std::string> lines = kest::ReportLines(*analysis_, decimalSeparator);
+    if (const std::optional<kest::NoDiagnosis> why = kest::WhyNoDiagnosis(*analysis_, AnalysedRecordGaps())) {
+        lines.push_back(NoDiagnosisTextRu(*why, decimalSeparator));  // in the place of the report
+    }
     if (correction_ && correction_->changedIntervals > 0) {
         lines.push_back(kest::CorrectedSeriesReportLine(correction_->changedIntervals,
                                                         correction_->intervals.size(),

@@ -72,8 +72,9 @@ public:
     const std::optional<kest::Analysis>& Result() const { return analysis_; }
     /// Start time of each window from the record's start (s); empty before Analyse().
     const std::vector<double>& WindowStarts() const { return windowStarts_; }
-    /// The report lines of the analysis (empty when no window is stationary, or before Analyse()),
-    /// and a line on the correction when the analysis ran on a corrected series.
+    /// The report lines of the analysis (empty before Analyse()); when no window is stationary,
+    /// one line saying why. Then a line on the correction when the analysis ran on a corrected
+    /// series.
     std::vector<std::string> ReportLines(const std::string& decimalSeparator) const;
     /// The standard indices of Intervals(), computed on first use.
     const kest::HrvIndices& Indices() const;

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <new>
@@ -17,6 +18,7 @@
 #include "cli/artefact_output.h"
 #include "cli/indices_output.h"
 #include "cli/json_output.h"
+#include "cli/no_diagnosis_text.h"
 #include "cli/output_buffer.h"
 #include "cli/summary_csv.h"
 #include "cli/text_output.h"
@@ -157,6 +159,7 @@ std::string ReadingNotes(const std::string& path, const RRSeries& s) {
 struct Rendered {
     std::size_t gapWindows = 0;  ///< windows that span a gap
     std::string artefactNotes;   ///< what was found (and corrected)
+    std::optional<std::string> noDiagnosis;  ///< why the record has no diagnosis, if so
 };
 
 // Analyses a record and writes its output. On several threads each thread also formats the
@@ -193,6 +196,9 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
     const std::vector<std::string>* formatted = onBlock ? &blocks : nullptr;
     const std::vector<std::string> extraLines = artefacts.ReportLines(sep);
     const bool explicitly = settings.artefacts.explicitly;
+    const std::optional<NoDiagnosis> why =
+        WhyNoDiagnosis(analysis, series != nullptr ? std::span<const RecordGap>(series->gaps) : std::span<const RecordGap>());
+    const std::string whyText = why ? NoDiagnosisText(*why) : std::string();
     // The indices of the very intervals the analysis saw.
     const std::optional<HrvIndices> indices =
         settings.indices ? std::optional(ComputeIndices(artefacts.Analysed(rr), *settings.indices)) : std::nullopt;
@@ -204,9 +210,9 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
             break;
         }
         case OutputForm::SummaryCsv:
-            out.text() += SummaryCsvRow(source, analysis);
-            if (explicitly) out.text() += ArtefactCsvFields(artefacts);
-            if (indices) out.text() += IndicesCsvFields(*indices);
+            out.text() += SummaryCsvRow(source, analysis,
+                                        (explicitly ? ArtefactCsvFields(artefacts) : std::string()) +
+                                            (indices ? IndicesCsvFields(*indices) : std::string()));
             out.text() += '\n';
             break;
         case OutputForm::Text:
@@ -216,7 +222,8 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
     }
     return {static_cast<std::size_t>(std::count_if(analysis.windows.begin(), analysis.windows.end(),
                                                    [](const WindowResult& w) { return w.spansGap; })),
-            ArtefactNotes(source, series, artefacts, settings.artefacts)};
+            ArtefactNotes(source, series, artefacts, settings.artefacts),
+            why ? std::optional<std::string>(whyText) : std::nullopt};
 }
 
 Failure ReadFailure(const RRReadError& e) { return {e.line(), e.message(), e.what()}; }
@@ -253,6 +260,10 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
                           Plural(gapWindows, " window spans", " windows span") +
                           " a gap: marked (//) in the grid and \"gap\": true in JSON, kept out of the averages\n";
         }
+        if (rendered.noDiagnosis) {
+            // Read and analysed, so not a failure (exit status 0), but the empty report says why.
+            result.err += name + ": note: no diagnosis: " + *rendered.noDiagnosis + '\n';
+        }
         return result;
     } catch (const OutputError&) {
         throw;
@@ -279,9 +290,9 @@ void WriteFailure(OutputBuffer& out, const Settings& settings, const std::string
             WriteJsonFailure(out, name, f.line, f.message);
             return;
         case OutputForm::SummaryCsv:
-            out.text() += SummaryCsvFailureRow(name, f.line, f.message);
-            if (settings.artefacts.explicitly) out.text() += ",,";
-            if (settings.indices) out.text() += IndicesCsvEmptyFields();
+            out.text() += SummaryCsvFailureRow(name, f.line, f.message,
+                                               std::string(settings.artefacts.explicitly ? ",," : "") +
+                                                   (settings.indices ? IndicesCsvEmptyFields() : std::string()));
             out.text() += '\n';
             return;
         case OutputForm::Text:
@@ -409,9 +420,9 @@ bool AnalyseFiles(const std::vector<std::string>& files, const Settings& setting
 int Run(const std::vector<std::string>& files, const Settings& settings, std::ostream& out,
         std::ostream& err) {
     if (settings.form == OutputForm::SummaryCsv) {
-        WriteChecked(out, SummaryCsvHeader() +
-                              std::string(settings.artefacts.explicitly ? kArtefactCsvColumns : "") +
-                              (settings.indices ? IndicesCsvHeader() : "") + '\n');
+        WriteChecked(out, SummaryCsvHeader(std::string(settings.artefacts.explicitly ? kArtefactCsvColumns : "") +
+                                           (settings.indices ? IndicesCsvHeader() : "")) +
+                              '\n');
     }
     if (files.empty()) {
         OutputBuffer buffer(&out);
@@ -613,18 +624,36 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         settings.read.groupingComma = thousandsComma;
         settings.read.skipLines = skipLines;
-        const bool readingOptions = thousandsComma || skipLines || unit != "auto" || !column.empty() || !separator.empty() ||
-                                    !decimalComma.empty() || !input.empty() || !sampleRate.empty() || force;
-        if (files.empty() && readingOptions) {
-            throw CLI::ValidationError("--unit, --column, --separator, --decimal-comma, --input, --sample-rate, --force",
-                                       "apply to FILE arguments only");
+        if (files.empty()) {
+            std::error_code ec;
+            if (!column.empty() && std::filesystem::is_regular_file(column, ec)) {
+                throw CLI::ValidationError("--column " + column, "took the file as its value; give the field first: "
+                                                                 "--column N FILE or --column NAME FILE");
+            }
+            // Name the reading options given, so that one that took a file name as its value
+            // ("--column rr.txt") is plain to see.
+            std::string given;
+            for (const char* name : {"--unit", "--column", "--separator", "--decimal-comma", "--input", "--sample-rate",
+                                     "--force", "--skip-lines-without-value", "--thousands-comma"}) {
+                if (app.count(name) != 0) given += (given.empty() ? "" : ", ") + std::string(name);
+            }
+            if (!given.empty()) {
+                throw CLI::ValidationError(given, std::string(given.find(',') == std::string::npos ? "applies" : "apply") +
+                                                      " to FILE arguments only, and no FILE is given");
+            }
         }
         if (decimalComma == "yes" && (separator == "comma" || separator == ",")) {
             throw CLI::ValidationError("--decimal-comma yes and --separator comma",
                                        "a comma cannot be both; choose one of them");
         }
         if (!column.empty()) {
-            if (std::all_of(column.begin(), column.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            const auto digits = [](std::string_view text) {
+                return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+            };
+            if ((column[0] == '-' || column[0] == '+') && digits(std::string_view(column).substr(1))) {
+                throw CLI::ValidationError("--column " + column, "fields are numbered from 1, without a sign");
+            }
+            if (digits(column)) {
                 std::size_t n = 0;
                 const auto r = std::from_chars(column.data(), column.data() + column.size(), n);
                 if (r.ec != std::errc{} || n > kMaxLineLength) {
@@ -652,7 +681,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     } catch (const CLI::CallForVersion&) {
         return WriteAll(out, err, app.version() + '\n');
     } catch (const CLI::ParseError& e) {
-        err << "kest-hrv-cli: " << e.what() << "\n\n" << app.help();
+        err << "kest-hrv-cli: error: " << e.what() << "\nRun with --help for more information.\n";
         return 2;
     }
 

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "cli/no_diagnosis_text.h"
 #include "core/class_texts.h"
+#include "core/no_diagnosis.h"
 #include "core/reading_messages.h"
 #include "core/report.h"
 #include "core/results_grid.h"
@@ -35,25 +37,20 @@ void AppendNumber(std::string& out, Extended v) {
     out.append(buf, std::to_chars(buf, buf + sizeof buf, d).ptr);
 }
 
-void AppendInt(std::string& out, long long v) {
-    char buf[24];
-    out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
-
 json Levels(const LevelProfile& l) { return {{"mean", l.nMean}, {"sdnn", l.nSDNN}, {"b1", l.nb1}}; }
 
 // The text of a window's percent: it takes a few values only, mostly the same from one window to
 // the next, so the last one is kept.
 class PercentText {
 public:
-    void Append(std::string& out, Extended percent) {
+    std::string_view Text(Extended percent) {
         if (!valid_ || !SameValue(percent)) {
             text_.clear();
             AppendNumber(text_, percent);
             value_ = percent;
             valid_ = true;
         }
-        out += text_;
+        return text_;
     }
 
 private:
@@ -63,42 +60,84 @@ private:
     std::string text_;
 };
 
+// A window's JSON text up to its cells, put together in a buffer of its own and appended to the
+// output at once: each piece is a few bytes, too short to be worth a call that appends it. Every
+// field has a bounded length (an integer, a shortest double of at most 24 characters or null, a
+// literal), and all of them together stay far below the buffer's size.
+class WindowHead {
+public:
+    template <std::size_t N>
+    void Put(const char (&text)[N]) {
+        std::memcpy(at_, text, N - 1);
+        at_ += N - 1;
+    }
+    void Put(std::string_view text) {
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
+    }
+    void Int(long long v) { at_ = std::to_chars(at_, std::end(buffer_), v).ptr; }
+    // As AppendNumber.
+    void Number(Extended v) {
+        const auto d = static_cast<double>(v);
+        if (!std::isfinite(d)) {
+            Put("null");
+            return;
+        }
+        at_ = std::to_chars(at_, std::end(buffer_), d).ptr;
+    }
+    std::string_view Text() const { return {buffer_, static_cast<std::size_t>(at_ - buffer_)}; }
+
+private:
+    char buffer_[512];
+    char* at_ = buffer_;
+};
+
 // One window as a line of its own. The cells hold only digits, blanks, signs, "(*)", "н/д" and
 // the decimal separator, so the separator is the one text that needs escaping: done once.
 void AppendWindow(std::string& out, const WindowResult& w, std::string_view sep,
                   std::string_view escapedSep, PercentText& percent) {
-    out += "{\"number\":"sv;
-    AppendInt(out, w.number);
-    out += ",\"runs\":"sv;
-    AppendInt(out, w.runs);
-    out += w.stationary ? ",\"stationary\":true"sv : ",\"stationary\":false"sv;
-    out += w.degenerate ? ",\"degenerate\":true"sv : ",\"degenerate\":false"sv;
-    if (w.spansGap) {
-        out += ",\"gap\":true"sv;  // only on such windows, so records without gaps print as before
-    }
-    out += ",\"mean\":"sv;
-    AppendNumber(out, w.factors.Mean);
-    out += ",\"sdnn\":"sv;
-    AppendNumber(out, w.factors.SDNN);
-    out += ",\"b1\":"sv;
-    AppendNumber(out, w.factors.b1);
-    if (w.functionalClass != 0) {
-        out += ",\"levels\":{\"mean\":"sv;
-        AppendInt(out, w.levels.nMean);
-        out += ",\"sdnn\":"sv;
-        AppendInt(out, w.levels.nSDNN);
-        out += ",\"b1\":"sv;
-        AppendInt(out, w.levels.nb1);
-        out += '}';
+    WindowHead h;
+    h.Put("{\"number\":");
+    h.Int(w.number);
+    h.Put(",\"runs\":");
+    h.Int(w.runs);
+    if (w.stationary) {
+        h.Put(",\"stationary\":true");
     } else {
-        out += ",\"levels\":null"sv;
+        h.Put(",\"stationary\":false");
     }
-    out += ",\"class\":"sv;
-    AppendInt(out, w.functionalClass);
-    out += ",\"score\":"sv;
-    AppendInt(out, w.score);
-    out += ",\"percent\":"sv;
-    percent.Append(out, w.percent);
+    if (w.degenerate) {
+        h.Put(",\"degenerate\":true");
+    } else {
+        h.Put(",\"degenerate\":false");
+    }
+    if (w.spansGap) {
+        h.Put(",\"gap\":true");  // only on such windows, so records without gaps print as before
+    }
+    h.Put(",\"mean\":");
+    h.Number(w.factors.Mean);
+    h.Put(",\"sdnn\":");
+    h.Number(w.factors.SDNN);
+    h.Put(",\"b1\":");
+    h.Number(w.factors.b1);
+    if (w.functionalClass != 0) {
+        h.Put(",\"levels\":{\"mean\":");
+        h.Int(w.levels.nMean);
+        h.Put(",\"sdnn\":");
+        h.Int(w.levels.nSDNN);
+        h.Put(",\"b1\":");
+        h.Int(w.levels.nb1);
+        h.Put("}");
+    } else {
+        h.Put(",\"levels\":null");
+    }
+    h.Put(",\"class\":");
+    h.Int(w.functionalClass);
+    h.Put(",\"score\":");
+    h.Int(w.score);
+    h.Put(",\"percent\":");
+    h.Put(percent.Text(w.percent));
+    out += h.Text();
     out += ",\"cells\":["sv;
     if (escapedSep == sep) {
         for (std::size_t c = 0; c < kGridColumns; ++c) {
@@ -156,7 +195,7 @@ json Record(std::string_view source, const RRSeries* series, const Analysis& a) 
     r["time_column"] = series->timeColumn != 0 ? json(series->timeColumn) : json(nullptr);
     json gaps = json::array();
     for (const RecordGap& g : series->gaps) {
-        gaps.push_back({{"after_interval", g.before}, {"line", g.line}, {"seconds", g.seconds}});
+        gaps.push_back({{"after_interval", g.before}, {"line", g.line}, {"seconds", std::round(g.seconds * 1000) / 1000}});
     }
     r["gaps"] = std::move(gaps);
     r["gap_windows"] = std::count_if(a.windows.begin(), a.windows.end(), [](const WindowResult& w) { return w.spansGap; });
@@ -227,6 +266,17 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
     }
     text += a.windows.empty() ? "],\n  \"summary\": " : "\n  ],\n  \"summary\": ";
     text += Dump(SummaryJson(a));
+    if (const std::optional<NoDiagnosis> why =
+            WhyNoDiagnosis(a, series != nullptr ? std::span<const RecordGap>(series->gaps) : std::span<const RecordGap>())) {
+        // Only where the summary is null, so records with a diagnosis print as before.
+        text += ",\n  \"no_diagnosis\": ";
+        text += Dump(json{{"windows", why->windows},
+                          {"span_gap", why->spanGap},
+                          {"degenerate", why->degenerate},
+                          {"few_runs", why->fewRuns},
+                          {"longest_gap_s", why->longestGapSeconds > 0 ? json(std::round(why->longestGapSeconds * 1000) / 1000) : json(nullptr)},
+                          {"message", "no diagnosis: " + NoDiagnosisText(*why)}});
+    }
     text += ",\n  \"report\": [";
     std::vector<std::string> report = ReportLines(a, sep);
     report.insert(report.end(), extraReportLines.begin(), extraReportLines.end());

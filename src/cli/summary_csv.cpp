@@ -16,12 +16,14 @@ std::string Number(Extended v) {
     return std::string(buf, res.ptr);
 }
 
+// Every column but the last, `error`: the options' columns go between them.
+constexpr std::string_view kResultColumns =
+    "file,intervals,windows,stationary_windows,mean_ms,sdnn_ms,b1,n_mean,n_sdnn,n_b1,class,score,percent,remark";
+
 }  // namespace
 
-std::string SummaryCsvHeader() {
-    // The error column stays the last one: a new column goes before it.
-    return "file,intervals,windows,stationary_windows,mean_ms,sdnn_ms,b1,n_mean,n_sdnn,n_b1,"
-           "class,score,percent,remark,error";
+std::string SummaryCsvHeader(std::string_view added) {
+    return std::string(kResultColumns) + std::string(added) + ",error";
 }
 
 std::string CsvField(std::string_view text) {
@@ -37,7 +39,7 @@ std::string CsvField(std::string_view text) {
     return q;
 }
 
-std::string SummaryCsvRow(std::string_view file, const Analysis& a) {
+std::string SummaryCsvRow(std::string_view file, const Analysis& a, std::string_view added) {
     std::string row = CsvField(file);
     const auto add = [&row](const std::string& field) {
         row += ',';
@@ -48,7 +50,9 @@ std::string SummaryCsvRow(std::string_view file, const Analysis& a) {
     if (!a.summary) {
         // No stationary window: nothing to average or classify.
         add("0");
-        row += ",,,,,,,,,,,";  // and an empty error
+        row += ",,,,,,,,,,";
+        row += added;
+        row += ',';  // and an empty error
         return row;
     }
     const Summary& s = *a.summary;
@@ -63,15 +67,18 @@ std::string SummaryCsvRow(std::string_view file, const Analysis& a) {
     add(FormatInt(s.score));
     add(FormatInt(s.percent));
     add(s.remark ? "yes" : "no");
-    add("");  // no error
+    row += added;
+    row += ',';  // no error
     return row;
 }
 
-std::string SummaryCsvFailureRow(std::string_view file, std::size_t line, std::string_view message) {
+std::string SummaryCsvFailureRow(std::string_view file, std::size_t line, std::string_view message,
+                                 std::string_view added) {
     std::string row = CsvField(file);
-    // Every column between the file and the error stays empty.
-    const std::string header = SummaryCsvHeader();
-    row.append(static_cast<std::size_t>(std::count(header.begin(), header.end(), ',')), ',');
+    // Every result column stays empty.
+    row.append(static_cast<std::size_t>(std::count(kResultColumns.begin(), kResultColumns.end(), ',')), ',');
+    row += added;
+    row += ',';
     std::string error = line == 0 ? "" : "line " + FormatInt(static_cast<std::int64_t>(line)) + ": ";
     error += message;
     row += CsvField(error);

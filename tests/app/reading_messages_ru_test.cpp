@@ -45,6 +45,8 @@ TEST(ReadingMessagesRu, CountsAndValues) {
     gap.value = 146.5;
     gap.count = 1200;
     EXPECT_EQ(ReadNoteTextRu(gap).rfind("разрыв записи 146,5 с после интервала 1200", 0), 0u);
+    gap.value = 478.792 - 448.302 - 1.641;  // a step less its interval, to the ms
+    EXPECT_EQ(ReadNoteTextRu(gap).rfind("разрыв записи 28,849 с после", 0), 0u) << ReadNoteTextRu(gap);
     EXPECT_EQ(ReadWarningTextRu({.line = 3, .message = "value 3120 ms is outside the usual 250-2500 ms", .value = 3120}),
               "значение 3120 мс вне обычного диапазона 250–2500 мс");
 }

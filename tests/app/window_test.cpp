@@ -429,7 +429,9 @@ void WindowTest::DegenerateWindowsShowTheCoreTexts() {
         }
         QCOMPARE(RowTexts(*grid, window.number), expected);
     }
-    QCOMPARE(Find<QPlainTextEdit>("Memo")->toPlainText(), QString());
+    // In the place of the report, why there is none.
+    QCOMPARE(Find<QPlainTextEdit>("Memo")->toPlainText(),
+             QStringLiteral("Заключения нет: ни одна выборка не стационарна (из 5: с неопределённым показателем — 5)"));
     QVERIFY(!Find<QAction>("mmAnalysisRR")->isEnabled());
 }
 

@@ -41,8 +41,11 @@ TEST(CliArtefacts, BuiltInRecordKeepsEveryFigureUnlessCorrected) {
         const std::vector<std::string> rows = Lines(RunWith({"--artefacts", mode, "--summary-csv"}).out);
         const std::vector<std::string> before = Lines(csv.out);
         ASSERT_EQ(rows.size(), 2u);
-        EXPECT_EQ(rows[0], before[0] + ",artefacts,artefact_percent");
-        EXPECT_EQ(rows[1], before[1] + (mode == "off" ? ",," : ",21,3.36"));
+        // The new columns come before the error column, which stays the last one.
+        ASSERT_TRUE(before[0].ends_with(",error"));
+        ASSERT_TRUE(before[1].ends_with(","));
+        EXPECT_EQ(rows[0], before[0].substr(0, before[0].size() - 6) + ",artefacts,artefact_percent,error");
+        EXPECT_EQ(rows[1], before[1].substr(0, before[1].size() - 1) + (mode == "off" ? ",," : ",21,3.36") + ",");
     }
     // Corrected, the report says so in one line after its usual ones.
     const CliRun corrected = RunWith({"--artefacts", "correct"});

@@ -198,7 +198,7 @@ TEST_F(CliFiles, UsageErrors) {
         const CliRun r = RunWith(args);
         EXPECT_EQ(r.status, 2) << args[0];
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("Usage"), std::string::npos);
+        EXPECT_NE(r.err.find("Run with --help for more information."), std::string::npos);
     }
 }
 

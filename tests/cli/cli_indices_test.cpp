@@ -45,7 +45,7 @@ protected:
 };
 
 // --indices only adds: the text gains a block after the report, the JSON document a last member,
-// each CSV row its columns after the existing ones.
+// each CSV row its columns before the last one.
 TEST_F(CliIndices, OnlyAddsToTheOutputOfEveryForm) {
     const std::string file = Write("rr.txt", {kest::RRRecord.begin(), kest::RRRecord.end()});
     for (const std::vector<std::string>& args :
@@ -62,7 +62,13 @@ TEST_F(CliIndices, OnlyAddsToTheOutputOfEveryForm) {
         if (csv) {
             const std::vector<std::string> a = Lines(plain.out), b = Lines(indexed.out);
             ASSERT_EQ(a.size(), b.size());
-            for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(b[i].substr(0, a[i].size() + 1), a[i] + ",");
+            // The new columns go before the last one, the error column.
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                const std::size_t last = a[i].rfind(',');
+                EXPECT_EQ(b[i].substr(0, last + 1), a[i].substr(0, last + 1));
+                EXPECT_EQ(b[i].substr(b[i].rfind(',')), a[i].substr(last));
+                EXPECT_GT(b[i].size(), a[i].size());
+            }
         } else if (json) {
             nlohmann::json a = nlohmann::json::parse(plain.out), b = nlohmann::json::parse(indexed.out);
             if (!b.is_array()) {
@@ -133,12 +139,14 @@ TEST_F(CliIndices, SummaryCsvColumnsAndFailedFiles) {
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 3u);
     const auto fields = [](const std::string& line) { return std::count(line.begin(), line.end(), ',') + 1; };
-    EXPECT_NE(lines[0].find(",error,mean_rr,"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find(",dfa_alpha2,undefined_indices"), std::string::npos) << lines[0];
+    // The index columns come before the error column, which stays the last one.
+    EXPECT_NE(lines[0].find(",remark,mean_rr,"), std::string::npos) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(",dfa_alpha2,undefined_indices,error")) << lines[0];
     EXPECT_EQ(fields(lines[1]), fields(lines[0]));
     EXPECT_EQ(fields(lines[2]), fields(lines[0]));
-    // The built-in record has every index: the last column is empty.
-    EXPECT_EQ(lines[1].back(), ',');
+    // The built-in record has every index, and no error: the last two fields are empty.
+    EXPECT_TRUE(lines[1].ends_with(",,")) << lines[1];
+    EXPECT_NE(lines[2].find(",,cannot open the file: "), std::string::npos) << lines[2];
 }
 
 TEST_F(CliIndices, SpectrumOptions) {

@@ -131,6 +131,34 @@ TEST_F(CliReading, GapsAreReportedAndTheirWindowsMarked) {
     EXPECT_EQ(doc["summary"]["stationary"], 37 - 22);
 }
 
+// Gaps every 200 intervals: every window spans one, so no window is averaged. The record is
+// analysed (exit 0, an empty report), and each output says why there is no diagnosis; the CSV's
+// error column stays empty, as it is for files that failed only.
+TEST_F(CliReading, RecordWithoutDiagnosisSaysWhy) {
+    const std::string file = Record("gaps.csv", "1680686620.000000, IBI\n", [](std::size_t i, long long rr, long long t) {
+        return Seconds(t + static_cast<long long>(i / 200) * 30000 + (i >= 600 ? 12345 : 0)) + "," + Seconds(rr);
+    });
+    const std::string why = "no diagnosis: all 37 windows span a gap (the longest of 3 gaps is 42.345 s), so none is averaged";
+    const CliRun text = RunWith({file});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(text.out.ends_with(" (//)\n\n")) << text.out;  // the grid, and no report
+    EXPECT_NE(text.err.find(file + ": note: " + why + "\n"), std::string::npos) << text.err;
+
+    const CliRun j = RunWith({"--json", file});
+    ASSERT_EQ(j.status, 0);
+    const auto doc = nlohmann::json::parse(j.out);
+    EXPECT_EQ(doc["summary"], nullptr);
+    EXPECT_EQ(doc["no_diagnosis"], nlohmann::json::parse(R"({"windows": 37, "span_gap": 37, "degenerate": 0,
+        "few_runs": 0, "longest_gap_s": 42.345, "message": ")" + why + "\"}"));
+    EXPECT_EQ(doc["record"]["gaps"][2]["seconds"], 42.345);  // to the ms, without float noise
+    EXPECT_FALSE(nlohmann::json::parse(RunWith({"--json"}).out).contains("no_diagnosis"));
+
+    const CliRun csv = RunWith({"--summary-csv", file});
+    ASSERT_EQ(csv.status, 0);
+    EXPECT_TRUE(csv.out.ends_with("\n" + file + ",625,37,0,,,,,,,,,,,\n")) << csv.out;
+    EXPECT_NE(csv.err.find(why), std::string::npos);
+}
+
 // Records read as before keep their output; the new keys of the JSON record are additions.
 TEST_F(CliReading, JsonRecordTellsHowTheFileWasRead) {
     const std::string file = Record("pp.csv", "Phone timestamp;PP-interval [ms]\n", [](std::size_t, long long rr, long long t) {
@@ -173,7 +201,10 @@ TEST_F(CliReading, ColumnByNameAndReadingUsageErrors) {
         {{"--decimal-comma", "yes", "--separator", "comma", file}, "a comma cannot be both"},
         {{"--input", "times", file}, "--input"},
         {{"--separator", "pipe", file}, "--separator"},
-        {{"--force"}, "apply to FILE arguments only"},
+        {{"--column", "-1", file}, "--column -1: fields are numbered from 1, without a sign"},
+        {{"--force"}, "--force: applies to FILE arguments only"},
+        {{"--unit", "s", "--force"}, "--unit, --force: apply to FILE arguments only"},
+        {{"--column", file}, "took the file as its value; give the field first"},
     };
     for (const auto& c : cases) {
         const CliRun r = RunWith(c.args);

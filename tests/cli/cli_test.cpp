@@ -82,7 +82,9 @@ TEST(CliOptions, HelpVersionAndUsageErrors) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
     EXPECT_NE(bad.err.find("--frobnicate"), std::string::npos);
-    EXPECT_NE(bad.err.find("Usage"), std::string::npos);
+    // A short message, not the whole help.
+    EXPECT_EQ(bad.err, "kest-hrv-cli: error: The following argument was not expected: --frobnicate\n"
+                       "Run with --help for more information.\n");
 }
 
 }  // namespace
