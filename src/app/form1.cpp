@@ -20,6 +20,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSplitter>
+#include <QTreeView>
+#include <QHeaderView>
+#include <QDateTime>
+#include <QLocale>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -101,6 +106,64 @@ void ShowOutOfMemory(QWidget* parent, const QString& file) {
                 QStringLiteral("Недостаточно памяти, чтобы открыть запись."),
                 QStringLiteral("%1: запись слишком велика для доступной памяти; она не открыта.")
                     .arg(file.isEmpty() ? QStringLiteral("встроенная запись") : file));
+}
+
+// The widest text each grid column holds below its header: window numbers of four digits, the
+// score, the percentage, the levels, SDNN and Mean of up to four digits, a negative b1, and a
+// runs count with the longer of its marks.
+QStringList GridWidestTexts() {
+    const QString mark = FromUtf8(kest::kGapMark.size() > kest::kStationaryMark.size() ? kest::kGapMark
+                                                                                       : kest::kStationaryMark);
+    return {QStringLiteral("9999"), QStringLiteral("8"),    QStringLiteral("99"),
+            QStringLiteral("100.0"), QStringLiteral("9"),   QStringLiteral("9"),
+            QStringLiteral("9"),    QStringLiteral("9999"), QStringLiteral("-0.000"),
+            QStringLiteral("9999"), QStringLiteral("99") + mark};
+}
+
+// Asks for a file to open or to save to, starting at `start` (a folder, or a file to suggest).
+// Qt's own dialog opens so small that its places and file types read "Компь…" and "pla…ent":
+// it opens large enough for them (a native dialog keeps its own size). `filter` is the filter to
+// start with, and becomes the one chosen.
+QString AskForFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
+                   const QString& start, const QString& filters, QString* filter = nullptr) {
+    constexpr QSize kFileDialogSize(860, 520);
+    constexpr int kPlacesWidth = 200;
+    QFileDialog dialog(parent, title, start, filters);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (filter != nullptr && !filter->isEmpty()) {
+        dialog.selectNameFilter(*filter);
+    }
+    dialog.resize(kFileDialogSize);
+    if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
+        splitter->setSizes({kPlacesWidth, kFileDialogSize.width() - kPlacesWidth});
+    }
+    // The size, type and date columns as wide as a long size, a long type and a date with its
+    // time; the name has the rest.
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const QFontMetrics metrics(files->font());
+        const int pad = 3 * metrics.averageCharWidth();
+        const int widths[] = {
+            metrics.horizontalAdvance(QStringLiteral("1023.99 bytes")) + pad,
+            metrics.horizontalAdvance(QStringLiteral("простой текстовый документ")) + pad,
+            metrics.horizontalAdvance(QLocale::system().toString(
+                QDateTime(QDate(2026, 12, 22), QTime(23, 59, 59)), QLocale::ShortFormat)) + pad};
+        // What the dialog's frame, margins and scroll bar take from the files' side.
+        constexpr int kChrome = 60;
+        int name = kFileDialogSize.width() - kPlacesWidth - kChrome;
+        for (int c = 0; c < 3; ++c) {
+            files->header()->resizeSection(c + 1, widths[c]);
+            name -= widths[c];
+        }
+        files->header()->resizeSection(0, qMax(10 * metrics.averageCharWidth(), name));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    if (filter != nullptr) {
+        *filter = dialog.selectedNameFilter();
+    }
+    return dialog.selectedFiles().first();
 }
 
 // Where the parts of the client area go at a client size.
@@ -345,10 +408,11 @@ void TForm1::ArrangeClient() {
     GroupBox1->setGeometry(layout.box1);
     GroupBox2->setGeometry(layout.box2);
     // At the designed width the grid never scrolls sideways (its last pixel may be cut, as
-    // designed); narrower, every column can be scrolled into view.
-    StrGridAv->setHorizontalScrollBarPolicy(client_->width() >= kDesignedClientWidth
-                                                ? Qt::ScrollBarAlwaysOff
-                                                : Qt::ScrollBarAsNeeded);
+    // designed); narrower, the columns narrow to what their texts need, and only where even that
+    // does not fit can the last ones be scrolled into view.
+    const bool designed = client_->width() >= kDesignedClientWidth;
+    StrGridAv->setHorizontalScrollBarPolicy(designed ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    StrGridAv->FitColumns(!designed, GridWidestTexts());
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -555,8 +619,8 @@ bool TForm1::OpenFile(const QString& path) {
 }
 
 void TForm1::mmOpenFileClick() {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Открыть файл с записью RR-интервалов"),
+    const QString path = AskForFile(
+        this, QFileDialog::AcceptOpen, QStringLiteral("Открыть файл с записью RR-интервалов"),
         session_.FilePath().isEmpty() ? QString() : QFileInfo(session_.FilePath()).path(),
         QStringLiteral("Записи RR-интервалов (*.txt *.csv *.tsv *.dat *.rr *.hrm);;"
                        "Текстовые файлы (*.txt);;CSV (*.csv *.tsv);;Все файлы (*)"));
@@ -741,8 +805,9 @@ void TForm1::mmSaveReportClick() {
         return;
     }
     QString filter = kPdfFilter;
-    QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Сохранить отчёт"), SuggestedName(session_, QStringLiteral(".pdf")),
+    QString path = AskForFile(
+        this, QFileDialog::AcceptSave, QStringLiteral("Сохранить отчёт"),
+        SuggestedName(session_, QStringLiteral(".pdf")),
         kPdfFilter + QStringLiteral(";;") + kTextFilter + QStringLiteral(";;") + kCsvFilter,
         &filter);
     if (path.isEmpty()) {
@@ -757,9 +822,8 @@ void TForm1::SaveGridAsCsv() {
         return;
     }
     QString filter = kCsvFilter;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить таблицу как CSV"),
-                                                SuggestedName(session_, QStringLiteral(".csv")),
-                                                kCsvFilter, &filter);
+    QString path = AskForFile(this, QFileDialog::AcceptSave, QStringLiteral("Сохранить таблицу как CSV"),
+                              SuggestedName(session_, QStringLiteral(".csv")), kCsvFilter, &filter);
     if (!path.isEmpty()) {
         if (QFileInfo(path).suffix().isEmpty()) {
             path += QStringLiteral(".csv");

@@ -29,6 +29,17 @@ constexpr std::size_t kValuesShown = 30;
 
 QString Number(double v) { return QString::fromStdString(kest::FormatShortest(v)); }
 
+// "1 значение", "3 значения", "25 значений".
+QString ValuesCount(std::size_t n) {
+    const std::size_t last2 = n % 100;
+    const std::size_t last = n % 10;
+    const char* word = (last2 >= 11 && last2 <= 14) ? "значений"
+                       : last == 1                  ? "значение"
+                       : (last >= 2 && last <= 4)   ? "значения"
+                                                    : "значений";
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
+}
+
 }  // namespace
 
 bool ImportDialog::Offers(kest::ReadErrorKind kind) {
@@ -89,8 +100,11 @@ ImportDialog::ImportDialog(const QString& path, const QString& reason,
     for (QPlainTextEdit* text : {lines_, values_}) {
         text->setReadOnly(true);
         text->setFont(fixed);
-        text->setLineWrapMode(QPlainTextEdit::NoWrap);
     }
+    // The file's lines stay as they are; what would be read, a sentence or a row of values,
+    // wraps so that all of it is in view.
+    lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    values_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     lines_->setObjectName(QStringLiteral("ImportLines"));
     lines_->setPlainText(shown.join(QLatin1Char('\n')));
     values_->setObjectName(QStringLiteral("ImportPreview"));
@@ -202,9 +216,10 @@ void ImportDialog::UpdatePreview() {
                                ? QStringLiteral("столбец %1").arg(s.column)
                                : QStringLiteral("столбец %1 «%2»").arg(s.column).arg(QString::fromStdString(s.columnName));
     values_->setPlainText(
-        QStringLiteral("Из первых строк: %1 значений (%2, в %3, переведены в мс):\n%4%5")
-            .arg(s.intervals.size())
-            .arg(column, s.unit == kest::RRUnit::Seconds ? QStringLiteral("с") : QStringLiteral("мс"),
+        QStringLiteral("Из первых строк: %1 (%2, %3):\n%4%5")
+            .arg(ValuesCount(s.intervals.size()), column,
+                 s.unit == kest::RRUnit::Seconds ? QStringLiteral("в с, переведены в мс")
+                                                 : QStringLiteral("в мс"),
                  numbers.join(QStringLiteral("  ")),
                  s.intervals.size() > kValuesShown ? QStringLiteral("  …") : QString()));
 }

@@ -55,12 +55,14 @@ public:
 
     int Width() const { return width_; }
 
-    void Text(const QString& text, const QFont& font, int flags = 0) {
+    // A text block; `keepWith` pixels of what follows go on the same page, so that a heading
+    // never ends a page.
+    void Text(const QString& text, const QFont& font, int keepWith = 0) {
         painter_.setFont(font);
-        const int wrap = Qt::TextWordWrap | flags;
+        const int wrap = Qt::TextWordWrap;
         const QString shown = text.isEmpty() ? QStringLiteral(" ") : WithoutTabs(text);
         const QRect need = painter_.boundingRect(QRect(0, 0, width_, height_), wrap, shown);
-        Room(need.height());
+        Room(need.height() + keepWith);
         painter_.setPen(Qt::black);
         painter_.drawText(QRect(0, y_, width_, need.height()), wrap, shown);
         y_ += need.height();
@@ -70,8 +72,16 @@ public:
         y_ += static_cast<int>(QFontMetrics(font, &device_).height() * lines);
     }
 
+    // Height of an image shown at the page's width.
+    int ImageHeight(const QImage& image) const {
+        return width_ * image.height() / std::max(1, image.width());
+    }
+    // Height of one line of `font`, and of a table's header row with its first row.
+    int LineHeight(const QFont& font) const { return QFontMetrics(font, &device_).height(); }
+    int TableStart(const QFont& font) const { return 2 * TableRowHeight(font); }
+
     void Image(const QImage& image) {
-        const int h = width_ * image.height() / std::max(1, image.width());
+        const int h = ImageHeight(image);
         Room(h);
         painter_.drawImage(QRect(0, y_, width_, h), image);
         y_ += h;
@@ -82,7 +92,7 @@ public:
                const QFont& font, bool firstLeft) {
         painter_.setFont(font);
         const QFontMetrics metrics(font, &device_);
-        const int rowHeight = metrics.height() * 5 / 4;
+        const int rowHeight = TableRowHeight(font);
         const int pad = metrics.averageCharWidth() / 2;
         const int columns = std::max<int>(1, static_cast<int>(headers.size()));
         // Each column as wide as its widest text (of the header and the first rows), the spare
@@ -125,7 +135,7 @@ public:
             painter_.drawLine(0, y_ + rowHeight - 1, width_, y_ + rowHeight - 1);
             y_ += rowHeight;
         };
-        Room(2 * rowHeight);
+        Room(TableStart(font));
         line(headers, true);
         for (int r = 0; r < rows; ++r) {
             if (y_ + rowHeight > height_) {
@@ -138,6 +148,10 @@ public:
     }
 
 private:
+    int TableRowHeight(const QFont& font) const {
+        return QFontMetrics(font, &device_).height() * 5 / 4;
+    }
+
     // A tab becomes a blank: a wide gap would split the line into columns for text extraction,
     // and the report's lines must read back as they are.
     static QString WithoutTabs(const QString& text) {
@@ -221,7 +235,7 @@ void PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& docume
         page.Space(0.5, body);
     }
 
-    page.Text(QStringLiteral("Общие результаты"), heading);
+    page.Text(QStringLiteral("Общие результаты"), heading, page.LineHeight(body));
     for (const QString& line : document.memoLines) {
         page.Text(line, body);
     }
@@ -229,7 +243,7 @@ void PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& docume
 
     if (document.grid != nullptr) {
         page.Text(QStringLiteral("Результаты по скользящим выборкам объемом 256 RR-интервалов с шагом 10"),
-                  heading);
+                  heading, page.TableStart(small));
         const StringGridModel& grid = *document.grid;
         page.Table(GridHeaders(grid), FilledGridRows(grid),
                    [&grid](int r) { return GridRow(grid, r + StringGridModel::kFixedRows); }, small,
@@ -241,22 +255,24 @@ void PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& docume
         bool first = true;
         for (const std::string& line : kest::IndexReportLines(document.session->Indices(),
                                                               kest::LocaleDecimalSeparator())) {
-            page.Text(QString::fromStdString(line), first ? heading : body);
+            page.Text(QString::fromStdString(line), first ? heading : body,
+                      first ? page.LineHeight(body) : 0);
             first = false;
         }
         page.Space(0.5, body);
     }
 
     if (LongRecord(document)) {
-        page.Text(QStringLiteral("Тренд функционального состояния"), heading);
         TrendPlot trend;
         trend.resize(kImageWidth, static_cast<int>(kImageWidth * kTrendAspect));
         trend.SetRecord(*document.session);
-        page.Image(trend.toPixmap(trend.width(), trend.height(), double(page.Width()) / kImageWidth)
-                       .toImage());
+        const QImage image =
+            trend.toPixmap(trend.width(), trend.height(), double(page.Width()) / kImageWidth).toImage();
+        page.Text(QStringLiteral("Тренд функционального состояния"), heading, page.ImageHeight(image));
+        page.Image(image);
         page.Space(0.5, body);
         const HourTable hours = HourlyTable(*document.session, kest::LocaleDecimalSeparator());
-        page.Text(QStringLiteral("Средние по часам записи"), heading);
+        page.Text(QStringLiteral("Средние по часам записи"), heading, page.TableStart(small));
         page.Table(hours.headers, static_cast<int>(hours.rows.size()),
                    [&hours](int r) { return hours.rows[r]; }, small, true);
     }

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -209,6 +210,10 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 namespace {
 
+// The drawing handler ends a cell's text this far left of the cell's right edge; a narrowed
+// column keeps as much at the text's left.
+constexpr int kCellTextInset = 2;
+
 void ShapeAsGrid(QTableView& view, int cellWidth, int cellHeight) {
     view.horizontalHeader()->hide();
     view.verticalHeader()->hide();
@@ -272,7 +277,80 @@ void StringGridView::SetUp(StringGridModel* model, QAbstractItemDelegate* delega
     fixedRow_->setTabKeyNavigation(false);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, fixedRow_->horizontalScrollBar(),
             &QScrollBar::setValue);
+    cellWidth_ = cellWidth;
+    // The last row's texts and the number of rows bear on the columns' least widths.
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { ApplyColumnWidths(); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { ApplyColumnWidths(); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { ApplyColumnWidths(); });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex& bottomRight) {
+                if (fit_ && bottomRight.row() == this->model()->rowCount() - 1) {
+                    ApplyColumnWidths();
+                }
+            });
     PlaceFixedRow();
+}
+
+void StringGridView::FitColumns(bool fit, const QStringList& widest) {
+    fit_ = fit;
+    widest_ = widest;
+    ApplyColumnWidths();
+}
+
+int StringGridView::ColumnsRoom() const {
+    const QSize port = maximumViewportSize();
+    int rows = 0;
+    for (int r = 0; r < model()->rowCount() && rows <= port.height(); ++r) {
+        rows += rowHeight(r);
+    }
+    const int bar = rows > port.height() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0;
+    return port.width() - bar;
+}
+
+void StringGridView::ApplyColumnWidths() {
+    if (model() == nullptr || cellWidth_ <= 0) {
+        return;
+    }
+    const int columns = model()->columnCount();
+    // A section holds the cell and the grid line after it.
+    std::vector<int> widths(static_cast<std::size_t>(columns), cellWidth_ + 1);
+    const int room = ColumnsRoom();
+    if (fit_ && columns > 0 && columns * (cellWidth_ + 1) > room) {
+        const QFontMetrics metrics(font());
+        const int last = model()->rowCount() - 1;
+        std::vector<int> least(static_cast<std::size_t>(columns), 0);
+        for (int c = 0; c < columns; ++c) {
+            int text = 0;
+            for (const QString& t : {model()->index(0, c).data().toString(), widest_.value(c),
+                                     model()->index(last, c).data().toString()}) {
+                text = qMax(text, metrics.horizontalAdvance(t));
+            }
+            least[static_cast<std::size_t>(c)] = qMin(cellWidth_, text + 2 * kCellTextInset) + 1;
+        }
+        // The columns are made as even as their least widths allow: every column narrower than
+        // a common width gets that width, the widest common width whose sum fits the room.
+        const auto total = [&least](int level) {
+            int sum = 0;
+            for (const int w : least) {
+                sum += qMax(w, level);
+            }
+            return sum;
+        };
+        int level = cellWidth_ + 1;
+        while (level > 0 && total(level) > room) {
+            --level;
+        }
+        for (int c = 0; c < columns; ++c) {
+            widths[static_cast<std::size_t>(c)] = qMax(least[static_cast<std::size_t>(c)], level);
+        }
+    }
+    for (int c = 0; c < columns; ++c) {
+        for (QTableView* view : {static_cast<QTableView*>(this), fixedRow_}) {
+            if (view->columnWidth(c) != widths[static_cast<std::size_t>(c)]) {
+                view->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+            }
+        }
+    }
 }
 
 QString StringGridView::SelectedText() const {
@@ -377,6 +455,7 @@ void StringGridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
 
 void StringGridView::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
+    ApplyColumnWidths();
     PlaceFixedRow();
 }
 

@@ -99,6 +99,12 @@ public:
     /// The view that shows the frozen row.
     QTableView* FixedRowView() const { return fixedRow_; }
 
+    /// With `fit` on, a viewport too narrow for every column at the cell width of SetUp narrows
+    /// the columns so that all of them are in view, none below what its header, `widest[c]` and
+    /// the last row's text need; only when even that does not fit does the grid scroll sideways.
+    /// With `fit` off every column keeps the cell width.
+    void FitColumns(bool fit, const QStringList& widest = {});
+
     /// The selected range (its bounding rows and columns) as tab-separated text, the header row
     /// and the window-number column included; empty when nothing is selected.
     QString SelectedText() const;
@@ -128,8 +134,14 @@ protected:
 private:
     void PlaceFixedRow();
     void KeepWholeTopRow();
+    void ApplyColumnWidths();
+    // Viewport width with the vertical scroll bar that the rows need.
+    int ColumnsRoom() const;
 
     QTableView* fixedRow_;
+    int cellWidth_ = 0;
+    bool fit_ = false;
+    QStringList widest_;
 };
 
 }  // namespace kest::app

@@ -156,15 +156,31 @@ void Decide(std::span<const double> rr, const LipponenSeries& s, std::size_t fro
     }
 }
 
-void DetectLipponen(std::span<const double> rr, Workspace& ws, Found& out) {
-    out.Clear();
-    ComputeSeries(rr, ws);
-    Decide(rr, ws.s, 0, rr.size(), 0, out);
-}
-
 // How far (in intervals) the decision on one interval reaches: the 91-beat QD windows of dRR
 // (one interval back) and of mRR (whose 11-beat median reaches 5 further), and the subspaces.
 constexpr std::size_t kDecisionReach = kQuartileWindow / 2 + kMedianWindow / 2 + 2;
+
+// Intervals per block of a long series' detection. Each block is decided on a stretch reaching
+// kDecisionReach + 1 beyond it, so its decisions are those of the whole series; the decision
+// series of one block stay in the caches, and memory is touched for one block only, not for the
+// whole record (a first touch of a page costs more than the work done on it).
+constexpr std::size_t kDetectionBlock = 4096;
+
+void DetectLipponen(std::span<const double> rr, Workspace& ws, Found& out) {
+    out.Clear();
+    const std::size_t n = rr.size();
+    constexpr std::size_t R = kDecisionReach + 1;
+    for (std::size_t a = 0;; a += kDetectionBlock) {
+        // The last block takes the rest when it is short, so no stretch is mostly margin.
+        const std::size_t b = n - a < kDetectionBlock + kDetectionBlock / 2 ? n : a + kDetectionBlock;
+        const std::size_t lo = a >= R ? a - R : 0;
+        const std::size_t hi = std::min(n, b + R);
+        const std::span<const double> part = rr.subspan(lo, hi - lo);
+        ComputeSeries(part, ws);
+        Decide(part, ws.s, a - lo, b - lo, lo, out);
+        if (b == n) break;
+    }
+}
 
 // The detection on `rr` after a correction pass, given the detection `before` on the previous
 // series and, for each interval of `rr`, its index in the previous series when it is an unchanged

@@ -30,6 +30,8 @@
 
 #include "app/form1.h"
 #include "app/indices_window.h"
+#include "app/report_document.h"
+#include "app/string_grid.h"
 #include "app/rr_chart.h"
 #include "app/translations.h"
 #include "app/trend_window.h"
@@ -99,6 +101,7 @@ private slots:
     void CopyingARangeFromTheGrid();
     void SavedPdfHoldsTheReport();
     void SavedTextAndCsv();
+    void PdfHeadingsStayWithWhatFollows();
     void KeyboardReachesTheCommandsAndControls();
     void DialogsSpeakRussian();
     void TrendShowsTheWindowsOfKnownClasses();
@@ -284,16 +287,24 @@ void RecordWorkTest::NarrowWindowShowsEverything() {
     QCOMPARE(chart->xAxis->range(), QCPRange(0, 620));
     QVERIFY(chart->axisRect()->rect().right() < chart->width());
 
-    // The group boxes' captions fit, and every grid column can be scrolled into view.
+    // The group boxes' captions fit, and every grid column is in view without scrolling, each
+    // wide enough for its texts.
     for (QGroupBox* box : {box1, box2}) {
         QVERIFY2(QFontMetrics(box->font()).horizontalAdvance(box->title()) < box->width() - 16,
                  qPrintable(box->title()));
     }
     auto* grid = Find<QTableView>("StrGridAv");
-    grid->scrollTo(grid->model()->index(5, 10));
-    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(5, 10))));
-    const QRect header = grid->findChild<QTableView*>("FixedRow")->visualRect(grid->model()->index(0, 10));
-    QCOMPARE(header.left(), grid->visualRect(grid->model()->index(5, 10)).left());
+    auto* fixedRow = grid->findChild<QTableView*>("FixedRow");
+    const QFontMetrics metrics(grid->font());
+    for (int column = 0; column < grid->model()->columnCount(); ++column) {
+        const QRect cell = grid->visualRect(grid->model()->index(5, column));
+        QVERIFY2(grid->viewport()->rect().contains(cell), qPrintable(QString::number(column)));
+        QCOMPARE(fixedRow->visualRect(grid->model()->index(0, column)).left(), cell.left());
+        for (const int row : {0, 5, 37}) {
+            const QString text = grid->model()->index(row, column).data().toString();
+            QVERIFY2(metrics.horizontalAdvance(text) + 2 <= cell.width(), qPrintable(text));
+        }
+    }
 }
 
 void RecordWorkTest::CopyingARangeFromTheGrid() {
@@ -369,6 +380,44 @@ void RecordWorkTest::SavedPdfHoldsTheReport() {
         [&] { QVERIFY(!form_->SaveReport(dir_.filePath(QStringLiteral("no/such.pdf")), ReportFormat::Pdf)); });
     QCOMPARE(details.size(), 1);
     QVERIFY(details[0].contains(QStringLiteral("no/such.pdf")));
+}
+
+void RecordWorkTest::PdfHeadingsStayWithWhatFollows() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
+    kest::app::StringGridModel grid(11, 13);
+    for (int c = 0; c < 11; ++c) {
+        grid.SetCell(c, 0, QStringLiteral("H%1").arg(c));
+        for (int r = 1; r < 13; ++r) {
+            grid.SetCell(c, r, QString::number(r * 100 + c));
+        }
+    }
+    const QString heading = QStringLiteral("Результаты по скользящим выборкам объемом 256 RR-интервалов с шагом 10");
+    // However long the report, no page ends with a heading whose table is on the next.
+    for (int lines = 40; lines <= 75; ++lines) {
+        kest::app::ReportDocument document;
+        document.caption = TForm1::Caption();
+        document.recordName = QStringLiteral("long.txt");
+        document.made = QDateTime::currentDateTime();
+        for (int i = 0; i < lines; ++i) {
+            document.memoLines << QStringLiteral("Строка отчёта %1").arg(i + 1);
+        }
+        document.grid = &grid;
+        const QString pdf = dir_.filePath(QStringLiteral("headings.pdf"));
+        QString problem;
+        QVERIFY2(kest::app::WriteReportPdf(pdf, document, problem), qPrintable(problem));
+        QProcess convert;
+        convert.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        QVERIFY(convert.waitForFinished(30000));
+        const QStringList pages = QString::fromUtf8(convert.readAllStandardOutput()).split(QLatin1Char('\f'));
+        for (const QString& page : pages) {
+            const QStringList shown = page.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (!shown.isEmpty()) {
+                QVERIFY2(Normalised(shown.last()) != heading,
+                         qPrintable(QStringLiteral("%1 report lines: the grid's heading ends a page").arg(lines)));
+            }
+        }
+    }
 }
 
 void RecordWorkTest::SavedTextAndCsv() {

@@ -70,4 +70,36 @@ TEST(DetectArtefactsOnThreads, FindsWhatTheWholeRecordGives) {
     }
 }
 
+// A long record is decided in blocks, each on a stretch that reaches beyond it. Stretches of the
+// record short enough to be decided whole must give the same flags wherever their own cut ends are
+// out of reach, across the block boundaries.
+TEST(DetectArtefacts, LongRecordsDecideAsTheirStretches) {
+    constexpr std::size_t kStretch = 5000;
+    constexpr std::size_t kReach = 2 * kest::kArtefactReach;
+    for (const PieceCase& c : PieceCases()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<kest::Artefact> whole = kest::DetectArtefacts(c.rr, c.options, c.gaps);
+        for (std::size_t from = 0; from + kStretch <= c.rr.size(); from += 1733) {
+            SCOPED_TRACE(from);
+            std::vector<std::size_t> gaps;
+            for (const std::size_t g : c.gaps) {
+                if (g > from && g < from + kStretch) gaps.push_back(g - from);
+            }
+            const std::span<const double> stretch(c.rr.data() + from, kStretch);
+            const std::size_t lo = from == 0 ? 0 : from + kReach;
+            const std::size_t hi = from + kStretch == c.rr.size() ? c.rr.size() : from + kStretch - kReach;
+            std::vector<kest::Artefact> expected;
+            for (kest::Artefact a : kest::DetectArtefacts(stretch, c.options, gaps)) {
+                a.interval += from;
+                if (a.interval >= lo && a.interval < hi) expected.push_back(a);
+            }
+            std::vector<kest::Artefact> got;
+            for (const kest::Artefact& a : whole) {
+                if (a.interval >= lo && a.interval < hi) got.push_back(a);
+            }
+            ASSERT_EQ(got, expected);
+        }
+    }
+}
+
 }  // namespace
