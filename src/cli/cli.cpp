@@ -534,7 +534,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     bool skipLines = false;
     app.add_flag("--skip-lines-without-value", skipLines,
                  "Leave out, each with a note, lines after the first value without an RR value: lines of "
-                 "words (a footer, a label) and rows with a time but an empty RR field");
+                 "words (a footer, a label) and rows with an empty RR field (a beat the device did not measure)");
     bool thousandsComma = false;
     app.add_flag("--thousands-comma", thousandsComma,
                  "A comma between digits groups thousands (1,012 = 1012), never a decimal comma nor a separator");
