@@ -600,7 +600,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         settings.artefacts.explicitly =
             !artefactMode.empty() || !artefactMethod.empty() || !artefactThreshold.empty();
         if (!indices && (app.count("--welch-window") != 0 || !bands.empty())) {
-            throw CLI::ValidationError("--welch-window/--bands", "apply with --indices only");
+            const bool both = app.count("--welch-window") != 0 && !bands.empty();
+            throw CLI::ValidationError(both ? "--welch-window and --bands" : bands.empty() ? "--welch-window" : "--bands",
+                                       both ? "apply with --indices only" : "applies with --indices only");
         }
         if (indices) {
             IndexOptions options;
