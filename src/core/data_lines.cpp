@@ -335,6 +335,8 @@ void DataLineReader::FailFieldCount(std::string_view line, std::size_t lineNumbe
     p.count = count;
     p.expected = layout_.fieldsLimit;
     p.otherLine = layout_.headerLine;
+    p.columnChosen = layout_.columnChosen;
+    p.column = layout_.columnChosen ? layout_.column : 0;
     p.text = SafeText(line, kMaxQuotedText);
     p.separator = layout_.separator;
     p.input = layout_.input;

@@ -25,6 +25,7 @@ struct DataLayout {
     bool rowOrder = false;         ///< every number of every line, in row order
     std::size_t fieldsLimit = 0;   ///< most fields a line may have; 0 = no limit
     std::size_t headerLine = 0;    ///< the header line that sets fieldsLimit; 0 = none
+    bool columnChosen = false;     ///< ReadOptions::column was given (for messages)
     bool commaAllowed = false;     ///< a decimal comma in any field
     bool loneCommaAllowed = true;  ///< a decimal comma in a line that is one field without blanks
     bool groupingComma = false;    ///< a comma between digits groups thousands ("1,012" = 1012)

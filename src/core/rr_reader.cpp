@@ -65,6 +65,16 @@ std::string JoinNames(const std::vector<std::string>& names) {
     return s;
 }
 
+// Whether every field of a line is a number (or empty).
+bool AllNumbers(std::string_view line, FieldSeparator separator) {
+    std::string buf;
+    const std::vector<std::string_view> fields = HeaderFields(line, separator);
+    return std::all_of(fields.begin(), fields.end(), [&](std::string_view f) {
+        const std::string_view u = Unquote(f, buf);
+        return u.empty() || LooksNumeric(u);
+    });
+}
+
 enum class Stage { Prologue, Yaml, Hrm, Data, After };
 
 // The line-by-line reader. Fed text in pieces (whole lines), it keeps only the values and a few
@@ -596,6 +606,12 @@ private:
         if (options_.column) {
             column_ = *options_.column;
             s.columnName = nameOf(column_);
+            // Numbers that, without the column, are read as one series in row order (a whole
+            // record on one line): a message about too few intervals says so.
+            const bool rowOrderWithout = !header_ || (header_->separator == FieldSeparator::Blank && count > headerFields);
+            if (!wristband && count >= 2 && rowOrderWithout && AllNumbers(line, separator_)) {
+                s.rowOrderNumbers = count;
+            }
         } else if (wristband) {
             column_ = 2;
             timeColumn_ = 1;
@@ -663,8 +679,17 @@ private:
         l.column = column_;
         l.columnName = s.columnName;
         l.rowOrder = rowOrder_;
-        l.fieldsLimit = headerDecides_ && !options_.column ? headerFields : (rowOrder_ || options_.column ? 0 : count);
-        l.headerLine = headerDecides_ && !options_.column ? header_->line : rowOrder_ ? loneHeaderLine_ : 0;
+        l.columnChosen = options_.column.has_value();
+        if (options_.column && header_) {
+            // A chosen column does not undo the header: a row wider than it is an error too. Where
+            // the first data line is already wider (why the column was chosen), it sets the width.
+            const bool fits = count <= headerFields;
+            l.fieldsLimit = fits ? headerFields : count;
+            l.headerLine = fits ? header_->line : 0;
+        } else {
+            l.fieldsLimit = headerDecides_ ? headerFields : (rowOrder_ || options_.column ? 0 : count);
+            l.headerLine = headerDecides_ ? header_->line : rowOrder_ ? loneHeaderLine_ : 0;
+        }
         l.oneColumn = count <= 1 && column_ == 1 && !rowOrder_ && timeColumn_ == 0;
         if (options_.decimalComma) {
             l.commaAllowed = *options_.decimalComma && separator_ != FieldSeparator::Comma;
@@ -1163,6 +1188,8 @@ void RequireOneWindow(const RRSeries& s, std::string_view source) {
     p.firstLine = s.firstDataLine;
     p.lastLine = s.lastDataLine;
     p.rowOrder = s.rowOrder;
+    // Only for a record on one line: lines of a few numbers may be a table, which row order refuses.
+    p.rowOrderNumbers = s.firstDataLine == s.lastDataLine ? s.rowOrderNumbers : 0;
     throw RRReadError(std::string(source), std::move(p));
 }
 
