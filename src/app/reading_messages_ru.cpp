@@ -228,6 +228,8 @@ std::string ReadNoteTextRu(const ReadNote& n) {
                                : "строка текста среди значений пропущена: «" + n.text + "»";
         case ReadNoteKind::BeatMissing:
             return "в строке есть время, но нет RR-интервала (удар не измерен), строка пропущена: «" + n.text + "»";
+        case ReadNoteKind::ValueMissing:
+            return "в строке нет RR-интервала в столбце " + N(n.column) + ", строка пропущена: «" + n.text + "»";
         case ReadNoteKind::DeviceFormat:
             return n.format == RecordFormat::PolarHrm ? "файл HRM: RR-интервалы в мс из раздела [HRData]"
                                                       : "экспорт IBI с браслета: время и интервал в секундах";

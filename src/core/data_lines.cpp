@@ -143,20 +143,32 @@ bool DataLineReader::SkipLine(std::string_view line, std::string_view field, boo
     if (fieldFound && !field.empty() && LooksNumeric(field)) {
         return false;
     }
-    bool beat = false;
+    ReadNoteKind kind = ReadNoteKind::TextLineSkipped;
     if (!WordLine(line)) {
-        std::string_view time;
-        beat = layout_.timeColumn != 0 && layout_.input == InputKind::Intervals && field.empty() &&
-               PickField(line, layout_.separator, layout_.timeColumn, time) == layout_.timeColumn && LooksNumeric(time);
-        if (!beat) {
+        if (layout_.input != InputKind::Intervals || !field.empty()) {
             return false;
+        }
+        std::string_view time;
+        if (layout_.timeColumn != 0) {
+            if (PickField(line, layout_.separator, layout_.timeColumn, time) != layout_.timeColumn || !LooksNumeric(time)) {
+                return false;
+            }
+            kind = ReadNoteKind::BeatMissing;
+        } else {
+            // Without a time column: a row whose separators reach the RR field, and it is empty.
+            if (layout_.separator == FieldSeparator::Blank || line.find('"') != std::string_view::npos ||
+                static_cast<std::size_t>(std::count(line.begin(), line.end(), SeparatorChar(layout_.separator))) + 1 <
+                    layout_.column) {
+                return false;
+            }
+            kind = ReadNoteKind::ValueMissing;
         }
     }
     if (!layout_.skipLines) {
         skippable_ = true;  // the error that follows names the option
         return false;
     }
-    run.Skip(lineNumber, beat, SafeText(line, kMaxQuotedText));
+    run.Skip(lineNumber, kind, SafeText(line, kMaxQuotedText));
     return true;
 }
 
@@ -165,7 +177,7 @@ void DataLineReader::DataLine(std::string_view line, std::size_t lineNumber, Val
     if (layout_.rowOrder) {
         if (WordLine(line)) {
             if (layout_.skipLines) {
-                run.Skip(lineNumber, false, SafeText(line, kMaxQuotedText));
+                run.Skip(lineNumber, ReadNoteKind::TextLineSkipped, SafeText(line, kMaxQuotedText));
                 return;
             }
             skippable_ = true;

@@ -29,6 +29,9 @@ struct DataLayout {
     bool loneCommaAllowed = true;  ///< a decimal comma in a line that is one field without blanks
     bool groupingComma = false;    ///< a comma between digits groups thousands ("1,012" = 1012)
     bool skipLines = false;        ///< ReadOptions::skipLines
+    /// Tabs separate the fields and the first data line does not begin with a blank: a line that
+    /// begins with a tab has an empty first field (else leading blanks are a margin).
+    bool leadingTabIsField = false;
     std::size_t timeColumn = 0;    ///< 1-based field of the time column; 0 = none
     InputKind input = InputKind::Intervals;
     RRUnit unit = RRUnit::Auto;    ///< as fixed so far: warnings are kept under each unit still open
@@ -81,17 +84,18 @@ struct ValueRun {
     std::size_t groupingLine = 0;  ///< the first of them
     std::string groupingText;
     /// Lines left out: words after the first value (a footer, a label), or a row with its time but
-    /// no RR value (a dropped beat). The first kMaxHeaderTexts, and the count of all.
+    /// no RR value (a dropped beat), or a row of numbers with an empty RR field. The first
+    /// kMaxHeaderTexts, and the count of all.
     struct SkippedLine {
         std::size_t line;
-        bool beat;          ///< a dropped beat, not a text line
+        ReadNoteKind kind;  ///< TextLineSkipped, BeatMissing or ValueMissing
         std::string text;
     };
     std::vector<SkippedLine> skipped;
     std::size_t skippedCount = 0;
-    void Skip(std::size_t line, bool beat, std::string text) {
+    void Skip(std::size_t line, ReadNoteKind kind, std::string text) {
         if (skipped.size() < kMaxHeaderTexts) {
-            skipped.push_back({line, beat, std::move(text)});
+            skipped.push_back({line, kind, std::move(text)});
         }
         ++skippedCount;
     }
@@ -133,7 +137,7 @@ public:
     /// Reads one line of the file (without its line end), number `lineNumber`, into `run`:
     /// empty lines and comments are counted, anything else is a data line.
     [[gnu::always_inline]] void Line(std::string_view line, std::size_t lineNumber, ValueRun& run) {
-        line = TrimBlanksInline(line);
+        line = TrimBlanksInline(line, layout_.leadingTabIsField);
         double plain = 0;
         if (layout_.oneColumn && ParsePlainDecimal(line, plain)) {
             run.AddPlain(plain, lineNumber, layout_);  // the usual line: one plain number
@@ -150,10 +154,11 @@ public:
     void DataLine(std::string_view line, std::size_t lineNumber, ValueRun& run);
 
 private:
-    static std::string_view TrimBlanksInline(std::string_view s) {
+    // Where a leading tab ends an empty first field, only spaces go at the start.
+    static std::string_view TrimBlanksInline(std::string_view s, bool leadingTabIsField) {
         std::size_t b = 0;
         std::size_t e = s.size();
-        while (b < e && (s[b] == ' ' || s[b] == '\t')) {
+        while (b < e && (s[b] == ' ' || (s[b] == '\t' && !leadingTabIsField))) {
             ++b;
         }
         while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) {

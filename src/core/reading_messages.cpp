@@ -93,6 +93,7 @@ std::string_view ReadNoteKindText(ReadNoteKind kind) {
         case ReadNoteKind::TimeColumnNotRead: return "time-column-not-read";
         case ReadNoteKind::TextLineSkipped: return "text-line-skipped";
         case ReadNoteKind::BeatMissing: return "beat-missing";
+        case ReadNoteKind::ValueMissing: return "value-missing";
         case ReadNoteKind::DeviceFormat: break;
     }
     return "device-format";
@@ -309,6 +310,8 @@ std::string ReadNoteText(const ReadNote& n) {
         case ReadNoteKind::BeatMissing:
             return "no RR value in column " + N(n.column) + " beside its time (a beat the device did not measure), "
                    "left out" + (n.text.empty() ? std::string() : ": '" + n.text + "'");
+        case ReadNoteKind::ValueMissing:
+            return "no RR value in column " + N(n.column) + ", left out" + (n.text.empty() ? std::string() : ": '" + n.text + "'");
         case ReadNoteKind::DeviceFormat:
             if (n.format == RecordFormat::PolarHrm) {
                 return "a Polar HRM file: R-R intervals in ms from [HRData]";

@@ -131,6 +131,7 @@ enum class ReadNoteKind : std::uint8_t {
     DeviceFormat,         ///< format
     TextLineSkipped,      ///< line, text: a line of words after the first value (a footer, a label)
     BeatMissing,          ///< line, column: a row with its time but an empty RR field (a dropped beat)
+    ValueMissing,         ///< line, column: a row of numbers with an empty RR field, and no time column
 };
 
 /// A reading note with its values.

@@ -254,6 +254,7 @@ private:
         if (line_ == 1 && line.starts_with("\xEF\xBB\xBF")) {
             line.remove_prefix(3);
         }
+        indented_ = !line.empty() && (line.front() == ' ' || line.front() == '\t');
         line = TrimBlanks(line);
         if (line.empty()) {
             ++series_.emptyLines;
@@ -674,6 +675,7 @@ private:
         l.loneCommaAllowed = options_.decimalComma != false;
         l.groupingComma = options_.groupingComma;
         l.skipLines = options_.skipLines;
+        l.leadingTabIsField = separator_ == FieldSeparator::Tab && !indented_;
         if (l.groupingComma) {
             l.commaAllowed = false;
             l.loneCommaAllowed = false;
@@ -718,7 +720,7 @@ private:
     // Text lines among the data and rows without their RR value were left out: each is a note.
     void NoteSkippedLines() {
         for (const ValueRun::SkippedLine& l : run_.skipped) {
-            Note({.kind = l.beat ? ReadNoteKind::BeatMissing : ReadNoteKind::TextLineSkipped, .line = l.line,
+            Note({.kind = l.kind, .line = l.line,
                   .column = column_, .text = l.text});
         }
         if (run_.skippedCount > run_.skipped.size()) {
@@ -1047,6 +1049,7 @@ private:
     bool commaUndecided_ = false;
     std::size_t loneHeaderLine_ = 0;  // a one-name header read as a title over row-order lines
     std::string firstDataText_;
+    bool indented_ = false;  // the line being read began with a blank
     std::size_t timeColumn_ = 0;
     RRUnit timeUnit_ = RRUnit::Auto;
     DataLayout layout_;

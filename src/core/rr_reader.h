@@ -21,7 +21,7 @@ struct ReadOptions {
     std::optional<bool> decimalComma{};        ///< --decimal-comma yes|no
     bool groupingComma = false;                ///< a comma between digits groups thousands (--thousands-comma)
     /// Leave out, each with a note, lines after the first value without a number in the RR
-    /// field: lines of words, and rows with a time but an empty RR field (--skip-lines-without-value).
+    /// field: lines of words, and rows with an empty RR field (--skip-lines-without-value).
     bool skipLines = false;
     InputKind input = InputKind::Intervals;    ///< --input
     std::optional<double> sampleRate{};        ///< Hz, for peaks (--sample-rate)

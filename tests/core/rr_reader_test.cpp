@@ -358,6 +358,7 @@ TEST(RRReader, LinesWithoutAValueLeftOutWithANote) {
         std::string text;
         std::vector<double> values;
         std::vector<std::pair<ReadNoteKind, std::size_t>> notes;  // kind, line
+        std::size_t column = 0;
     } cases[] = {
         {"Footer", "812\n790\nMean RR: 801\nBeats: 2\n", {812, 790},
          {{ReadNoteKind::TextLineSkipped, 3}, {ReadNoteKind::TextLineSkipped, 4}}},
@@ -365,13 +366,19 @@ TEST(RRReader, LinesWithoutAValueLeftOutWithANote) {
         {"RowInRowOrder", "812 790\nend of part\n805 800\n", {812, 790, 805, 800}, {{ReadNoteKind::TextLineSkipped, 2}}},
         {"DroppedBeats", "time,rr\n0.812,812\n1.602,\n2.402\n3.202,800\n", {812, 800},
          {{ReadNoteKind::BeatMissing, 3}, {ReadNoteKind::BeatMissing, 4}}},
+        {"EmptyFieldWithoutTime", "1,812,0\n2,,0\n3,790,0\n", {812, 790}, {{ReadNoteKind::ValueMissing, 2}}, 2},
+        // Where tabs separate the fields, a leading tab is an empty first field, not a margin.
+        {"EmptyFirstTabField", "801\t812\n\t790\n803\t805\n", {812, 790, 805}, {}, 2},
+        {"EmptyFirstTabFieldChosen", "801\t812\n\t790\n803\t805\n", {801, 803}, {{ReadNoteKind::ValueMissing, 2}}, 1},
+        {"TabFileWithAMargin", "\t801\t812\n\t803\t790\n", {812, 790}, {}, 2},  // every line begins with a tab
     };
     for (const auto& c : cases) {
-        const RRSeries s = ReadRRText(c.text, "rec.txt", {.skipLines = true});
+        const RRSeries s = ReadRRText(c.text, "rec.txt", {.column = c.column != 0 ? std::optional(c.column) : std::nullopt, .skipLines = true});
         EXPECT_EQ(s.intervals, c.values) << c.name;
         std::vector<std::pair<ReadNoteKind, std::size_t>> notes;
         for (const ReadNote& n : s.notes) {
-            if (n.kind == ReadNoteKind::TextLineSkipped || n.kind == ReadNoteKind::BeatMissing) {
+            if (n.kind == ReadNoteKind::TextLineSkipped || n.kind == ReadNoteKind::BeatMissing ||
+                n.kind == ReadNoteKind::ValueMissing) {
                 notes.emplace_back(n.kind, n.line);
             }
         }
