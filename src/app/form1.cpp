@@ -652,7 +652,9 @@ bool TForm1::ShowRecord() {
         ShowOutOfMemory(this, file);
         return false;
     }
-    Chart1->FitPoints(*ARR);
+    // The built-in record shows its first page only, as designed: nothing pages to its last
+    // five intervals.
+    Chart1->FitPoints(*ARR, session_.RecordSource() != RecordSession::Source::BuiltIn);
     Chart1->MarkPoints(*ARR, session_.MarkedIntervals());
     UpdateTitle();
     mmAnalysisRR->setEnabled(true);
