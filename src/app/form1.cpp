@@ -26,6 +26,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
@@ -379,25 +380,89 @@ void TForm1::CreateKeyboard() {
     // arrow keys move, Enter chooses.
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
     f10->setObjectName(QStringLiteral("MenuKey"));
-    // The menu bar takes the focus with its first enabled command highlighted; the focus goes
-    // back where it was once a command has run.
-    connect(f10, &QShortcut::activated, this, [this] {
-        QWidget* back = QApplication::focusWidget();
-        MainMenu->setFocus(Qt::MenuBarFocusReason);
-        for (QAction* action : MainMenu->actions()) {
-            if (action->isEnabled()) {
-                MainMenu->setActiveAction(action);
-                break;
-            }
-        }
-        menuReturnFocus_ = back != MainMenu ? back : nullptr;
-    });
+    connect(f10, &QShortcut::activated, this, [this] { EnterMenuBar(); });
+    // A lone Alt is also watched for here: the menu bar's own watch misses it on X11.
+    QApplication::instance()->installEventFilter(this);
     connect(MainMenu, &QMenuBar::triggered, this, [this] {
         if (menuReturnFocus_ != nullptr && MainMenu->hasFocus()) {
             menuReturnFocus_->setFocus(Qt::OtherFocusReason);
         }
         menuReturnFocus_ = nullptr;
     });
+}
+
+// The menu bar takes the focus with its first enabled command highlighted; the focus goes back
+// where it was once a command has run.
+void TForm1::EnterMenuBar() {
+    QWidget* back = QApplication::focusWidget();
+    MainMenu->setFocus(Qt::MenuBarFocusReason);
+    for (QAction* action : MainMenu->actions()) {
+        if (action->isEnabled()) {
+            MainMenu->setActiveAction(action);
+            break;
+        }
+    }
+    menuReturnFocus_ = back != MainMenu ? back : nullptr;
+}
+
+void TForm1::LeaveMenuBar() {
+    // No command stays highlighted, and losing the focus ends the menu bar's keyboard mode.
+    MainMenu->setActiveAction(nullptr);
+    if (menuReturnFocus_ != nullptr) {
+        menuReturnFocus_->setFocus(Qt::OtherFocusReason);
+    } else {
+        Memo->setFocus(Qt::OtherFocusReason);
+    }
+    menuReturnFocus_ = nullptr;
+}
+
+void TForm1::WatchForLoneAlt(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::MouseButtonPress) {
+        return;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this) {
+        return;
+    }
+    // A key event travels up from the focus widget to its parents: each sees it here.
+    const auto* key = type == QEvent::MouseButtonPress ? nullptr : static_cast<QKeyEvent*>(event);
+    const bool alt = key != nullptr && key->key() == Qt::Key_Alt && !key->isAutoRepeat();
+    if (type == QEvent::KeyPress && watched == MainMenu && key->key() == Qt::Key_Escape) {
+        // Escape closes the menu bar's keyboard mode, but where F10 opened it the menu bar keeps
+        // the focus, and the keys typed next would go nowhere.
+        QTimer::singleShot(0, this, [this] {
+            if (MainMenu->hasFocus()) {
+                LeaveMenuBar();
+            }
+        });
+    }
+    if (type == QEvent::KeyPress) {
+        if (alt && !altAlone_) {
+            menuHadFocus_ = MainMenu->hasFocus() && MainMenu->activeAction() != nullptr;
+            altFocus_ = QApplication::focusWidget();
+        }
+        altAlone_ = alt && (altAlone_ || key->modifiers() == Qt::AltModifier ||
+                            key->modifiers() == Qt::NoModifier);
+    } else if (type == QEvent::KeyRelease && alt && altAlone_) {
+        altAlone_ = false;
+        // Where the menu bar's own watch saw the Alt it has already taken the focus, but its
+        // highlight is not drawn; the command is highlighted as F10 highlights it.
+        QTimer::singleShot(0, this, [this, before = menuHadFocus_] {
+            if (!before) {
+                QWidget* back = altFocus_;
+                EnterMenuBar();
+                menuReturnFocus_ = back != MainMenu ? back : nullptr;
+            } else if (MainMenu->hasFocus()) {
+                LeaveMenuBar();
+            } else {
+                // Left by the menu bar's own watch, which keeps the highlight.
+                MainMenu->setActiveAction(nullptr);
+            }
+        });
+    } else if (type == QEvent::MouseButtonPress) {
+        altAlone_ = false;
+    }
 }
 
 void TForm1::ArrangeClient() {
@@ -416,6 +481,7 @@ void TForm1::ArrangeClient() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    WatchForLoneAlt(watched, event);
     if (watched == client_ && event->type() == QEvent::Resize) {
         ArrangeClient();
     }
@@ -586,7 +652,9 @@ bool TForm1::ShowRecord() {
         ShowOutOfMemory(this, file);
         return false;
     }
-    Chart1->FitPoints(*ARR);
+    // The built-in record shows its first page only, as designed: nothing pages to its last
+    // five intervals.
+    Chart1->FitPoints(*ARR, session_.RecordSource() != RecordSession::Source::BuiltIn);
     Chart1->MarkPoints(*ARR, session_.MarkedIntervals());
     UpdateTitle();
     mmAnalysisRR->setEnabled(true);

@@ -128,6 +128,12 @@ private:
     void CreateResultsBox(FormStyle* style);
     void CreateKeyboard();
     void ArrangeClient();
+    /// Takes the keyboard to the menu bar, its first enabled command highlighted (F10, Alt).
+    void EnterMenuBar();
+    /// Gives the keyboard back to where it was before EnterMenuBar (a second Alt).
+    void LeaveMenuBar();
+    /// Follows the keys and clicks of this window for a lone press and release of Alt.
+    void WatchForLoneAlt(QObject* watched, QEvent* event);
 
     /// Loads the record "Open RR" loads into the session; false, after the error dialog, when it
     /// cannot be read.
@@ -150,6 +156,9 @@ private:
     TrendWindow* trend_ = nullptr;  // a child of the window, made on first use
     IndicesWindow* indices_ = nullptr;  // likewise
     QPointer<QWidget> menuReturnFocus_;  // where the focus was when F10 took it to the menu bar
+    bool altAlone_ = false;  // Alt is down, and no other key or button has been pressed since
+    bool menuHadFocus_ = false;  // whether the menu bar had the focus when Alt went down
+    QPointer<QWidget> altFocus_;  // and which widget had it
 };
 
 }  // namespace kest::app

@@ -208,7 +208,7 @@ void RRChart::MarkPoints(const RRBars& series, const std::vector<std::size_t>& i
     replot(rpQueuedReplot);
 }
 
-void RRChart::FitPoints(const RRBars& series) {
+void RRChart::FitPoints(const RRBars& series, bool paged) {
     double low = kMinValue;
     double high = kMaxValue;
     const auto points = series.data();
@@ -224,7 +224,7 @@ void RRChart::FitPoints(const RRBars& series) {
     pager_->setRange(0, pageCount_ - 1);
     pager_->setValue(0);
     pager_->blockSignals(false);
-    pager_->setVisible(pageCount_ > 1);
+    pager_->setVisible(paged && pageCount_ > 1);
     ShowPage(0);
 }
 

@@ -55,8 +55,9 @@ public:
     static constexpr double kMaxValue = 1800;
 
     /// Makes the axes fit the points of `series`: the vertical range widens, in steps of 100 ms,
-    /// to values outside kMinValue..kMaxValue; the first page is shown.
-    void FitPoints(const RRBars& series);
+    /// to values outside kMinValue..kMaxValue; the first page is shown. With `paged` off no
+    /// scroll bar pages further, and the first page is all the chart shows.
+    void FitPoints(const RRBars& series, bool paged = true);
     /// Marks the points of `series` with the given 0-based indices by a small red mark above
     /// each bar, leaving the bars as they are; an empty list removes the marks.
     void MarkPoints(const RRBars& series, const std::vector<std::size_t>& indices);

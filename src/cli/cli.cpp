@@ -139,7 +139,7 @@ std::string ReadingNotes(const std::string& path, const RRSeries& s) {
             covered += v / 1000;
         }
         notes += path + ": " + FormatInt(static_cast<std::int64_t>(s.gaps.size())) +
-                 Plural(s.gaps.size(), " gap, ", " gaps, ") + FormatShortest(std::round(missing * 10) / 10) +
+                 Plural(s.gaps.size(), " gap, ", " gaps, ") + FormatShortest(std::round(missing * 1000) / 1000) +
                  " s in all: the beats cover " + FormatShortest(std::round(covered * 10) / 10) + " s of " +
                  FormatShortest(std::round((covered + missing) * 10) / 10) + " s\n";
     }
@@ -600,7 +600,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         settings.artefacts.explicitly =
             !artefactMode.empty() || !artefactMethod.empty() || !artefactThreshold.empty();
         if (!indices && (app.count("--welch-window") != 0 || !bands.empty())) {
-            throw CLI::ValidationError("--welch-window/--bands", "apply with --indices only");
+            const bool both = app.count("--welch-window") != 0 && !bands.empty();
+            throw CLI::ValidationError(both ? "--welch-window and --bands" : bands.empty() ? "--welch-window" : "--bands",
+                                       both ? "apply with --indices only" : "applies with --indices only");
         }
         if (indices) {
             IndexOptions options;

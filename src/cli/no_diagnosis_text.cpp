@@ -17,7 +17,7 @@ std::string Count(std::size_t n, const std::string& one, const std::string& many
 std::string Gaps(const NoDiagnosis& d) {
     if (d.gaps == 0) return {};
     const std::string seconds = FormatShortest(std::round(d.longestGapSeconds * 1000) / 1000) + " s";
-    return d.gaps == 1 ? " (a gap of " + seconds + ")" : " (the longest of " + std::to_string(d.gaps) + " gaps is " + seconds + ")";
+    return d.gaps == 1 ? " (of " + seconds + ")" : " (the longest of " + std::to_string(d.gaps) + " gaps is " + seconds + ")";
 }
 
 }  // namespace

@@ -455,8 +455,16 @@ void RecordWorkTest::KeyboardReachesTheCommandsAndControls() {
     QTest::keyClick(grid, Qt::Key_Tab);
     QVERIFY(!grid->hasFocus());
 
-    // F10 highlights the first command; Right and Enter choose the second, here after "Open RR".
+    // F10 highlights the first command, and Escape gives the keys back to the report.
     auto* bar = Find<QMenuBar>("MainMenu");
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_F10);
+    QCOMPARE(bar->activeAction(), Find<QAction>("mmOpenRR"));
+    QTest::keyClick(bar, Qt::Key_Escape);
+    QTRY_VERIFY(memo->hasFocus());
+    QCOMPARE(bar->activeAction(), nullptr);
+
+    // Right and Enter choose the second command, here after "Open RR".
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_F10);
     QCOMPARE(bar->activeAction(), Find<QAction>("mmOpenRR"));
