@@ -111,6 +111,11 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
             return "в строке " + Count(p.count, "столбец", "столбца", "столбцов") + ", столбца " + N(p.column) +
                    " нет" + q;
         case ReadErrorKind::RowDoesNotFitHeader:
+            if (p.columnChosen) {
+                return "в строке " + Count(p.count, "поле", "поля", "полей") + ", а заголовок в строке " +
+                       N(p.otherLine) + " называет " + N(p.expected) +
+                       ", и выбор столбца этого не меняет: исправьте строку или добавьте в заголовок недостающее имя" + q;
+            }
             return "в строке " + Count(p.count, "поле", "поля", "полей") + ", а заголовок в строке " +
                    N(p.otherLine) + " называет " + N(p.expected) + ": выберите столбец RR при импорте" + q;
         case ReadErrorKind::SeveralRRColumns:
@@ -125,6 +130,11 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
                    (p.otherLine == 0 ? std::string(": в файле нет заголовка с названиями столбцов")
                                      : ": заголовок в строке " + N(p.otherLine) + " называет" + q);
         case ReadErrorKind::ColumnsChanged:
+            if (p.columnChosen) {
+                return "в строке " + Count(p.count, "столбец", "столбца", "столбцов") + ", а в строках до неё " +
+                       N(p.expected) + ", и выбор столбца этого не меняет: исправьте строку или назовите в заголовке "
+                       "все столбцы" + q;
+            }
             return "в строке " + Count(p.count, "столбец", "столбца", "столбцов") + ", а в строках до неё " +
                    N(p.expected) + ": выберите столбец RR при импорте" + q;
         case ReadErrorKind::AmbiguousComma:
@@ -175,7 +185,12 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
             return "прочитано только " + Count(p.count, "RR-интервал", "RR-интервала", "RR-интервалов") + " (" +
                    (p.rowOrder ? std::string("все числа строк подряд") : Column(p.column, p.name)) + ", в " + Unit(p.unit) +
                    (p.firstLine != 0 ? ", строки " + N(p.firstLine) + "–" + N(p.lastLine) : std::string()) +
-                   "); для одного окна анализа нужно не меньше " + N(p.expected);
+                   "); для одного окна анализа нужно не меньше " + N(p.expected) +
+                   (p.rowOrderNumbers != 0 ? "; в строке " + N(p.firstLine) + " " +
+                                                 Count(p.rowOrderNumbers, "число", "числа", "чисел") +
+                                                 ": если не выбирать столбец при импорте, они читаются подряд как "
+                                                 "один ряд"
+                                           : std::string());
         case ReadErrorKind::BadOption:
             return "недопустимый выбор при импорте" + q;
         case ReadErrorKind::ColumnsDiffer:

@@ -15,24 +15,11 @@ void ValueRun::Add(double value, bool simple, std::string_view text, std::size_t
         return;
     }
     // In s the exact ms value comes from the text, and so does the range test.
-    const std::size_t index = values.size();
-    values.push_back(value);
-    lines.push_back(static_cast<std::uint32_t>(line));
-    if (value < 10) {
-        ++belowTen;
-        maxBelowTen = std::max(maxBelowTen, value);
-    } else {
-        minFromTen = std::min(minFromTen, value);
-    }
+    const std::size_t index = Push(value, line, layout);
     const double ms = ScaleTextToMs(text);
     scaled.push_back({index, line, ms});
-    if (layout.input == InputKind::Intervals) {
-        if (layout.unit != RRUnit::Seconds && (value < kUsualMinRR || value > kUsualMaxRR)) {
-            msWarnings.Add(line, index);
-        }
-        if (ms < kUsualMinRR || ms > kUsualMaxRR) {
-            secondsWarnings.Add(line, index);
-        }
+    if (layout.input == InputKind::Intervals && (ms < kUsualMinRR || ms > kUsualMaxRR)) {
+        secondsWarnings.Add(line, index);
     }
 }
 
@@ -335,6 +322,8 @@ void DataLineReader::FailFieldCount(std::string_view line, std::size_t lineNumbe
     p.count = count;
     p.expected = layout_.fieldsLimit;
     p.otherLine = layout_.headerLine;
+    p.columnChosen = layout_.columnChosen;
+    p.column = layout_.columnChosen ? layout_.column : 0;
     p.text = SafeText(line, kMaxQuotedText);
     p.separator = layout_.separator;
     p.input = layout_.input;

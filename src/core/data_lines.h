@@ -25,6 +25,7 @@ struct DataLayout {
     bool rowOrder = false;         ///< every number of every line, in row order
     std::size_t fieldsLimit = 0;   ///< most fields a line may have; 0 = no limit
     std::size_t headerLine = 0;    ///< the header line that sets fieldsLimit; 0 = none
+    bool columnChosen = false;     ///< ReadOptions::column was given (for messages)
     bool commaAllowed = false;     ///< a decimal comma in any field
     bool loneCommaAllowed = true;  ///< a decimal comma in a line that is one field without blanks
     bool groupingComma = false;    ///< a comma between digits groups thousands ("1,012" = 1012)
@@ -102,6 +103,24 @@ struct ValueRun {
 
     /// Adds a plain decimal (ParsePlainDecimal) read on `line`; inline, it runs on every line.
     [[gnu::always_inline]] void AddPlain(double value, std::size_t line, const DataLayout& layout) {
+        const std::size_t index = Push(value, line, layout);
+        // Exact: x compares with 0.25 and 2.5 as the decimal it came from does.
+        if (layout.input == InputKind::Intervals && layout.unit != RRUnit::Milliseconds &&
+            (value < kUsualMinRR / 1000 || value > kUsualMaxRR / 1000)) {
+            secondsWarnings.Add(line, index);
+        }
+    }
+
+    /// Adds a value read from `text` on `line`; `simple` as DecimalValue::simple.
+    void Add(double value, bool simple, std::string_view text, std::size_t line, const DataLayout& layout);
+
+    /// Joins the run of the lines that follow this run's lines.
+    void Append(ValueRun&& later);
+
+private:
+    // Keeps the value, its line and the median rule's counts, and the warning in ms; returns the
+    // value's index. The warning in s is the caller's: it depends on how the value was written.
+    [[gnu::always_inline]] std::size_t Push(double value, std::size_t line, const DataLayout& layout) {
         const std::size_t index = values.size();
         values.push_back(value);
         lines.push_back(static_cast<std::uint32_t>(line));
@@ -111,22 +130,12 @@ struct ValueRun {
         } else {
             minFromTen = std::min(minFromTen, value);
         }
-        if (layout.input == InputKind::Intervals) {
-            if (layout.unit != RRUnit::Seconds && (value < kUsualMinRR || value > kUsualMaxRR)) {
-                msWarnings.Add(line, index);
-            }
-            // Exact: x compares with 0.25 and 2.5 as the decimal it came from does.
-            if (layout.unit != RRUnit::Milliseconds && (value < kUsualMinRR / 1000 || value > kUsualMaxRR / 1000)) {
-                secondsWarnings.Add(line, index);
-            }
+        if (layout.input == InputKind::Intervals && layout.unit != RRUnit::Seconds &&
+            (value < kUsualMinRR || value > kUsualMaxRR)) {
+            msWarnings.Add(line, index);
         }
+        return index;
     }
-
-    /// Adds a value read from `text` on `line`; `simple` as DecimalValue::simple.
-    void Add(double value, bool simple, std::string_view text, std::size_t line, const DataLayout& layout);
-
-    /// Joins the run of the lines that follow this run's lines.
-    void Append(ValueRun&& later);
 };
 
 /// Reads data lines under a layout; errors throw RRReadError naming `source`.

@@ -163,6 +163,11 @@ std::string ProblemText(const ReadProblem& p) {
         case ReadErrorKind::NoSuchColumn:
             return "the line has " + Count(p.count, "column", "columns") + ", so it has no column " + N(p.column) + q;
         case ReadErrorKind::RowDoesNotFitHeader:
+            if (p.columnChosen) {
+                return "the line has " + Count(p.count, "field", "fields") + " but the header on line " +
+                       N(p.otherLine) + " names " + N(p.expected) + ", so it does not fit the header even with --column " +
+                       N(p.column) + ": correct the line, or add the missing name to the header" + q;
+            }
             return "the line has " + Count(p.count, "field", "fields") + " but the header on line " + N(p.otherLine) +
                    " names " + N(p.expected) + ": choose the RR column with --column N" + q;
         case ReadErrorKind::SeveralRRColumns:
@@ -177,6 +182,11 @@ std::string ProblemText(const ReadProblem& p) {
                    (p.otherLine == 0 ? std::string(": no header line names the columns")
                                      : ": the header on line " + N(p.otherLine) + " names" + q);
         case ReadErrorKind::ColumnsChanged:
+            if (p.columnChosen) {
+                return "the line has " + Count(p.count, "column", "columns") + ", the lines before " + N(p.expected) +
+                       ", so it does not fit them even with --column " + N(p.column) +
+                       ": correct the line, or name every column in the header" + q;
+            }
             return "the line has " + Count(p.count, "column", "columns") + ", the lines before " + N(p.expected) +
                    ": choose the RR column with --column N" + q;
         case ReadErrorKind::AmbiguousComma:
@@ -230,7 +240,11 @@ std::string ProblemText(const ReadProblem& p) {
                    (p.rowOrder ? std::string("every number in row order") : ColumnText(p.column, p.name)) +
                    ", in " + std::string(UnitText(p.unit)) +
                    (p.firstLine != 0 ? ", lines " + N(p.firstLine) + "-" + N(p.lastLine) : std::string()) + "); at least " +
-                   N(p.expected) + " are needed for one analysis window";
+                   N(p.expected) + " are needed for one analysis window" +
+                   (p.rowOrderNumbers != 0 ? "; line " + N(p.firstLine) + " holds " + N(p.rowOrderNumbers) +
+                                                 " numbers: without --column they are read as one series in row "
+                                                 "order"
+                                           : std::string());
         case ReadErrorKind::BadOption:
             return p.text;
         case ReadErrorKind::ColumnsDiffer: {

@@ -67,12 +67,14 @@ enum class ReadErrorKind : std::uint8_t {
     ZeroInterval,          ///< line, column, text
     NegativeInterval,      ///< line, column, text
     NoSuchColumn,          ///< line, column (wanted), count (fields on the line), text
-    RowDoesNotFitHeader,   ///< line, count (fields on the line), expected (header fields), otherLine (header)
+    RowDoesNotFitHeader,   ///< line, count (fields on the line), expected (header fields), otherLine (header),
+                           ///< columnChosen and column (the chosen one)
     SeveralRRColumns,      ///< line (header), text (the names)
     NoRRColumn,            ///< line, count (fields), text, name (header names; empty: no header)
     MixedLine,             ///< line, count (fields), text: numbers beside words, no column chosen
     ColumnNameNotFound,    ///< name (asked for), text (the header names), otherLine (header; 0 = none)
-    ColumnsChanged,        ///< line, count (fields), expected (fields of the first data line)
+    ColumnsChanged,        ///< line, count (fields), expected (fields of the first data line), columnChosen
+                           ///< and column (the chosen one)
     AmbiguousComma,        ///< line, text: both a decimal comma and a field separator
     BeatsNotRising,        ///< line, text: a beat time or peak not after the one before
     NeedSampleRate,        ///< peaks without a sample rate
@@ -82,7 +84,8 @@ enum class ReadErrorKind : std::uint8_t {
     HrmWithoutData,        ///< no [HRData] section
     Implausible,           ///< count (outside 250-2500 ms), expected (all), looksLike, unit, column, name
     RisingValues,          ///< count (values), looksLike, unit, column, name, value (stated rate): every value above the last
-    TooFewIntervals,       ///< count (read), expected (needed), unit, column, name, firstLine..lastLine
+    TooFewIntervals,       ///< count (read), expected (needed), unit, column, name, firstLine..lastLine,
+                           ///< rowOrderNumbers
     BadOption,             ///< text: an option that cannot hold (e.g. column 0)
     ColumnsDiffer,         ///< line (first data line), count (numbers per line), column (a rising column; 0 =
                            ///< none), firstLine / value and lastLine / otherValue (columns of the lowest and
@@ -114,6 +117,11 @@ struct ReadProblem {
     FieldSeparator separator = FieldSeparator::Blank;
     bool rowOrder = false;      ///< the values were read as several per line, in row order
     bool skippable = false;     ///< a line of words or a row without its RR value: --skip-lines-without-value
+    /// The column was chosen (--column N), so choosing one cannot resolve a row that does not fit.
+    bool columnChosen = false;
+    /// Numbers on the record's one data line (firstLine), of which --column N read one, and which
+    /// without it are read as one series in row order; 0 = not so.
+    std::size_t rowOrderNumbers = 0;
     std::string text;           ///< offending text, valid UTF-8, invisible characters made visible
     std::string name;           ///< a column name, valid UTF-8
 };

@@ -65,6 +65,16 @@ std::string JoinNames(const std::vector<std::string>& names) {
     return s;
 }
 
+// Whether every field of a line is a number (or empty).
+bool AllNumbers(std::string_view line, FieldSeparator separator) {
+    std::string buf;
+    const std::vector<std::string_view> fields = HeaderFields(line, separator);
+    return std::all_of(fields.begin(), fields.end(), [&](std::string_view f) {
+        const std::string_view u = Unquote(f, buf);
+        return u.empty() || LooksNumeric(u);
+    });
+}
+
 enum class Stage { Prologue, Yaml, Hrm, Data, After };
 
 // The line-by-line reader. Fed text in pieces (whole lines), it keeps only the values and a few
@@ -596,6 +606,12 @@ private:
         if (options_.column) {
             column_ = *options_.column;
             s.columnName = nameOf(column_);
+            // Numbers that, without the column, are read as one series in row order (a whole
+            // record on one line): a message about too few intervals says so.
+            const bool rowOrderWithout = !header_ || (header_->separator == FieldSeparator::Blank && count > headerFields);
+            if (!wristband && count >= 2 && rowOrderWithout && AllNumbers(line, separator_)) {
+                s.rowOrderNumbers = count;
+            }
         } else if (wristband) {
             column_ = 2;
             timeColumn_ = 1;
@@ -663,8 +679,17 @@ private:
         l.column = column_;
         l.columnName = s.columnName;
         l.rowOrder = rowOrder_;
-        l.fieldsLimit = headerDecides_ && !options_.column ? headerFields : (rowOrder_ || options_.column ? 0 : count);
-        l.headerLine = headerDecides_ && !options_.column ? header_->line : rowOrder_ ? loneHeaderLine_ : 0;
+        l.columnChosen = options_.column.has_value();
+        if (options_.column && header_) {
+            // A chosen column does not undo the header: a row wider than it is an error too. Where
+            // the first data line is already wider (why the column was chosen), it sets the width.
+            const bool fits = count <= headerFields;
+            l.fieldsLimit = fits ? headerFields : count;
+            l.headerLine = fits ? header_->line : 0;
+        } else {
+            l.fieldsLimit = headerDecides_ ? headerFields : (rowOrder_ || options_.column ? 0 : count);
+            l.headerLine = headerDecides_ ? header_->line : rowOrder_ ? loneHeaderLine_ : 0;
+        }
         l.oneColumn = count <= 1 && column_ == 1 && !rowOrder_ && timeColumn_ == 0;
         if (options_.decimalComma) {
             l.commaAllowed = *options_.decimalComma && separator_ != FieldSeparator::Comma;
@@ -824,6 +849,40 @@ private:
         }
     }
 
+    // A warning of a value (ms) outside the usual range.
+    void AddRangeWarning(std::size_t line, double ms) {
+        const ReadNote note{.kind = ReadNoteKind::OutsideUsualRange, .line = line, .value = ms};
+        series_.warnings.push_back({line, ReadNoteText(note), ms});
+    }
+
+    // Warns of the values (ms, each finally scaled) outside the usual range, the first kMaxWarnings
+    // of them, and refuses the record where they are too many (CheckPlausible).
+    void WarnOutsideAndCheck(RRUnit unitRead) {
+        RRSeries& s = series_;
+        std::size_t outside = 0;
+        for (std::size_t i = 0; i < s.intervals.size(); ++i) {
+            const double v = s.intervals[i];
+            if (v < kUsualMinRR || v > kUsualMaxRR) {
+                if (s.warnings.size() < kMaxWarnings) {
+                    AddRangeWarning(s.lines[i], v);
+                }
+                ++outside;
+            }
+        }
+        s.warningCount = outside;
+        CheckPlausible(outside, s.intervals, unitRead);
+    }
+
+    // A refusal of the values as a whole, naming the column and unit they were read from.
+    ReadProblem ValuesProblem(ReadErrorKind kind, RRUnit unitRead) const {
+        ReadProblem p = Problem(kind, 0);
+        p.unit = unitRead;
+        p.column = series_.column;
+        p.name = series_.columnName;
+        p.value = sampleRate_;
+        return p;
+    }
+
     // Refuses a record of which more than a fifth lies outside the usual range, unless forced.
     void CheckPlausible(std::size_t outside, std::span<const double> raw, RRUnit unitRead) {
         RRSeries& s = series_;
@@ -833,14 +892,10 @@ private:
         }
         const LooksLike looks = JudgeValues(raw, unitRead, s.unitDetected, peaksHinted_);
         if (!options_.force) {
-            ReadProblem p = Problem(ReadErrorKind::Implausible, 0);
+            ReadProblem p = ValuesProblem(ReadErrorKind::Implausible, unitRead);
             p.count = outside;
             p.expected = n;
             p.looksLike = looks;
-            p.unit = unitRead;
-            p.column = s.column;
-            p.name = s.columnName;
-            p.value = sampleRate_;
             Fail(std::move(p));
         }
         s.forced = true;
@@ -858,13 +913,9 @@ private:
                 return;
             }
         }
-        ReadProblem p = Problem(ReadErrorKind::RisingValues, 0);
+        ReadProblem p = ValuesProblem(ReadErrorKind::RisingValues, unitRead);
         p.count = v.size();
         p.looksLike = JudgeValues(v, unitRead, series_.unitDetected, peaksHinted_);
-        p.unit = unitRead;
-        p.column = series_.column;
-        p.name = series_.columnName;
-        p.value = sampleRate_;
         Fail(std::move(p));
     }
 
@@ -895,8 +946,7 @@ private:
         s.warningCount = w.count;
         s.warnings.reserve(w.first.size());
         for (const WarningList::Entry& p : w.first) {
-            const ReadNote note{.kind = ReadNoteKind::OutsideUsualRange, .line = p.line, .value = s.intervals[p.index]};
-            s.warnings.push_back({p.line, ReadNoteText(note), s.intervals[p.index]});
+            AddRangeWarning(p.line, s.intervals[p.index]);
         }
     }
 
@@ -907,19 +957,7 @@ private:
         for (double& v : s.intervals) {
             v /= 1000;
         }
-        std::size_t outside = 0;
-        for (std::size_t i = 0; i < s.intervals.size(); ++i) {
-            const double v = s.intervals[i];
-            if (v < kUsualMinRR || v > kUsualMaxRR) {
-                if (s.warnings.size() < kMaxWarnings) {
-                    const ReadNote note{.kind = ReadNoteKind::OutsideUsualRange, .line = s.lines[i], .value = v};
-                    s.warnings.push_back({s.lines[i], ReadNoteText(note), v});
-                }
-                ++outside;
-            }
-        }
-        s.warningCount = outside;
-        CheckPlausible(outside, s.intervals, RRUnit::Microseconds);
+        WarnOutsideAndCheck(RRUnit::Microseconds);
         CheckPossible();
     }
 
@@ -930,6 +968,14 @@ private:
             if (!(v[i] > v[i - 1])) {
                 Fail(Problem(ReadErrorKind::BeatsNotRising, series_.lines[i], FormatShortest(v[i])));
             }
+        }
+    }
+
+    // The differences of the beat times (ms); a step that is not above 0 is refused with its line.
+    void BeatsToIntervals() {
+        RRSeries& s = series_;
+        if (const std::optional<std::size_t> bad = BeatTimesToIntervals(s.intervals, s.lines)) {
+            Fail(Problem(ReadErrorKind::BeatsNotRising, s.lines[*bad], FormatShortest(s.intervals[*bad])));
         }
     }
 
@@ -947,9 +993,7 @@ private:
             s.sampleRate = rate;
             s.unit = RRUnit::Milliseconds;
             CheckRisingBeats();
-            if (const std::optional<std::size_t> bad = BeatTimesToIntervals(s.intervals, s.lines)) {
-                Fail(Problem(ReadErrorKind::BeatsNotRising, s.lines[*bad], FormatShortest(s.intervals[*bad])));
-            }
+            BeatsToIntervals();
             for (double& v : s.intervals) {
                 v = v * 1000 / rate;
             }
@@ -970,27 +1014,13 @@ private:
             if (unit == RRUnit::Seconds) {
                 ScaleSecondsToMs();
             }
-            if (const std::optional<std::size_t> bad = BeatTimesToIntervals(s.intervals, s.lines)) {
-                Fail(Problem(ReadErrorKind::BeatsNotRising, s.lines[*bad], FormatShortest(s.intervals[*bad])));
-            }
+            BeatsToIntervals();
         }
         if (s.intervals.empty()) {
             ReadProblem p = Problem(ReadErrorKind::NoValues, 0);
             Fail(std::move(p));
         }
-        std::size_t outside = 0;
-        for (std::size_t i = 0; i < s.intervals.size(); ++i) {
-            const double v = s.intervals[i];
-            if (v < kUsualMinRR || v > kUsualMaxRR) {
-                if (s.warnings.size() < kMaxWarnings) {
-                    const ReadNote note{.kind = ReadNoteKind::OutsideUsualRange, .line = s.lines[i], .value = v};
-                    s.warnings.push_back({s.lines[i], ReadNoteText(note), v});
-                }
-                ++outside;
-            }
-        }
-        s.warningCount = outside;
-        CheckPlausible(outside, s.intervals, RRUnit::Milliseconds);
+        WarnOutsideAndCheck(RRUnit::Milliseconds);
     }
 
     void FinishGaps() {
@@ -1163,6 +1193,8 @@ void RequireOneWindow(const RRSeries& s, std::string_view source) {
     p.firstLine = s.firstDataLine;
     p.lastLine = s.lastDataLine;
     p.rowOrder = s.rowOrder;
+    // Only for a record on one line: lines of a few numbers may be a table, which row order refuses.
+    p.rowOrderNumbers = s.firstDataLine == s.lastDataLine ? s.rowOrderNumbers : 0;
     throw RRReadError(std::string(source), std::move(p));
 }
 

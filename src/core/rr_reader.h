@@ -90,6 +90,9 @@ struct RRSeries {
     RecordFormat format = RecordFormat::Text;
     double sampleRate = 0;                   ///< Hz of peak indices; 0 when none
     bool rowOrder = false;                   ///< several values per line, read in row order
+    /// Numbers on the first data line when --column N read one of them, and without it they are
+    /// read as one series in row order; 0 = not so.
+    std::size_t rowOrderNumbers = 0;
     std::size_t timeColumn = 0;              ///< 1-based field of the time column; 0 when none
     std::vector<RecordGap> gaps;             ///< in record order
     bool forced = false;                     ///< analysed despite many values outside the usual range

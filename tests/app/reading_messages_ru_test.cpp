@@ -39,6 +39,16 @@ TEST(ReadingMessagesRu, CountsAndValues) {
         EXPECT_NE(ReadProblemTextRu(few).find(c.words), std::string::npos) << ReadProblemTextRu(few);
     }
     EXPECT_NE(ReadProblemTextRu(few).find("столбец 2 «RR», в мс"), std::string::npos);
+    few.firstLine = 1;
+    few.rowOrderNumbers = 300;
+    EXPECT_NE(ReadProblemTextRu(few).find("; в строке 1 300 чисел: если не выбирать столбец при импорте, они читаются "
+                                          "подряд как один ряд"),
+              std::string::npos)
+        << ReadProblemTextRu(few);
+    ReadProblem wider;
+    wider.kind = ReadErrorKind::RowDoesNotFitHeader;
+    wider.columnChosen = true;
+    EXPECT_NE(ReadProblemTextRu(wider).find("выбор столбца этого не меняет: исправьте строку"), std::string::npos);
 
     ReadNote gap;
     gap.kind = ReadNoteKind::Gap;

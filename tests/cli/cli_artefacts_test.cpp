@@ -1,28 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "cli_run.h"
+#include "test_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 using kest::cli::test::CliRun;
+using kest::cli::test::Lines;
 using kest::cli::test::RunWith;
-
-std::vector<std::string> Lines(const std::string& s) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (std::size_t nl; (nl = s.find('\n', at)) != std::string::npos; at = nl + 1) {
-        lines.push_back(s.substr(at, nl - at));
-    }
-    return lines;
-}
 
 // Without the options' new outputs, every mode but correct prints what the program printed
 // before artefacts were looked for: the grid, the report, the JSON document and the CSV row.
@@ -59,13 +48,10 @@ TEST(CliArtefacts, BuiltInRecordKeepsEveryFigureUnlessCorrected) {
         << corrected.err;
 }
 
-class CliArtefactFiles : public ::testing::Test {
+class CliArtefactFiles : public kest::cli::test::TestFolder {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kest-cli-artefacts-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
+        TestFolder::SetUp();
         // A calm five-beat wave of 300 intervals after a header and a comment (so interval i is on
         // line i + 3), with a missed beat at interval 100 and an extra one at interval 200.
         static constexpr int kWave[] = {800, 830, 840, 815, 790};
@@ -77,11 +63,8 @@ protected:
         rr.erase(rr.begin() + 101);
         std::string text = "# strap export\nRR\n";
         for (const int v : rr) text += std::to_string(v) + "\n";
-        file_ = (dir_ / "strap.txt").string();
-        std::ofstream(file_, std::ios::binary) << text;
+        file_ = Write("strap.txt", text);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
     std::string file_;
 };
 

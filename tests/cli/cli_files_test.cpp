@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <streambuf>
@@ -12,6 +11,7 @@
 
 #include "cli_run.h"
 #include "core/rr_record.h"
+#include "test_folder.h"
 
 namespace {
 
@@ -20,21 +20,8 @@ namespace fs = std::filesystem;
 using kest::cli::test::CliRun;
 using kest::cli::test::RunWith;
 
-class CliFiles : public ::testing::Test {
+class CliFiles : public kest::cli::test::TestFolder {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kest-cli-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Write(const std::string& name, const std::string& text) {
-        const fs::path p = dir_ / name;
-        std::ofstream(p, std::ios::binary) << text;
-        return p.string();
-    }
     std::string BuiltInAsFile(const std::string& name, std::size_t count = kest::kBuiltInIntervals) {
         std::string text = "RR (ms)\n";
         for (std::size_t i = 0; i < count; ++i) {
@@ -42,7 +29,6 @@ protected:
         }
         return Write(name, text);
     }
-    fs::path dir_;
 };
 
 TEST_F(CliFiles, BuiltInRecordFromAFilePrintsTheSameGridAndReport) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -10,44 +8,28 @@
 #include "cli_run.h"
 #include "core/indices.h"
 #include "core/rr_record.h"
+#include "test_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 using kest::cli::test::CliRun;
+using kest::cli::test::Lines;
 using kest::cli::test::RunWith;
 
-std::vector<std::string> Lines(const std::string& s) {
-    std::vector<std::string> lines;
-    std::istringstream in(s);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-class CliIndices : public ::testing::Test {
+class CliIndices : public kest::cli::test::TestFolder {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kest-cli-indices-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Write(const std::string& name, const std::vector<double>& rr) {
-        const fs::path p = dir_ / name;
-        std::ofstream out(p, std::ios::binary);
+    // One value a line, as an ostream writes a double.
+    std::string WriteValues(const std::string& name, const std::vector<double>& rr) const {
+        std::ostringstream out;
         for (const double v : rr) out << v << '\n';
-        return p.string();
+        return Write(name, out.str());
     }
-    fs::path dir_;
 };
 
 // --indices only adds: the text gains a block after the report, the JSON document a last member,
 // each CSV row its columns before the last one.
 TEST_F(CliIndices, OnlyAddsToTheOutputOfEveryForm) {
-    const std::string file = Write("rr.txt", {kest::RRRecord.begin(), kest::RRRecord.end()});
+    const std::string file = WriteValues("rr.txt", {kest::RRRecord.begin(), kest::RRRecord.end()});
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, {file}, {"--json"}, {"--json", file, file}, {"--summary-csv", file, file}}) {
         std::vector<std::string> with = args;
@@ -93,7 +75,7 @@ TEST_F(CliIndices, OnlyAddsToTheOutputOfEveryForm) {
 TEST_F(CliIndices, JsonHoldsEveryIndexOrItsReason) {
     std::vector<double> rr;
     for (int i = 0; i < 300; ++i) rr.push_back(i % 3 == 0 ? 812.5 : i % 3 == 1 ? 790 : 845);
-    const std::string file = Write("rr.txt", rr);
+    const std::string file = WriteValues("rr.txt", rr);
     const CliRun r = RunWith({"--indices", "--json", file});
     ASSERT_EQ(r.status, 0) << r.err;
     const nlohmann::json indices = nlohmann::json::parse(r.out).at("indices");
@@ -114,7 +96,7 @@ TEST_F(CliIndices, JsonHoldsEveryIndexOrItsReason) {
     EXPECT_EQ(indices["spectrum"]["welch_window_s"], 256.0);
     EXPECT_EQ(indices["spectrum"]["bands_hz"], nlohmann::json::array({0, 0.04, 0.15, 0.4}));
 
-    const std::string flat = Write("flat.txt", std::vector<double>(300, 1000.0));
+    const std::string flat = WriteValues("flat.txt", std::vector<double>(300, 1000.0));
     const nlohmann::json constant = nlohmann::json::parse(RunWith({"--indices", "--json", flat}).out).at("indices");
     EXPECT_TRUE(constant["stress_index"].is_null());
     EXPECT_EQ(constant["undefined"]["stress_index"], "constant_series");
@@ -123,7 +105,7 @@ TEST_F(CliIndices, JsonHoldsEveryIndexOrItsReason) {
 }
 
 TEST_F(CliIndices, TextBlockWordsUndefinedIndicesInRussian) {
-    const std::string flat = Write("flat.txt", std::vector<double>(300, 1000.0));
+    const std::string flat = WriteValues("flat.txt", std::vector<double>(300, 1000.0));
     const std::vector<std::string> lines = Lines(RunWith({"--indices", flat}).out);
     const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
     EXPECT_TRUE(has("Средний RR-интервал (Mean RR)\t = 1000.0 мс"));
@@ -132,7 +114,7 @@ TEST_F(CliIndices, TextBlockWordsUndefinedIndicesInRussian) {
 }
 
 TEST_F(CliIndices, SummaryCsvColumnsAndFailedFiles) {
-    const std::string good = Write("good.txt", {kest::RRRecord.begin(), kest::RRRecord.end()});
+    const std::string good = WriteValues("good.txt", {kest::RRRecord.begin(), kest::RRRecord.end()});
     const std::string bad = (dir_ / "missing.txt").string();
     const CliRun r = RunWith({"--indices", "--summary-csv", good, bad});
     EXPECT_EQ(r.status, 1);
@@ -150,7 +132,7 @@ TEST_F(CliIndices, SummaryCsvColumnsAndFailedFiles) {
 }
 
 TEST_F(CliIndices, SpectrumOptions) {
-    const std::string file = Write("rr.txt", {kest::RRRecord.begin(), kest::RRRecord.end()});
+    const std::string file = WriteValues("rr.txt", {kest::RRRecord.begin(), kest::RRRecord.end()});
     const nlohmann::json d = nlohmann::json::parse(
         RunWith({"--indices", "--json", "--welch-window", "128", "--bands", "0,0.05,0.2,0.3", file}).out);
     EXPECT_EQ(d["indices"]["spectrum"]["welch_window_s"], 128.0);

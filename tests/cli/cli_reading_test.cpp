@@ -2,37 +2,21 @@
 // resolves it, and that option then reads the file.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "cli_run.h"
 #include "core/rr_record.h"
+#include "test_folder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 using kest::cli::test::CliRun;
 using kest::cli::test::RunWith;
 
-class CliReading : public ::testing::Test {
+class CliReading : public kest::cli::test::TestFolder {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kest-cli-reading-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Write(const std::string& name, const std::string& text) {
-        const fs::path p = dir_ / name;
-        std::ofstream(p, std::ios::binary) << text;
-        return p.string();
-    }
     // The built-in record, one line per interval made by `line(i, rr, beat time in ms)`.
     template <typename Line>
     std::string Record(const std::string& name, const std::string& head, Line line) {
@@ -45,7 +29,6 @@ protected:
         }
         return Write(name, text);
     }
-    fs::path dir_;
 };
 
 std::string Seconds(long long ms) {

@@ -24,4 +24,12 @@ inline CliRun RunWith(const std::vector<std::string>& args) {
     return {status, out.str(), err.str()};
 }
 
+/// The lines of an output, without their line ends.
+inline std::vector<std::string> Lines(const std::string& s) {
+    std::vector<std::string> lines;
+    std::istringstream in(s);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 }  // namespace kest::cli::test

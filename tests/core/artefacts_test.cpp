@@ -39,15 +39,16 @@ struct KindCase {
 std::vector<KindCase> KindCases() {
     const std::vector<double> w = Wave(200);
     std::vector<KindCase> cases;
-    {
-        // Missed beat: intervals 100 and 101 read as one; the correction splits it in halves.
+    // Missed beat: intervals i and i + 1 read as one; the correction splits it in halves.
+    const auto missed = [&](const char* name, std::size_t i) {
         std::vector<double> rr = w;
-        rr[100] = w[100] + w[101];
-        rr.erase(rr.begin() + 101);
+        rr[i] = w[i] + w[i + 1];
+        rr.erase(rr.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         std::vector<double> fixed = w;
-        fixed[100] = fixed[101] = (w[100] + w[101]) / 2;
-        cases.push_back({"missed", rr, {{100, ArtefactKind::Missed}}, fixed});
-    }
+        fixed[i] = fixed[i + 1] = (w[i] + w[i + 1]) / 2;
+        cases.push_back({name, rr, {{i, ArtefactKind::Missed}}, fixed});
+    };
+    missed("missed", 100);
     {
         // Extra beat 300 ms into interval 100: the second piece is short as well, and the merge
         // alone mends both.
@@ -69,15 +70,8 @@ std::vector<KindCase> KindCases() {
         cases.push_back({shift < 0 ? "premature" : "late", rr,
                          {{100, ArtefactKind::LongShort}, {101, ArtefactKind::Ectopic}}, fixed});
     }
-    {
-        // A missed beat in the first and in the last interval: the windows are cut at the ends.
-        std::vector<double> rr = w;
-        rr[0] = w[0] + w[1];
-        rr.erase(rr.begin() + 1);
-        std::vector<double> fixed = w;
-        fixed[0] = fixed[1] = (w[0] + w[1]) / 2;
-        cases.push_back({"missed first", rr, {{0, ArtefactKind::Missed}}, fixed});
-    }
+    // A missed beat in the first and in the last interval: the windows are cut at the ends.
+    missed("missed first", 0);
     {
         std::vector<double> rr = w;
         rr.back() = 2 * w.back();

@@ -277,6 +277,16 @@ const ReaderCase kReaderCases[] = {
      .kind = ReadErrorKind::Implausible},
     {.name = "LaterRowWiderThanHeader", .text = "time,rr\n4,800\n4,800,5\n", .error = "names 2", .line = 3,
      .kind = ReadErrorKind::RowDoesNotFitHeader},
+    // A chosen column does not undo the header; where the rows are wider than it (why the column
+    // was chosen), the first data line sets the width. Neither error advises choosing a column.
+    {.name = "LaterRowWiderThanHeaderWithColumnChosen", .text = "time,rr\n4,800\n4,800,5\n", .options = {.column = 2},
+     .error = "names 2, so it does not fit the header even with --column 2: correct the line, or add the missing name",
+     .line = 3, .kind = ReadErrorKind::RowDoesNotFitHeader},
+    {.name = "ChosenColumnPastTheHeader", .text = "time,rr\n" + Rows("0.800,781,1", 2), .options = {.column = 2},
+     .first = {781}, .count = 2, .column = 2},
+    {.name = "LaterRowWiderThanChosenColumnsRows", .text = "time,rr\n0.8,781,1\n1.6,790,1,7\n", .options = {.column = 2},
+     .error = "the line has 4 columns, the lines before 3, so it does not fit them even with --column 2", .line = 3,
+     .kind = ReadErrorKind::ColumnsChanged},
     {.name = "EmptyTabCellIsAField", .text = "time\tRR\tflag\n0\t\t1\n", .error = "empty field", .line = 2,
      .kind = ReadErrorKind::EmptyField},
     {.name = "TextBesideNumbersWithoutHeader", .text = "1,781,baseline\n2,790,baseline\n",
@@ -574,14 +584,34 @@ TEST(RRReader, GapsInTheTimeColumn) {
 }
 
 TEST(RRReader, TooFewIntervalsNameTheColumnAndUnit) {
-    const RRSeries s = ReadRRText("time;RR (s)\n0;0.812\n", "rec.txt");
-    try {
-        RequireOneWindow(s, "rec.txt");
-        FAIL();
-    } catch (const RRReadError& e) {
-        EXPECT_STREQ(e.what(), "rec.txt: only 1 RR interval (column 2 \"RR (s)\", in s, lines 2-2); at least 256 are "
-                               "needed for one analysis window");
-        EXPECT_EQ(e.problem().kind, ReadErrorKind::TooFewIntervals);
+    // A record on one line read by --column is told that without it the line is read in row order.
+    const struct {
+        std::string text;
+        ReadOptions options;
+        std::string what;
+    } cases[] = {
+        {"time;RR (s)\n0;0.812\n", {}, "rec.txt: only 1 RR interval (column 2 \"RR (s)\", in s, lines 2-2); at least 256 "
+                                       "are needed for one analysis window"},
+        {"812 790 805 798\n", {.column = 1}, "rec.txt: only 1 RR interval (column 1, in ms, lines 1-1); at least 256 are "
+                                              "needed for one analysis window; line 1 holds 4 numbers: without --column "
+                                              "they are read as one series in row order"},
+        {"RR\n812 790 805\n", {.column = 2}, "rec.txt: only 1 RR interval (column 2, in ms, lines 2-2); at least 256 are "
+                                               "needed for one analysis window; line 2 holds 3 numbers: without "
+                                               "--column they are read as one series in row order"},
+        // Lines of a few numbers may be a table, which row order would refuse: no such advice.
+        {Rows("1 812", 3), {.column = 2}, "rec.txt: only 3 RR intervals (column 2, in ms, lines 1-3); at least 256 are "
+                                          "needed for one analysis window"},
+        {"time;RR\n0;812\n", {.column = 2}, "rec.txt: only 1 RR interval (column 2 \"RR\", in ms, lines 2-2); at least "
+                                            "256 are needed for one analysis window"},
+    };
+    for (const auto& c : cases) {
+        try {
+            RequireOneWindow(ReadRRText(c.text, "rec.txt", c.options), "rec.txt");
+            ADD_FAILURE() << c.text;
+        } catch (const RRReadError& e) {
+            EXPECT_EQ(e.what(), c.what);
+            EXPECT_EQ(e.problem().kind, ReadErrorKind::TooFewIntervals);
+        }
     }
     EXPECT_NO_THROW(RequireOneWindow(ReadRRText(Rows("800", kMinIntervals), "rec.txt"), "rec.txt"));
 }
