@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
+#include <QScreen>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTreeView>
@@ -156,7 +157,11 @@ QString AskForFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString&
             }
         });
     }
-    dialog.resize(kFileDialogSize);
+    QSize size = kFileDialogSize;
+    if (const QScreen* screen = parent != nullptr ? parent->screen() : nullptr) {
+        size = size.boundedTo(screen->availableSize() * 0.9);
+    }
+    dialog.resize(size);
     if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
         splitter->setSizes({kPlacesWidth, kFileDialogSize.width() - kPlacesWidth});
     }
