@@ -80,13 +80,16 @@ done
 echo "Outputs for --threads 1, 2, 4, 8 and 0 (one per CPU): $([ "$identical" = true ] && echo byte-identical || echo DIFFERENT)"
 echo
 
-# Each hyperfine run exports its figures (mean wall time, user and system time, in s) for the
-# summary at the end.
+# Each hyperfine run exports its figures (wall time, user and system time, in s) for the summary
+# at the end. The runs on fewer CPUs run hyperfine itself under taskset, which its children
+# inherit: a taskset in each command would add its own start (about 1 ms) to every figure.
+taskset -c "$one_cpu" hyperfine --shell=none --warmup 3 --min-runs 30 --export-json "$tmp/day1.json" \
+    -n "24-hour record, --json, 1 CPU" "$cli --json $tmp/day.txt" \
+    -n "24-hour record, --json --indices, 1 CPU" "$cli --json --indices $tmp/day.txt"
+taskset -c "$two_cpus" hyperfine --shell=none --warmup 3 --min-runs 30 --export-json "$tmp/day2.json" \
+    -n "24-hour record, --json, 2 CPUs" "$cli --json $tmp/day.txt"
 hyperfine --shell=none --warmup 3 --min-runs 30 --export-json "$tmp/day.json" \
-    -n "24-hour record, --json, 1 CPU" "taskset -c $one_cpu $cli --json $tmp/day.txt" \
-    -n "24-hour record, --json, 2 CPUs" "taskset -c $two_cpus $cli --json $tmp/day.txt" \
-    -n "24-hour record, --json, $cpus CPUs" "$cli --json $tmp/day.txt" \
-    -n "24-hour record, --json --indices, 1 CPU" "taskset -c $one_cpu $cli --json --indices $tmp/day.txt"
+    -n "24-hour record, --json, $cpus CPUs" "$cli --json $tmp/day.txt"
 # Against a vectorised numpy computation of the same windows (Debian's python3-numpy), in turn
 # with the whole run on all CPUs, so that both see the same machine.
 numpy=false
@@ -100,9 +103,9 @@ fi
 hyperfine --shell=none --warmup 3 --min-runs 30 --export-json "$tmp/threads.json" \
     -L threads "1,2,4,8,$cpus" -n "24-hour record, --json, --threads {threads}" \
     "$cli --json --threads {threads} $tmp/day.txt"
+taskset -c "$one_cpu" hyperfine --shell=none --warmup 1 --min-runs 5 --export-json "$tmp/study1.json" \
+    -n "$hours one-hour records, --summary-csv, 1 CPU" "$cli --summary-csv ${hour_files[*]}"
 hyperfine --shell=none --warmup 1 --min-runs 5 --export-json "$tmp/study.json" \
-    -n "$hours one-hour records, --summary-csv, 1 CPU" \
-    "taskset -c $one_cpu $cli --summary-csv ${hour_files[*]}" \
     -n "$hours one-hour records, --summary-csv, $cpus CPUs" "$cli --summary-csv ${hour_files[*]}"
 
 # The Google Benchmark cases of the other targets, on one CPU, when they were built.
@@ -146,8 +149,8 @@ import sys
 
 tmp, cpus, numpy, hours = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "true", int(sys.argv[4])
 identical, benchmarks = sys.argv[5] == "true", sys.argv[6] == "true"
-def runs(name):
-    return {r["command"]: r for r in json.load(open(f"{tmp}/{name}.json"))["results"]}
+def runs(*names):
+    return {r["command"]: r for name in names for r in json.load(open(f"{tmp}/{name}.json"))["results"]}
 def ms(r):
     return 1000 * r["median"], 1000 * r["stddev"]
 def cpu(r):
@@ -160,7 +163,7 @@ def bench(name):
             scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0}[b["time_unit"]]
             out[b["run_name"]] = (b["real_time"] * scale, b)
     return out
-day = runs("day")
+day = runs("day", "day1", "day2")
 one, two, every = (day[f"24-hour record, --json, {c}"] for c in ("1 CPU", "2 CPUs", f"{cpus} CPUs"))
 rows = []
 def row(what, value, target, met):
@@ -183,7 +186,7 @@ if numpy:
     ours, theirs = ms(n[f"24-hour record, --json, {cpus} CPUs"])[0], ms(n["24-hour record, numpy"])[0]
     row(f"24-hour --json on {cpus} CPUs against numpy", "1/%.0f (%.1f / %.0f ms)" % (theirs / ours, ours, theirs),
         "<= 1/25", ours * 25 <= theirs)
-s = runs("study")
+s = runs("study", "study1")
 s1 = ms(s[f"{hours} one-hour records, --summary-csv, 1 CPU"])[0]
 sn = ms(s[f"{hours} one-hour records, --summary-csv, {cpus} CPUs"])[0]
 row(f"{hours} one-hour records, --summary-csv, {cpus} CPUs", "%.0f ms" % sn, "<= 1000 ms (1,000 records)", sn <= 1000)

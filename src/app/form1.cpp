@@ -21,6 +21,8 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QTreeView>
 #include <QHeaderView>
 #include <QDateTime>
@@ -134,6 +136,25 @@ QString AskForFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString&
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (filter != nullptr && !filter->isEmpty()) {
         dialog.selectNameFilter(*filter);
+    }
+    if (mode == QFileDialog::AcceptSave) {
+        // Choosing another type changes the suffix of the name proposed or typed, so that the
+        // file is written in the type chosen.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& chosen) {
+            static const QRegularExpression pattern(QStringLiteral("\\(\\*(\\.[a-z]+)"));
+            const QRegularExpressionMatch suffix = pattern.match(chosen);
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!suffix.hasMatch() || name == nullptr) {
+                return;
+            }
+            QString text = name->text();
+            static const QRegularExpression known(QStringLiteral("\\.(pdf|txt|csv)$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            if (known.match(text).hasMatch()) {
+                text.replace(known, suffix.captured(1));
+                name->setText(text);
+            }
+        });
     }
     dialog.resize(kFileDialogSize);
     if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {

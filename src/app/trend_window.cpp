@@ -1,5 +1,6 @@
 #include "app/trend_window.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QScreen>
 #include <QTableWidget>
@@ -20,6 +21,10 @@ namespace {
 constexpr int kClasses = 8;
 // The row of the class bands that marks the windows that do not count.
 constexpr double kNotCountedRow = 0;
+const QString kPercentLabel = QStringLiteral("Выраженность, %");
+// Ticks a value axis aims at (its ticker's default at most).
+constexpr int kLeastValueTicks = 2;
+constexpr int kMostValueTicks = 5;
 // Height of a band, in class steps.
 constexpr double kBandHeight = 0.8;
 constexpr int kChartFontPixels = 11;
@@ -91,7 +96,7 @@ TrendPlot::TrendPlot(QWidget* parent) : QCustomPlot(parent) {
     plotLayout()->clear();
     plotLayout()->setRowSpacing(0);
     auto* margins = new QCPMarginGroup(this);
-    const QString labels[kRowCount] = {QStringLiteral("Класс"), QStringLiteral("Выраженность, %"),
+    const QString labels[kRowCount] = {QStringLiteral("Класс"), kPercentLabel,
                                        QStringLiteral("Mean, мс"), QStringLiteral("SDNN, мс"),
                                        QStringLiteral("b1")};
     for (int r = 0; r < kRowCount; ++r) {
@@ -116,13 +121,40 @@ TrendPlot::TrendPlot(QWidget* parent) : QCustomPlot(parent) {
     rows_.back()->axis(QCPAxis::atBottom)->setLabel(QStringLiteral("Начало выборки от начала записи, ч:мм:сс"));
 
     QCPAxis* classes = rows_[kClassRow]->axis(QCPAxis::atLeft);
-    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
-    ticker->addTick(kNotCountedRow, QStringLiteral("не учтена"));
-    for (int c = 1; c <= kClasses; ++c) {
-        ticker->addTick(c, QString::number(c));
-    }
-    classes->setTicker(ticker);
+    LabelClasses(1);
     classes->setRange(kNotCountedRow - 0.5, kClasses + 0.5);
+    // In a low window the class row has no room for a label at every class.
+    connect(this, &QCustomPlot::afterLayout, this, [this] {
+        QCPAxis* axis = rows_[kClassRow]->axis(QCPAxis::atLeft);
+        const double perClass = rows_[kClassRow]->rect().height() / (axis->range().size());
+        // A digit's own height and a little space between neighbours.
+        const int labelHeight =
+            QFontMetrics(axis->tickLabelFont()).tightBoundingRect(QStringLiteral("8")).height() + 4;
+        bool changed = LabelClasses(perClass >= labelHeight ? 1 : 2);
+        // Likewise the value rows: fewer ticks where the row is low, so labels keep apart.
+        for (int r = kPercentRow; r < kRowCount; ++r) {
+            const QSharedPointer<QCPAxisTicker> ticker = rows_[r]->axis(QCPAxis::atLeft)->ticker();
+            const int ticks = std::clamp(static_cast<int>(rows_[r]->rect().height() / (1.4 * labelHeight)),
+                                         kLeastValueTicks, kMostValueTicks);
+            if (ticker->tickCount() != ticks) {
+                ticker->setTickCount(ticks);
+                changed = true;
+            }
+        }
+        // The expression's label is long: in a low row it is only its unit.
+        QCPAxis* percent = rows_[kPercentRow]->axis(QCPAxis::atLeft);
+        const QString label = QFontMetrics(percent->labelFont()).horizontalAdvance(kPercentLabel) <=
+                                      rows_[kPercentRow]->outerRect().height()
+                                  ? kPercentLabel
+                                  : QStringLiteral("%");
+        if (percent->label() != label) {
+            percent->setLabel(label);
+            changed = true;
+        }
+        if (changed) {
+            replot(rpQueuedReplot);
+        }
+    });
     classes->grid()->setVisible(false);
     rows_[kPercentRow]->axis(QCPAxis::atLeft)->setRange(0, 105);
 
@@ -305,6 +337,21 @@ void TrendPlot::mousePressEvent(QMouseEvent* event) {
         }
     }
     QCustomPlot::mousePressEvent(event);
+}
+
+bool TrendPlot::LabelClasses(int step) {
+    if (step == classLabelStep_) {
+        return false;
+    }
+    classLabelStep_ = step;
+    // Every class keeps its tick; every `step`-th class, counted from the highest, its number.
+    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    ticker->addTick(kNotCountedRow, QStringLiteral("не учтена"));
+    for (int c = 1; c <= kClasses; ++c) {
+        ticker->addTick(c, (kClasses - c) % step == 0 ? QString::number(c) : QString());
+    }
+    rows_[kClassRow]->axis(QCPAxis::atLeft)->setTicker(ticker);
+    return true;
 }
 
 // ---- TrendWindow --------------------------------------------------------------------------------

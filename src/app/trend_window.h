@@ -52,7 +52,11 @@ protected:
 private:
     QCPAxisRect* AddRow(const QString& label);
 
+    /// Labels every `step`-th class on the class axis; false when it already does.
+    bool LabelClasses(int step);
+
     std::vector<QCPAxisRect*> rows_;
+    int classLabelStep_ = 0;
     std::vector<double> starts_;
     std::vector<QCPItemStraightLine*> cursor_;
 };

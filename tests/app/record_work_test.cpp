@@ -540,6 +540,32 @@ void RecordWorkTest::TrendShowsTheWindowsOfKnownClasses() {
     const int x = qRound(plot->findChild<QCPBars*>("Class7")->keyAxis()->coordToPixel(start(70)));
     QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(x, plot->height() / 2));
     QCOMPARE(grid->currentIndex().row(), 70);
+
+    // In a window as low as a 1280 x 720 screen leaves, the labels of every axis keep apart.
+    for (const int height : {430, 700}) {
+        plot->resize(1100, height);
+        plot->replot();
+        QCoreApplication::processEvents();
+        plot->replot();
+        for (QCPAxisRect* row : plot->axisRects()) {
+            QCPAxis* axis = row->axis(QCPAxis::atLeft);
+            const QFontMetrics metrics(axis->tickLabelFont());
+            double last = -1e9;
+            const QVector<double> ticks = axis->tickVector();
+            const QVector<QString> texts = axis->tickVectorLabels();
+            for (int i = 0; i < ticks.size(); ++i) {
+                if (texts.value(i).isEmpty()) {
+                    continue;
+                }
+                const double y = axis->coordToPixel(ticks[i]);
+                QVERIFY2(qAbs(y - last) >= metrics.tightBoundingRect(QStringLiteral("8")).height() + 2,
+                         qPrintable(QStringLiteral("%1 px: %2 crowds its neighbour").arg(height).arg(texts[i])));
+                last = y;
+            }
+            QVERIFY2(metrics.horizontalAdvance(axis->label()) <= row->outerRect().height(),
+                     qPrintable(axis->label()));
+        }
+    }
 }
 
 void RecordWorkTest::ArtefactsAreMarkedAndCorrectedOnRequest() {
