@@ -21,6 +21,9 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
+#include <QScreen>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QTreeView>
 #include <QHeaderView>
 #include <QDateTime>
@@ -135,7 +138,30 @@ QString AskForFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString&
     if (filter != nullptr && !filter->isEmpty()) {
         dialog.selectNameFilter(*filter);
     }
-    dialog.resize(kFileDialogSize);
+    if (mode == QFileDialog::AcceptSave) {
+        // Choosing another type changes the suffix of the name proposed or typed, so that the
+        // file is written in the type chosen.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& chosen) {
+            static const QRegularExpression pattern(QStringLiteral("\\(\\*(\\.[a-z]+)"));
+            const QRegularExpressionMatch suffix = pattern.match(chosen);
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!suffix.hasMatch() || name == nullptr) {
+                return;
+            }
+            QString text = name->text();
+            static const QRegularExpression known(QStringLiteral("\\.(pdf|txt|csv)$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            if (known.match(text).hasMatch()) {
+                text.replace(known, suffix.captured(1));
+                name->setText(text);
+            }
+        });
+    }
+    QSize size = kFileDialogSize;
+    if (const QScreen* screen = parent != nullptr ? parent->screen() : nullptr) {
+        size = size.boundedTo(screen->availableSize() * 0.9);
+    }
+    dialog.resize(size);
     if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
         splitter->setSizes({kPlacesWidth, kFileDialogSize.width() - kPlacesWidth});
     }

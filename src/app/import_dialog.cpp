@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -159,7 +160,13 @@ ImportDialog::ImportDialog(const QString& path, const QString& reason,
     layout->addWidget(new QLabel(QStringLiteral("Что будет прочитано:"), this));
     layout->addWidget(values_, 1);
     layout->addWidget(buttons);
-    resize(760, 640);
+    // As large as the preview wants, but within the screen, so that its buttons stay in view on
+    // a low screen or at 125 %.
+    QSize size(760, 640);
+    if (const QScreen* screen = parent != nullptr ? parent->screen() : nullptr) {
+        size = size.boundedTo(screen->availableSize() * 0.9);
+    }
+    resize(size);
 
     const auto update = [this] { UpdatePreview(); };
     connect(column_, &QSpinBox::valueChanged, this, update);

@@ -110,6 +110,14 @@ bool WordLine(std::string_view line) {
            std::none_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The fields a line's separators make, empty ones too; 0 where quotes may hold separators.
+std::size_t SeparatedFields(std::string_view line, FieldSeparator separator) {
+    if (line.find('"') != std::string_view::npos) {
+        return 0;
+    }
+    return static_cast<std::size_t>(std::count(line.begin(), line.end(), SeparatorChar(separator))) + 1;
+}
+
 // Whether a field is written like "1,012": a comma before the last three digits.
 bool GroupedLike(std::string_view f) {
     return f.size() >= 5 && f.size() <= 7 && f[f.size() - 4] == ',' && f.front() >= '1' && f.front() <= '9' &&
@@ -143,9 +151,7 @@ bool DataLineReader::SkipLine(std::string_view line, std::string_view field, boo
             kind = ReadNoteKind::BeatMissing;
         } else {
             // Without a time column: a row whose separators reach the RR field, and it is empty.
-            if (layout_.separator == FieldSeparator::Blank || line.find('"') != std::string_view::npos ||
-                static_cast<std::size_t>(std::count(line.begin(), line.end(), SeparatorChar(layout_.separator))) + 1 <
-                    layout_.column) {
+            if (layout_.separator == FieldSeparator::Blank || SeparatedFields(line, layout_.separator) < layout_.column) {
                 return false;
             }
             kind = ReadNoteKind::ValueMissing;
@@ -291,9 +297,7 @@ bool DataLineReader::QuickSeparatedLine(std::string_view line, std::size_t lineN
 
 // A line short of the chosen field: an empty field where the separators reach it, else too few.
 void DataLineReader::FailMissingField(std::string_view line, std::size_t lineNumber, std::size_t count) const {
-    if (layout_.separator != FieldSeparator::Blank && line.find('"') == std::string_view::npos &&
-        static_cast<std::size_t>(std::count(line.begin(), line.end(), SeparatorChar(layout_.separator))) + 1 >=
-            layout_.column) {
+    if (layout_.separator != FieldSeparator::Blank && SeparatedFields(line, layout_.separator) >= layout_.column) {
         Fail(ReadErrorKind::EmptyField, lineNumber, line, layout_.column);
     }
     Fail(ReadErrorKind::NoSuchColumn, lineNumber, line, layout_.column, count);
@@ -306,8 +310,7 @@ void DataLineReader::CheckFieldCount(std::string_view line, std::size_t lineNumb
         if (limit == 1 && std::none_of(line.begin(), line.end(), [](char c) { return IsBlank(c); })) {
             return;
         }
-    } else if (line.find('"') == std::string_view::npos &&
-               static_cast<std::size_t>(std::count(line.begin(), line.end(), SeparatorChar(layout_.separator))) < limit) {
+    } else if (const std::size_t fields = SeparatedFields(line, layout_.separator); fields != 0 && fields <= limit) {
         return;
     }
     if (const std::size_t count = CountFields(line, layout_.separator); count > limit) {
