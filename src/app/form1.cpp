@@ -812,26 +812,27 @@ QStringList MemoLines(const QPlainTextEdit& memo) {
 }  // namespace
 
 void TForm1::PaintReport(QPagedPaintDevice& device) {
+    PaintReportDocument(device, Document());
+}
+
+ReportDocument TForm1::Document() const {
     ReportDocument document;
     document.caption = Caption();
     document.recordName = session_.FileName();
     document.made = QDateTime::currentDateTime();
+    if (session_.Reading().has_value()) {
+        document.readingNotes = ReadingNotes(session_.FileName(), *session_.Reading())
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
     document.memoLines = MemoLines(*Memo);
     document.grid = cells_;
     document.bars = ARR;
     document.session = &session_;
-    PaintReportDocument(device, document);
+    return document;
 }
 
 bool TForm1::SaveReport(const QString& path, ReportFormat format) {
-    ReportDocument document;
-    document.caption = Caption();
-    document.recordName = session_.FileName();
-    document.made = QDateTime::currentDateTime();
-    document.memoLines = MemoLines(*Memo);
-    document.grid = cells_;
-    document.bars = ARR;
-    document.session = &session_;
+    const ReportDocument document = Document();
     QString problem;
     bool written = false;
     try {

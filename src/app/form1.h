@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/record_session.h"
+#include "app/report_document.h"
 
 class QAction;
 class QGroupBox;
@@ -148,6 +149,8 @@ private:
     void UpdateTitle();
     void UpdateCommands();
     void SaveGridAsCsv();
+    /// What a saved or printed report of the session holds.
+    ReportDocument Document() const;
 
     QString recordFile_;
     QWidget* client_ = nullptr;

@@ -31,6 +31,8 @@ constexpr int kImageWidth = 1200;
 constexpr double kChartAspect = 0.28;
 constexpr double kTrendAspect = 0.6;
 
+const QString kReadingNotesHeading = QStringLiteral("Замечания при чтении файла");
+
 QString RecordLine(const ReportDocument& document) {
     return document.recordName.isEmpty()
                ? QStringLiteral("Запись: встроенная учебная запись (625 RR-интервалов)")
@@ -225,6 +227,13 @@ void PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& docume
     page.Text(RecordLine(document), body);
     page.Text(DateLine(document), body);
     page.Space(0.5, body);
+    if (!document.readingNotes.isEmpty()) {
+        page.Text(kReadingNotesHeading, heading, page.LineHeight(body));
+        for (const QString& note : document.readingNotes) {
+            page.Text(note, body);
+        }
+        page.Space(0.5, body);
+    }
 
     if (document.bars != nullptr && document.bars->PointCount() > 0) {
         const QSize size(kImageWidth, static_cast<int>(kImageWidth * kChartAspect));
@@ -306,6 +315,9 @@ bool WriteReportPdf(const QString& path, const ReportDocument& document, QString
 QString ReportDocumentText(const ReportDocument& document) {
     QString text;
     text += document.caption + '\n' + RecordLine(document) + '\n' + DateLine(document) + "\n\n";
+    if (!document.readingNotes.isEmpty()) {
+        text += kReadingNotesHeading + '\n' + document.readingNotes.join('\n') + "\n\n";
+    }
     text += QStringLiteral("Общие результаты\n");
     for (const QString& line : document.memoLines) {
         text += line + '\n';

@@ -17,13 +17,14 @@ struct ReportDocument {
     QString caption;     ///< the window's caption
     QString recordName;  ///< the record file's name; empty for the built-in record
     QDateTime made;      ///< when the report was made
+    QStringList readingNotes;  ///< what the reader noted in the record file, one note a line
     QStringList memoLines;  ///< the report as the memo shows it, the user's edits included
     const StringGridModel* grid = nullptr;  ///< the results grid
     const RRBars* bars = nullptr;           ///< the record's chart points
     const RecordSession* session = nullptr;  ///< the record and its analysis
 };
 
-/// Paints the report on a printer or PDF writer: caption, record, date, the whole record's
+/// Paints the report on a printer or PDF writer: caption, record, date, the reading notes, the whole record's
 /// chart at the page's width, the report lines, the results grid (its header on every page),
 /// and, for a record over an hour, the trend and the hourly table.
 void PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& document);

@@ -442,6 +442,26 @@ void RecordWorkTest::SavedTextAndCsv() {
     QCOMPARE(rows.size(), 1 + 37 + 1);
     QCOMPARE(rows[0], QStringLiteral("N256,FClass,ball,%,SDNNn,b1n,Mn,SDNN,b1,M,Stat (p)"));
     QCOMPARE(rows[37], QStringLiteral("37,1,12,85.7,7,9,9,95,-0.211,1469,7 (*)"));
+
+    // What the reader noted in a record file goes into the report, under the record's name.
+    QString gapped = QStringLiteral("time,rr\n");
+    double time = 0;
+    for (std::size_t i = 0; i < 700; ++i) {
+        time += kest::RRRecord[i % kest::RRRecord.size()] / 1000 + (i == 400 ? 60 : 0);
+        gapped += QStringLiteral("%1,%2\n").arg(time, 0, 'f', 3).arg(kest::RRRecord[i % kest::RRRecord.size()]);
+    }
+    const QString path = dir_.filePath(QStringLiteral("gapped.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(gapped.toUtf8()) > 0);
+    file.close();
+    QVERIFY(OpenKeeping(path));
+    Choose("mmAnalysisRR");
+    QVERIFY(form_->SaveReport(txt, ReportFormat::Text));
+    const QStringList noted = read(txt).split(QLatin1Char('\n'));
+    const qsizetype heading = noted.indexOf(QStringLiteral("Замечания при чтении файла"));
+    QVERIFY2(heading > 0, qPrintable(noted.mid(0, 8).join('\n')));
+    QVERIFY2(noted.value(heading + 1).startsWith(QStringLiteral("gapped.csv:402: ")),
+             qPrintable(noted.value(heading + 1)));
 }
 
 void RecordWorkTest::KeyboardReachesTheCommandsAndControls() {
