@@ -5,7 +5,7 @@
 # memory ran out, naming the file, with exit status 1 -- never abort.
 #
 # usage: faults_test.sh KEST_HRV_CLI BUILTIN_RECORD_FILE [--no-limits]
-#   --no-limits skips the ulimit cases (AddressSanitizer reserves more address space than they allow)
+#   --no-limits skips the ulimit cases (the sanitizers reserve more address space than they allow)
 set -u
 cli=$1
 record=$2
