@@ -19,6 +19,22 @@ struct Workspace {
     SlidingScratch sliding;
 };
 
+// An interval's index in the series before a correction pass, or kNotCopied for one the pass
+// computed anew. Intervals are counted in 32 bits, as IntervalOrigin counts them.
+using PassIndex = std::uint32_t;
+constexpr PassIndex kNotCopied = std::numeric_limits<PassIndex>::max();
+
+// Reused buffers of the correction passes: one byte per interval or beat, allocated once for all
+// passes of a correction instead of once per pass.
+struct PassScratch {
+    std::vector<std::uint8_t> beat;       // per beat: to be deleted, to be moved
+    std::vector<std::uint8_t> split;      // per interval: a missed beat's interval, to be halved
+    std::vector<std::uint8_t> extra;      // per interval: the first piece of an extra beat
+    std::vector<std::uint8_t> moveAfter;  // per beat of the new series: to be moved
+    std::vector<std::size_t> movedBeats;  // those beats, in order
+    std::vector<std::uint8_t> reuse;      // per new interval: its decision kept from the pass before
+};
+
 // alpha * QD of the values over the centred 91-beat window, never below
 // alpha * kMinQuartileDeviation.
 void Thresholds(std::span<const double> absValues, std::span<double> th, Workspace& ws) {
@@ -184,16 +200,18 @@ void DetectLipponen(std::span<const double> rr, Workspace& ws, Found& out) {
 
 // The detection on `rr` after a correction pass, given the detection `before` on the previous
 // series and, for each interval of `rr`, its index in the previous series when it is an unchanged
-// copy (else npos). Where every interval within reach is such a copy, in step, the decision is the
+// copy (else kNotCopied). Where every interval within reach is such a copy, in step, the decision is the
 // previous one; only the stretches around the corrections are computed again (on a stretch wide
 // enough that its cut ends reach no decision kept from it). Gives what DetectLipponen gives.
-void DetectAfterPass(std::span<const double> rr, std::span<const std::size_t> previousIndex,
-                     std::size_t previousSize, const Found& before, Workspace& ws, Found& out) {
+void DetectAfterPass(std::span<const double> rr, std::span<const PassIndex> previousIndex,
+                     std::size_t previousSize, const Found& before, Workspace& ws, PassScratch& pass,
+                     Found& out) {
     const std::size_t n = rr.size();
-    constexpr std::size_t npos = std::numeric_limits<std::size_t>::max();
+    constexpr PassIndex npos = kNotCopied;
     constexpr std::size_t R = kDecisionReach + 1;
     // Runs of copies in step: [s, e) with previousIndex[i] == previousIndex[s] + (i - s).
-    std::vector<std::uint8_t> reuse(n, 0);
+    std::vector<std::uint8_t>& reuse = pass.reuse;
+    reuse.assign(n, 0);
     std::size_t reused = 0;
     for (std::size_t b = 0; b < n;) {
         if (previousIndex[b] == npos) {
@@ -291,16 +309,20 @@ void ReclassifyForCorrection(std::span<const double> rr, Found& found) {
 // artefacts found in it. Beat k is the one between intervals k-1 and k (beats 0 and n are the
 // record's ends and never move). Extra beats are deleted first, then missed beats inserted, then
 // the misplaced beats moved, each step on the series the one before left. `previousIndex` gets,
-// for each new interval, its index in `rr` when it is an unchanged copy of it (else npos).
+// for each new interval, its index in `rr` when it is an unchanged copy of it (else kNotCopied).
 void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
                  std::span<const Artefact> found, std::vector<double>& nextRR,
-                 std::vector<IntervalOrigin>& nextOrg, std::vector<std::size_t>& previousIndex) {
-    constexpr std::size_t npos = std::numeric_limits<std::size_t>::max();
+                 std::vector<IntervalOrigin>& nextOrg, std::vector<PassIndex>& previousIndex,
+                 PassScratch& pass) {
+    constexpr PassIndex npos = kNotCopied;
     const std::size_t n = rr.size();
     enum : std::uint8_t { kDelete = 1, kMove = 2 };
-    std::vector<std::uint8_t> beat(n + 1, 0);
-    std::vector<std::uint8_t> split(n, 0);
-    std::vector<std::uint8_t> extra(n, 0);
+    std::vector<std::uint8_t>& beat = pass.beat;
+    std::vector<std::uint8_t>& split = pass.split;
+    std::vector<std::uint8_t>& extra = pass.extra;
+    beat.assign(n + 1, 0);
+    split.assign(n, 0);
+    extra.assign(n, 0);
     for (const Artefact& a : found) {
         if (a.kind == ArtefactKind::Extra) extra[a.interval] = 1;
     }
@@ -332,15 +354,17 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
     nextRR.resize(capacity);
     nextOrg.resize(capacity);
     previousIndex.resize(capacity);
-    std::vector<std::uint8_t> moveAfter(capacity + 1, 0);  // per new beat: to be moved
-    std::vector<std::size_t> movedBeats;                  // those beats, in order
+    std::vector<std::uint8_t>& moveAfter = pass.moveAfter;
+    std::vector<std::size_t>& movedBeats = pass.movedBeats;
+    moveAfter.assign(capacity + 1, 0);
+    movedBeats.clear();
     std::size_t m = 0;  // new intervals so far
     for (std::size_t i = 0; i < n;) {
         if (!split[i] && (i + 1 == n || beat[i + 1] == 0)) {
             // Most intervals: kept, their end beat staying where it is.
             nextRR[m] = rr[i];
             nextOrg[m] = org[i];
-            previousIndex[m] = i;
+            previousIndex[m] = static_cast<PassIndex>(i);
             ++m;
             ++i;
             continue;
@@ -369,7 +393,7 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
             }
         } else {
             nextRR[m] = merged ? static_cast<double>(sum) : rr[i];
-            previousIndex[m] = merged ? npos : i;
+            previousIndex[m] = merged ? npos : static_cast<PassIndex>(i);
             if (merged) o.changed = true;
             nextOrg[m] = o;
             ++m;
@@ -397,7 +421,7 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
     };
     std::vector<NewValue> changed;
     changed.reserve(2 * movedBeats.size());
-    std::size_t last = npos;
+    std::size_t last = std::numeric_limits<std::size_t>::max();
     for (const std::size_t beatIndex : movedBeats) {
         for (std::size_t i = beatIndex - 1; i <= beatIndex && i < m; ++i) {
             if (i == last) continue;
@@ -588,7 +612,8 @@ ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOpti
         Workspace ws;
         Found found;
         Found next;
-        std::vector<std::size_t> previousIndex;
+        std::vector<PassIndex> previousIndex;
+        PassScratch pass;
         DetectLipponen(rr, ws, found);
         c.intervals.assign(rr.begin(), rr.end());
         c.origin.resize(rr.size());
@@ -608,11 +633,11 @@ ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOpti
             ReclassifyForCorrection(c.intervals, found);
             for (const Artefact& a : found.artefacts) c.artefacts.push_back({c.origin[a.interval].first, a.kind});
             const std::size_t before = c.intervals.size();
-            CorrectPass(c.intervals, c.origin, found.artefacts, nextRR, nextOrg, previousIndex);
+            CorrectPass(c.intervals, c.origin, found.artefacts, nextRR, nextOrg, previousIndex, pass);
             c.intervals.swap(nextRR);
             c.origin.swap(nextOrg);
             ++c.passes;
-            DetectAfterPass(c.intervals, previousIndex, before, detected, ws, next);
+            DetectAfterPass(c.intervals, previousIndex, before, detected, ws, pass, next);
             std::swap(found, next);
         }
         c.remaining = found.Size();
