@@ -281,19 +281,19 @@ enum class Spread {
 // 2^(emin-52) and is exact in extended while it stays within 2^(emin+12): for the 16 values of a
 // segment (below 2^(emax+5), the roundings to double add only a few ulps) when emax - emin <= 6,
 // for all 256 when emax - emin <= 3. A zero, a subnormal, an infinity or a NaN makes it Wide.
-Spread SpreadOf(const double* d) {
+// `sum` is the sum of the values in extended: NaN if one of them is, as a NaN goes through every
+// addition, so that the lowest and highest need not look for one.
+Spread SpreadOf(const double* d, Extended sum) {
+    if (std::isnan(sum)) {
+        return Spread::Wide;
+    }
     const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
     __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity());
     __m128d hi = _mm_setzero_pd();
-    __m128d unordered = _mm_setzero_pd();
     for (std::size_t i = 0; i < kWindowLength; i += 2) {
         const __m128d v = _mm_and_pd(_mm_loadu_pd(d + i), absMask);
         lo = _mm_min_pd(lo, v);
         hi = _mm_max_pd(hi, v);
-        unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(v, v));
-    }
-    if (_mm_movemask_pd(unordered) != 0) {
-        return Spread::Wide;
     }
     const double low = std::min(_mm_cvtsd_f64(lo), _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
     const double high = std::max(_mm_cvtsd_f64(hi), _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)));
@@ -334,7 +334,7 @@ void SumSegments(const double* d, FactorSums& f) {
 // sum of all values are exact at every step, so their difference is exact too; otherwise it is
 // added in index order.
 void SumSegmentsAndSuccessors(const double* d, FactorSums& f) {
-    const Spread spread = SpreadOf(d);
+    const Spread spread = SpreadOf(d, f.s1);
     if (spread == Spread::Wide) {
         SumSegments<false>(d, f);
     } else {
