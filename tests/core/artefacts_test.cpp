@@ -133,14 +133,19 @@ double Threshold(const std::vector<double>& absValues, std::size_t i) {
 }
 
 TEST(LipponenSeries, SlidingWindowsAgreeWithSortingEachWindow) {
-    // Whole and quarter ms (counted in buckets, with many ties), eighths of ms (counted with a
-    // bitmap of the keys in use) and tenths of ms (sorted windows).
-    for (const double step : {1.0, 0.25, 0.125, 0.1}) {
-        SCOPED_TRACE(step);
+    // Whole, quarter and eighths of ms (keys small enough for the sorted window in vector lanes,
+    // with many ties); whole ms with an outlier of 40 s (counted in buckets), 1/64 ms (counted with
+    // a bitmap of the keys in use) and tenths of ms (sorted windows).
+    const struct {
+        double step;
+        double outlier;
+    } cases[] = {{1.0, 2000}, {0.25, 2000}, {0.125, 2000}, {1.0, 40000}, {1.0 / 64, 2000}, {0.1, 2000}};
+    for (const auto [step, outlier] : cases) {
+        SCOPED_TRACE(testing::Message() << step << " " << outlier);
         std::mt19937_64 rng(3);
         std::vector<double> rr(700);
         for (double& v : rr) v = 700 + step * static_cast<double>(rng() % 400);
-        rr[300] = 2000;  // an outlier inside, and short windows at both ends
+        rr[300] = outlier;  // an outlier inside, and short windows at both ends
         const kest::LipponenSeries s = kest::ComputeLipponenSeries(rr);
         std::vector<double> absD(rr.size()), absM(rr.size());
         for (std::size_t i = 0; i < rr.size(); ++i) {
