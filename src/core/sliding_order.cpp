@@ -261,6 +261,31 @@ __attribute__((target("avx2"))) inline void LaneStore(const __m256i* r, std::int
     for (int j = 0; j < kLaneRegs; ++j) _mm256_store_si256(reinterpret_cast<__m256i*>(slots + 16 * j), r[j]);
 }
 
+// The windows of 2h + 1 values centred on i = from..to-1, whose deviations in eighths of a key
+// are the weighted sums of their slots; `Only` names the one register with weights, if one has
+// them all (else -1).
+template <int Only>
+__attribute__((target("avx2"), always_inline)) inline void LaneMiddle(__m256i* r, const __m256i* w,
+                                                                      const std::uint32_t* keys, std::size_t h,
+                                                                      std::size_t from, std::size_t to,
+                                                                      double eighth, double* qd) {
+    for (std::size_t i = from; i < to; ++i) {
+        LaneRemove(r, keys[i - h - 1]);
+        LaneInsert(r, keys[i + h]);
+        __m256i sum;
+        if constexpr (Only >= 0) {
+            sum = _mm256_madd_epi16(r[Only], w[Only]);
+        } else {
+            sum = _mm256_madd_epi16(r[0], w[0]);
+            for (int j = 1; j < kLaneRegs; ++j) sum = _mm256_add_epi32(sum, _mm256_madd_epi16(r[j], w[j]));
+        }
+        __m128i s4 = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+        s4 = _mm_add_epi32(s4, _mm_shuffle_epi32(s4, 0x4E));
+        s4 = _mm_add_epi32(s4, _mm_shuffle_epi32(s4, 0xB1));
+        qd[i] = static_cast<double>(_mm_cvtsi128_si32(s4)) * eighth;
+    }
+}
+
 __attribute__((target("avx2"))) void LaneQuartiles(std::span<const std::uint32_t> keys, std::size_t h,
                                                    double unit, std::span<double> qd) {
     const std::size_t n = keys.size();
@@ -298,17 +323,27 @@ __attribute__((target("avx2"))) void LaneQuartiles(std::span<const std::uint32_t
         put(2 * h, -1);
         put(6 * h, 1);
         __m256i w[kRegs];
-        for (int j = 0; j < kRegs; ++j) w[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(weight + 16 * j));
-        for (; i + h < n; ++i) {
-            LaneRemove(r, keys[i - h - 1]);
-            LaneInsert(r, keys[i + h]);
-            __m256i sum = _mm256_madd_epi16(r[0], w[0]);
-            for (int j = 1; j < kRegs; ++j) sum = _mm256_add_epi32(sum, _mm256_madd_epi16(r[j], w[j]));
-            __m128i s4 = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
-            s4 = _mm_add_epi32(s4, _mm_shuffle_epi32(s4, 0x4E));
-            s4 = _mm_add_epi32(s4, _mm_shuffle_epi32(s4, 0xB1));
-            qd[i] = static_cast<double>(_mm_cvtsi128_si32(s4)) * eighth;
+        int weighted = 0;  // registers with weights
+        int only = 0;
+        for (int j = 0; j < kRegs; ++j) {
+            w[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(weight + 16 * j));
+            if (!_mm256_testz_si256(w[j], w[j])) {
+                ++weighted;
+                only = j;
+            }
         }
+        const std::size_t end = n - h;
+        // Mostly all four slots lie in one register (for the 91-beat window: register 2).
+        switch (weighted == 1 ? only : -1) {
+            case 0: LaneMiddle<0>(r, w, keys.data(), h, i, end, eighth, qd.data()); break;
+            case 1: LaneMiddle<1>(r, w, keys.data(), h, i, end, eighth, qd.data()); break;
+            case 2: LaneMiddle<2>(r, w, keys.data(), h, i, end, eighth, qd.data()); break;
+            case 3: LaneMiddle<3>(r, w, keys.data(), h, i, end, eighth, qd.data()); break;
+            case 4: LaneMiddle<4>(r, w, keys.data(), h, i, end, eighth, qd.data()); break;
+            case 5: LaneMiddle<5>(r, w, keys.data(), h, i, end, eighth, qd.data()); break;
+            default: LaneMiddle<-1>(r, w, keys.data(), h, i, end, eighth, qd.data()); break;
+        }
+        i = end;
     }
     for (; i < n; ++i) {
         if (i > h) {

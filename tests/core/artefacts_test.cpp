@@ -12,6 +12,7 @@
 #include "core/analysis.h"
 #include "core/artefact_texts.h"
 #include "core/rr_record.h"
+#include "core/sliding_order.h"
 
 namespace {
 
@@ -176,6 +177,29 @@ TEST(LipponenSeries, SlidingWindowsAgreeWithSortingEachWindow) {
             if (std::fabs(rr[i] - median) > 150 * step) expected.push_back({i, ArtefactKind::LongShort});
         }
         EXPECT_EQ(kest::DetectArtefacts(rr, {kest::ArtefactMethod::Threshold, 150 * step}), expected);
+    }
+}
+
+// The sliding quartile deviations for other window widths than the method's, whose quartiles fall
+// on other ranks (and, for the widest, on the counted keys): against sorting each window, over
+// series shorter and longer than the window, whole and half keys.
+TEST(SlidingQuartileDeviations, AnyHalfWidthAgreesWithSortingEachWindow) {
+    std::mt19937_64 rng(5);
+    for (const std::size_t half : {0, 1, 2, 5, 20, 44, 46, 47, 48}) {
+        for (const std::size_t n : {1, 2, 7, 60, 95, 96, 250}) {
+            for (const double step : {1.0, 0.5}) {
+                SCOPED_TRACE(testing::Message() << "half " << half << " n " << n << " step " << step);
+                std::vector<double> x(n);
+                for (double& v : x) v = step * static_cast<double>(rng() % 300);
+                std::vector<double> qd(n);
+                kest::SlidingScratch scratch;
+                kest::SlidingQuartileDeviations(x, half, qd, scratch);
+                for (std::size_t i = 0; i < n; ++i) {
+                    const std::vector<double> w = WindowOf(x, i, half);
+                    ASSERT_EQ(qd[i], (QuartileOfSorted(w, 0.75) - QuartileOfSorted(w, 0.25)) / 2) << i;
+                }
+            }
+        }
     }
 }
 
