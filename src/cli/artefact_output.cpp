@@ -46,9 +46,14 @@ std::string MethodText(const ArtefactOptions& o) {
     return "the threshold filter (" + std::string(buf, end) + " ms)";
 }
 
-// "line 9" (or "interval 8" for the built-in record, which has no file lines).
+// "line 9" (or "interval 8" for the built-in record, which has no file lines). A record read in
+// row order holds several intervals on a line, so there the interval is named too: "interval 55
+// on line 6".
 std::string Where(const RRSeries* series, std::size_t interval) {
-    if (series != nullptr && interval < series->lines.size()) return "line " + Int(series->lines[interval]);
+    if (series != nullptr && interval < series->lines.size()) {
+        const std::string line = "line " + Int(series->lines[interval]);
+        return series->rowOrder ? "interval " + Int(interval + 1) + " on " + line : line;
+    }
     return "interval " + Int(interval + 1);
 }
 

@@ -68,10 +68,12 @@ namespace {
 //   moderate size, every step of them is an exact integer in extended, so the sums are the
 //   integers themselves, and they slide from one window to the next in 64-bit integers
 //   (IntegerTrend). Otherwise they are added in extended in a loop of their own.
-// - The detrended values are computed in extended and rounded to double, with their sum, and in
-//   the same loop or in the loop that detrends the next window, the sums of their squares and of
-//   their products with the predecessor, which are never exact. ARCoefficient's sums of x[i] and
-//   x[i]*x[i] over i = 0..254 are read off on the way.
+// - The detrended values are computed in extended and rounded to double. Their sum and the sums
+//   of their squares and of their products with the predecessor (these two never exact) are added
+//   in a loop that reads values detrended some steps earlier: a few values ahead in the same loop
+//   for a window alone, the whole window a loop earlier, with the next window's detrending, in a
+//   run of windows. ARCoefficient's sums of x[i] and x[i]*x[i] over i = 0..254 are read off on
+//   the way.
 // - The segment sums of the runs test are rounded to double at each step; when the detrended
 //   values lie within a few binary orders of each other (as RR values do) each step is exact in
 //   extended before that rounding, so the double addition gives the same bits (SpreadOf).
@@ -333,37 +335,99 @@ void SumSegmentsAndSuccessors(const double* d, FactorSums& f) {
     f.sy = sy;
 }
 
-// The one pass over a window whose trend is known: detrends it into `out` and adds MeanAndSD's
-// and ARCoefficient's sums of the values, of their squares and of the products with the
-// predecessor, reading off on the way the sums over the first 255 values. The three chains of
-// additions are independent and overlap.
-void DetrendAndSumProducts(const double* x, const TrendResult& trend, double* out, FactorSums& f) {
-    Extended s1 = 0;
-    Extended s2 = 0;
-    Extended sxy = 0;
-    out[0] = Detrended(x[0], 1, trend);
-    s1 += out[0];
-    s2 += static_cast<Extended>(out[0]) * out[0];
-    // The predecessor is read back from `out`: held in a register it would push a sum out of the
-    // eight.
-    for (std::size_t i = 1; i + 1 < kWindowLength; ++i) {
-        const double v = Detrended(x[i], kSampleNumber[i], trend);
-        out[i] = v;
-        s1 += v;
-        s2 += static_cast<Extended>(v) * v;
-        sxy += static_cast<Extended>(out[i - 1]) * v;
+// MeanAndSD's and ARCoefficient's sums of the values, of their squares and of the products with
+// the predecessor over a detrended window, each added in index order; the sums over the first 255
+// values are read off on the way. The values are read back from memory at every step: held in
+// registers they would push a sum out of the eight.
+class ValueSums {
+public:
+    explicit ValueSums(const double* d) : d_(d) {
+        s1_ += d[0];
+        s2_ += static_cast<Extended>(d[0]) * d[0];
+    }
+
+    // The step of value i, 1 <= i <= 254.
+    void Add(std::size_t i) {
+        const double v = d_[i];
+        s1_ += v;
+        s2_ += static_cast<Extended>(v) * v;
+        sxy_ += static_cast<Extended>(d_[i - 1]) * v;
         asm volatile("" ::: "memory");
     }
-    f.arSx = s1;
-    f.arSxx = s2;
-    const double last = Detrended(x[kWindowLength - 1], kN, trend);
-    out[kWindowLength - 1] = last;
-    s1 += last;
-    s2 += static_cast<Extended>(last) * last;
-    sxy += static_cast<Extended>(out[kWindowLength - 2]) * last;
-    f.s1 = s1;
-    f.s2 = s2;
-    f.sxy = sxy;
+
+    // The sums over the first 255 values into `f`, then the last value's step and the sums over
+    // all of them.
+    void Finish(FactorSums& f) {
+        f.arSx = s1_;
+        f.arSxx = s2_;
+        Add(kWindowLength - 1);
+        f.s1 = s1_;
+        f.s2 = s2_;
+        f.sxy = sxy_;
+    }
+
+private:
+    const double* d_;
+    Extended s1_ = 0;
+    Extended s2_ = 0;
+    Extended sxy_ = 0;
+};
+
+// How many values the detrending runs ahead of the sums in the one pass.
+constexpr std::size_t kDetrendLead = 8;
+
+// The one pass over a window whose trend is known: detrends it into `out` and adds the sums of
+// ValueSums. The detrending of a value is a long chain of its own (four roundings in extended, one
+// to double); if the sums took each value as it came out of it, their three chains of additions
+// would wait for it at every step. The detrending runs kDetrendLead - 1 values ahead instead, so
+// that the sums read values rounded several steps earlier and only wait for their own previous
+// step.
+void DetrendAndSum(const double* x, const TrendResult& trend, double* out, FactorSums& f) {
+    for (std::size_t k = 0; k < kDetrendLead; ++k) {
+        out[k] = Detrended(x[k], kSampleNumber[k], trend);
+    }
+    ValueSums sums(out);
+    for (std::size_t i = 1; i + kDetrendLead < kWindowLength; ++i) {
+        const std::size_t k = i + kDetrendLead - 1;
+        out[k] = Detrended(x[k], kSampleNumber[k], trend);
+        sums.Add(i);
+    }
+    out[kWindowLength - 1] = Detrended(x[kWindowLength - 1], kN, trend);
+    for (std::size_t i = kWindowLength - kDetrendLead; i + 1 < kWindowLength; ++i) {
+        sums.Add(i);
+    }
+    sums.Finish(f);
+}
+
+// Detrends the window into `out`.
+void Detrend(const double* x, const TrendResult& trend, double* out) {
+    for (std::size_t i = 0; i < kWindowLength; ++i) {
+        out[i] = Detrended(x[i], kSampleNumber[i], trend);
+    }
+}
+
+// The sums of ValueSums over the detrended window `d`, and if `next` is given, the detrending of
+// the next window `next`, whose trend is known, into `nextOut` in the same loop: the sums read
+// values detrended a window earlier, and the next window's detrending, which no sum reads yet,
+// fills the time that their chains of additions wait for each other.
+void SumAndDetrendNext(const double* d, FactorSums& f, const double* next, const TrendResult& trend,
+                       double* nextOut) {
+    ValueSums sums(d);
+    for (std::size_t i = 1; i + 1 < kWindowLength; ++i) {
+        nextOut[i - 1] = Detrended(next[i - 1], kSampleNumber[i - 1], trend);
+        sums.Add(i);
+    }
+    sums.Finish(f);
+    nextOut[kWindowLength - 2] = Detrended(next[kWindowLength - 2], kN - 1, trend);
+    nextOut[kWindowLength - 1] = Detrended(next[kWindowLength - 1], kN, trend);
+}
+
+void Sum(const double* d, FactorSums& f) {
+    ValueSums sums(d);
+    for (std::size_t i = 1; i + 1 < kWindowLength; ++i) {
+        sums.Add(i);
+    }
+    sums.Finish(f);
 }
 
 // The window's result from its sums.
@@ -397,86 +461,17 @@ TrendResult Trend(const TrendSums& s) { return LinearTrendFromSums(s.sx, s.stx, 
 WindowResult AnalyseWithTrend(const double* x, const TrendSums& trendSums,
                               std::span<double, kWindowLength> scratch, std::int32_t number) {
     FactorSums f;
-    DetrendAndSumProducts(x, Trend(trendSums), scratch.data(), f);
+    DetrendAndSum(x, Trend(trendSums), scratch.data(), f);
     SumSegmentsAndSuccessors(scratch.data(), f);
     return Classify(f, number);
 }
 
-// Detrends the window into `out`, with the sum of the values (and of all but the last).
-void DetrendAndSum(const double* x, const TrendResult& trend, double* out, FactorSums& f) {
-    Extended s1 = 0;
-    for (std::size_t i = 0; i + 1 < kWindowLength; ++i) {
-        const double v = Detrended(x[i], kSampleNumber[i], trend);
-        out[i] = v;
-        s1 += v;
-    }
-    f.arSx = s1;
-    const double last = Detrended(x[kWindowLength - 1], kN, trend);
-    out[kWindowLength - 1] = last;
-    s1 += last;
-    f.s1 = s1;
-}
-
-// The sums of squares and of products with the predecessor over the detrended window `d`.
-void SumProducts(const double* d, FactorSums& f) {
-    Extended s2 = 0;
-    Extended sxy = 0;
-    s2 += static_cast<Extended>(d[0]) * d[0];
-    for (std::size_t i = 1; i + 1 < kWindowLength; ++i) {
-        const double v = d[i];
-        s2 += static_cast<Extended>(v) * v;
-        sxy += static_cast<Extended>(d[i - 1]) * v;
-    }
-    f.arSxx = s2;
-    const double last = d[kWindowLength - 1];
-    s2 += static_cast<Extended>(last) * last;
-    sxy += static_cast<Extended>(d[kWindowLength - 2]) * last;
-    f.s2 = s2;
-    f.sxy = sxy;
-}
-
-// The products of window `d` (already detrended) and the detrending of the next window `next`,
-// whose trend is known, in one loop: the three chains of additions (two of this window, one of
-// the next) overlap, and the products read values detrended a loop earlier, so that no step waits
-// for a value just rounded to double.
-void SumProductsAndDetrendNext(const double* d, FactorSums& f, const double* next,
-                               const TrendResult& trend, double* nextOut, FactorSums& nextF) {
-    Extended s2 = 0;
-    Extended sxy = 0;
-    Extended s1 = 0;
-    s2 += static_cast<Extended>(d[0]) * d[0];
-    for (std::size_t i = 1; i + 1 < kWindowLength; ++i) {
-        const double u = Detrended(next[i - 1], kSampleNumber[i - 1], trend);
-        nextOut[i - 1] = u;
-        s1 += u;
-        const double v = d[i];
-        s2 += static_cast<Extended>(v) * v;
-        sxy += static_cast<Extended>(d[i - 1]) * v;
-        asm volatile("" ::: "memory");
-    }
-    f.arSxx = s2;
-    const double last = d[kWindowLength - 1];
-    s2 += static_cast<Extended>(last) * last;
-    sxy += static_cast<Extended>(d[kWindowLength - 2]) * last;
-    f.s2 = s2;
-    f.sxy = sxy;
-    const double u = Detrended(next[kWindowLength - 2], kN - 1, trend);
-    nextOut[kWindowLength - 2] = u;
-    s1 += u;
-    nextF.arSx = s1;
-    const double nextLast = Detrended(next[kWindowLength - 1], kN, trend);
-    nextOut[kWindowLength - 1] = nextLast;
-    s1 += nextLast;
-    nextF.s1 = s1;
-}
-
 // Analyses windows first..last-1 of `rr` into results[first..last-1]. A window whose trend sums
 // do not slide to the next window's is analysed by the one pass; in a run of windows whose sums
-// slide, each window's products share a loop with the detrending of the next.
+// slide, each window's sums share a loop with the detrending of the next.
 void AnalyseWindows(std::span<const double> rr, std::size_t first, std::size_t last,
                     std::span<WindowResult> results) {
     std::array<std::array<double, kWindowLength>, 2> scratch;
-    std::array<FactorSums, 2> sums;
     IntegerTrend integer(rr.subspan(first * kWindowStep));
     const auto at = [&rr](std::size_t w) { return rr.data() + w * kWindowStep; };
     const auto number = [](std::size_t w) { return static_cast<std::int32_t>(w + 1); };
@@ -495,20 +490,17 @@ void AnalyseWindows(std::span<const double> rr, std::size_t first, std::size_t l
             continue;
         }
         std::size_t cur = 0;
-        sums[cur] = {};
-        DetrendAndSum(at(w), Trend(trendSums), scratch[cur].data(), sums[cur]);
+        Detrend(at(w), Trend(trendSums), scratch[cur].data());
         for (bool more = true; more; cur ^= 1) {
             // Window w is detrended in scratch[cur]; nextSums are window w+1's if `more`.
-            FactorSums& f = sums[cur];
+            FactorSums f;
             const double* d = scratch[cur].data();
-            SumSegmentsAndSuccessors(d, f);
             if (more) {
-                sums[cur ^ 1] = {};
-                SumProductsAndDetrendNext(d, f, at(w + 1), Trend(nextSums), scratch[cur ^ 1].data(),
-                                          sums[cur ^ 1]);
+                SumAndDetrendNext(d, f, at(w + 1), Trend(nextSums), scratch[cur ^ 1].data());
             } else {
-                SumProducts(d, f);
+                Sum(d, f);
             }
+            SumSegmentsAndSuccessors(d, f);
             results[w] = Classify(f, number(w));
             ++w;
             more = slides(w + 1, nextSums);

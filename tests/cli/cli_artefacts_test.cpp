@@ -64,8 +64,13 @@ protected:
         std::string text = "# strap export\nRR\n";
         for (const int v : rr) text += std::to_string(v) + "\n";
         file_ = Write("strap.txt", text);
+        // The same intervals ten to a line, read in row order.
+        std::string rows;
+        for (std::size_t i = 0; i < rr.size(); ++i) rows += std::to_string(rr[i]) + (i % 10 == 9 ? "\n" : " ");
+        rowFile_ = Write("rows.txt", rows);
     }
     std::string file_;
+    std::string rowFile_;
 };
 
 TEST_F(CliArtefactFiles, DetectNamesTheLinesAndCorrectAnalysesTheCorrectedSeries) {
@@ -78,6 +83,15 @@ TEST_F(CliArtefactFiles, DetectNamesTheLinesAndCorrectAnalysesTheCorrectedSeries
                                       "(extra beat), line 203 (long/short interval);"),
               std::string::npos)
         << detect.err;
+
+    // Several intervals share a line in row order, so each is named by its interval as well.
+    const CliRun rows = RunWith({rowFile_});
+    EXPECT_NE(rows.err.find(rowFile_ + ": 3 possible artefacts in 300 intervals (1.0 %) by the "
+                                       "Lipponen-Tarvainen method: interval 101 on line 11 (missed beat), "
+                                       "interval 200 on line 20 (extra beat), interval 201 on line 21 "
+                                       "(long/short interval);"),
+              std::string::npos)
+        << rows.err;
 
     const auto doc = nlohmann::json::parse(RunWith({"--artefacts", "correct", "--json", file_}).out);
     const auto& art = doc["artefacts"];
