@@ -74,6 +74,38 @@ double S22(std::span<const double> d, std::size_t k) {
     return d[k] >= 0 ? std::min(a, b) : std::max(a, b);
 }
 
+// The element-wise steps of the decision series, written so that they vectorise (for AVX2 too where
+// the compiler can choose at run time; not under the sanitizers, whose instrumented resolver of the
+// clones would run before they are set up). Each value is computed as by the scalar expression.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
+#define KEST_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KEST_VECTOR_CLONES
+#endif
+
+// d[i] = rr[i] - rr[i-1] and a[i] = |d[i]| for i >= 1; a[0] = |d[0]|.
+KEST_VECTOR_CLONES void SuccessiveDifferences(const double* __restrict rr, double* __restrict d,
+                                              double* __restrict a, std::size_t n) {
+    for (std::size_t i = 1; i < n; ++i) d[i] = rr[i] - rr[i - 1];
+    for (std::size_t i = 0; i < n; ++i) a[i] = std::fabs(d[i]);
+}
+
+// m[i] = rr[i] - median[i], doubled when negative (m + min(m, 0) is that exactly: m + m is 2m), and
+// a[i] = |m[i]|.
+KEST_VECTOR_CLONES void DeviationsFromMedians(const double* __restrict rr, const double* __restrict median,
+                                              double* __restrict m, double* __restrict a, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = rr[i] - median[i];
+        m[i] = v + std::min(v, 0.0);
+        a[i] = std::fabs(m[i]);
+    }
+}
+
+KEST_VECTOR_CLONES void DivideBy(double* __restrict x, const double* __restrict by, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) x[i] /= by[i];
+}
+
 // The decision series of `rr`; the subspaces only when asked for (the decision computes the few it
 // needs itself).
 void ComputeSeries(std::span<const double> rr, Workspace& ws, bool withSubspaces = false) {
@@ -100,19 +132,14 @@ void ComputeSeries(std::span<const double> rr, Workspace& ws, bool withSubspaces
     }
     // Successive differences; the first interval has no predecessor and counts as no change.
     s.dRR[0] = 0;
-    for (std::size_t i = 1; i < n; ++i) s.dRR[i] = rr[i] - rr[i - 1];
-    for (std::size_t i = 0; i < n; ++i) scratch[i] = std::fabs(s.dRR[i]);
+    SuccessiveDifferences(rr.data(), s.dRR.data(), scratch.data(), n);
     Thresholds(scratch, s.th1, ws);
-    for (std::size_t i = 0; i < n; ++i) s.dRR[i] /= s.th1[i];
+    DivideBy(s.dRR.data(), s.th1.data(), n);
 
     SlidingMedians11(rr, s.median);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double m = rr[i] - s.median[i];
-        s.mRR[i] = m < 0 ? 2.0 * m : m;
-        scratch[i] = std::fabs(s.mRR[i]);
-    }
+    DeviationsFromMedians(rr.data(), s.median.data(), s.mRR.data(), scratch.data(), n);
     Thresholds(scratch, s.th2, ws);
-    for (std::size_t i = 0; i < n; ++i) s.mRR[i] /= s.th2[i];
+    DivideBy(s.mRR.data(), s.th2.data(), n);
 
     if (withSubspaces) {
         for (std::size_t k = 0; k < n; ++k) {
