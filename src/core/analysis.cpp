@@ -154,30 +154,45 @@ alignas(16) constexpr std::array<double, kWindowLength> kSampleNumberDouble = []
     return t;
 }();
 
+// Four values to a vector: the compiler uses 128-bit or 256-bit registers as the processor has
+// them. It lives in arrays of doubles (no alignment beyond theirs is assumed).
+using Values4 = double __attribute__((vector_size(32), aligned(8), may_alias));
+using Bits4 = std::int64_t __attribute__((vector_size(32), aligned(8), may_alias));
+
 // The trend sums of the window at `x` as integers, if all its values are whole numbers within
-// +-kLargestExactValue: two values at a time, in double, where every step is exact. A value is
-// whole when adding and taking away 1.5 * 2^52 (which rounds it to an integer, as every double
-// of magnitude 2^52..2^53 is one) gives it back.
+// +-kLargestExactValue: in double, four values at a time, where every step is exact. A value is
+// whole when adding and taking away 1.5 * 2^52 (which rounds it to an integer, as every double of
+// magnitude 2^52..2^53 is one) gives it back. Built for AVX2 too where the compiler can choose at
+// run time; not under the sanitizers, whose instrumented resolver of the clones would run before
+// they are set up.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 bool WholeTrendSums(const double* x, std::int64_t& sx, std::int64_t& stx) {
-    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-    const __m128d limit = _mm_set1_pd(kLargestExactValue);
-    const __m128d round = _mm_set1_pd(0x1.8p52);
-    __m128d whole = _mm_castsi128_pd(_mm_set1_epi64x(-1));
-    __m128d s = _mm_setzero_pd();
-    __m128d st = _mm_setzero_pd();
-    for (std::size_t i = 0; i < kWindowLength; i += 2) {
-        const __m128d v = _mm_loadu_pd(x + i);
-        const __m128d rounded = _mm_sub_pd(_mm_add_pd(v, round), round);
-        whole = _mm_and_pd(whole, _mm_and_pd(_mm_cmple_pd(_mm_and_pd(v, absMask), limit),
-                                             _mm_cmpeq_pd(rounded, v)));
-        s = _mm_add_pd(s, v);
-        st = _mm_add_pd(st, _mm_mul_pd(_mm_load_pd(kSampleNumberDouble.data() + i), v));
+    constexpr double kRound = 0x1.8p52;
+    constexpr std::int64_t kAbs = 0x7FFFFFFFFFFFFFFF;
+    const Values4 round = {kRound, kRound, kRound, kRound};
+    const Values4 limit = {kLargestExactValue, kLargestExactValue, kLargestExactValue, kLargestExactValue};
+    const Bits4 absMask = {kAbs, kAbs, kAbs, kAbs};
+    Bits4 whole = {-1, -1, -1, -1};
+    Values4 s = {};
+    Values4 st = {};
+    for (std::size_t i = 0; i < kWindowLength; i += 4) {
+        const Values4 v = *reinterpret_cast<const Values4*>(x + i);
+        const Values4 t = *reinterpret_cast<const Values4*>(kSampleNumberDouble.data() + i);
+        const Values4 rounded = (v + round) - round;
+        whole &= (rounded == v) & (reinterpret_cast<Values4>(reinterpret_cast<Bits4>(v) & absMask) <= limit);
+        s += v;
+        st += t * v;
     }
-    if (_mm_movemask_pd(whole) != 3) {
+    if ((whole[0] & whole[1] & whole[2] & whole[3]) == 0) {
         return false;
     }
-    sx = _mm_cvttsd_si64(s) + _mm_cvttsd_si64(_mm_unpackhi_pd(s, s));
-    stx = _mm_cvttsd_si64(st) + _mm_cvttsd_si64(_mm_unpackhi_pd(st, st));
+    sx = static_cast<std::int64_t>(s[0]) + static_cast<std::int64_t>(s[1]) + static_cast<std::int64_t>(s[2]) +
+         static_cast<std::int64_t>(s[3]);
+    stx = static_cast<std::int64_t>(st[0]) + static_cast<std::int64_t>(st[1]) +
+          static_cast<std::int64_t>(st[2]) + static_cast<std::int64_t>(st[3]);
     return true;
 }
 
@@ -266,19 +281,19 @@ enum class Spread {
 // 2^(emin-52) and is exact in extended while it stays within 2^(emin+12): for the 16 values of a
 // segment (below 2^(emax+5), the roundings to double add only a few ulps) when emax - emin <= 6,
 // for all 256 when emax - emin <= 3. A zero, a subnormal, an infinity or a NaN makes it Wide.
-Spread SpreadOf(const double* d) {
+// `sum` is the sum of the values in extended: NaN if one of them is, as a NaN goes through every
+// addition, so that the lowest and highest need not look for one.
+Spread SpreadOf(const double* d, Extended sum) {
+    if (std::isnan(sum)) {
+        return Spread::Wide;
+    }
     const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
     __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity());
     __m128d hi = _mm_setzero_pd();
-    __m128d unordered = _mm_setzero_pd();
     for (std::size_t i = 0; i < kWindowLength; i += 2) {
         const __m128d v = _mm_and_pd(_mm_loadu_pd(d + i), absMask);
         lo = _mm_min_pd(lo, v);
         hi = _mm_max_pd(hi, v);
-        unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(v, v));
-    }
-    if (_mm_movemask_pd(unordered) != 0) {
-        return Spread::Wide;
     }
     const double low = std::min(_mm_cvtsd_f64(lo), _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
     const double high = std::max(_mm_cvtsd_f64(hi), _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)));
@@ -314,11 +329,12 @@ void SumSegments(const double* d, FactorSums& f) {
     f.segments = cells;
 }
 
-// The sums that do not go through pass 2: the segment sums, and ARCoefficient's sum of the
-// successors x[i+1], i = 0..254. For a Narrow window that sum and the sum of all values are exact
-// at every step, so their difference is exact too; otherwise it is added in index order.
+// The sums that the loops of the values leave, once f.s1 is known: the segment sums, and
+// ARCoefficient's sum of the successors x[i+1], i = 0..254. For a Narrow window that sum and the
+// sum of all values are exact at every step, so their difference is exact too; otherwise it is
+// added in index order.
 void SumSegmentsAndSuccessors(const double* d, FactorSums& f) {
-    const Spread spread = SpreadOf(d);
+    const Spread spread = SpreadOf(d, f.s1);
     if (spread == Spread::Wide) {
         SumSegments<false>(d, f);
     } else {
