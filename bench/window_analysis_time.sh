@@ -16,27 +16,8 @@ if [ ! -x "$app" ]; then
     exit 2
 fi
 
-xvfb_pid=
-cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    if command -v Xvfb >/dev/null; then
-        display=:$((80 + RANDOM % 9))
-        Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=$display
-        for _ in $(seq 50); do
-            [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-            sleep 0.1
-        done
-        where="Xvfb $display"
-    else
-        export QT_QPA_PLATFORM=offscreen
-        where="offscreen platform"
-    fi
-else
-    where="${QT_QPA_PLATFORM:-display $DISPLAY}"
-fi
+. scripts/window_display.sh
+use_window_display 80
 
 times=()
 for _ in $(seq "$runs"); do

@@ -68,10 +68,12 @@ namespace {
 //   moderate size, every step of them is an exact integer in extended, so the sums are the
 //   integers themselves, and they slide from one window to the next in 64-bit integers
 //   (IntegerTrend). Otherwise they are added in extended in a loop of their own.
-// - The detrended values are computed in extended and rounded to double, with their sum, and in
-//   the same loop or in the loop that detrends the next window, the sums of their squares and of
-//   their products with the predecessor, which are never exact. ARCoefficient's sums of x[i] and
-//   x[i]*x[i] over i = 0..254 are read off on the way.
+// - The detrended values are computed in extended and rounded to double. Their sum and the sums
+//   of their squares and of their products with the predecessor (these two never exact) are added
+//   in a loop that reads values detrended some steps earlier: a few values ahead in the same loop
+//   for a window alone, the whole window a loop earlier, with the next window's detrending, in a
+//   run of windows. ARCoefficient's sums of x[i] and x[i]*x[i] over i = 0..254 are read off on
+//   the way.
 // - The segment sums of the runs test are rounded to double at each step; when the detrended
 //   values lie within a few binary orders of each other (as RR values do) each step is exact in
 //   extended before that rounding, so the double addition gives the same bits (SpreadOf).
@@ -152,30 +154,45 @@ alignas(16) constexpr std::array<double, kWindowLength> kSampleNumberDouble = []
     return t;
 }();
 
+// Four values to a vector: the compiler uses 128-bit or 256-bit registers as the processor has
+// them. It lives in arrays of doubles (no alignment beyond theirs is assumed).
+using Values4 = double __attribute__((vector_size(32), aligned(8), may_alias));
+using Bits4 = std::int64_t __attribute__((vector_size(32), aligned(8), may_alias));
+
 // The trend sums of the window at `x` as integers, if all its values are whole numbers within
-// +-kLargestExactValue: two values at a time, in double, where every step is exact. A value is
-// whole when adding and taking away 1.5 * 2^52 (which rounds it to an integer, as every double
-// of magnitude 2^52..2^53 is one) gives it back.
+// +-kLargestExactValue: in double, four values at a time, where every step is exact. A value is
+// whole when adding and taking away 1.5 * 2^52 (which rounds it to an integer, as every double of
+// magnitude 2^52..2^53 is one) gives it back. Built for AVX2 too where the compiler can choose at
+// run time; not under the sanitizers, whose instrumented resolver of the clones would run before
+// they are set up.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 bool WholeTrendSums(const double* x, std::int64_t& sx, std::int64_t& stx) {
-    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-    const __m128d limit = _mm_set1_pd(kLargestExactValue);
-    const __m128d round = _mm_set1_pd(0x1.8p52);
-    __m128d whole = _mm_castsi128_pd(_mm_set1_epi64x(-1));
-    __m128d s = _mm_setzero_pd();
-    __m128d st = _mm_setzero_pd();
-    for (std::size_t i = 0; i < kWindowLength; i += 2) {
-        const __m128d v = _mm_loadu_pd(x + i);
-        const __m128d rounded = _mm_sub_pd(_mm_add_pd(v, round), round);
-        whole = _mm_and_pd(whole, _mm_and_pd(_mm_cmple_pd(_mm_and_pd(v, absMask), limit),
-                                             _mm_cmpeq_pd(rounded, v)));
-        s = _mm_add_pd(s, v);
-        st = _mm_add_pd(st, _mm_mul_pd(_mm_load_pd(kSampleNumberDouble.data() + i), v));
+    constexpr double kRound = 0x1.8p52;
+    constexpr std::int64_t kAbs = 0x7FFFFFFFFFFFFFFF;
+    const Values4 round = {kRound, kRound, kRound, kRound};
+    const Values4 limit = {kLargestExactValue, kLargestExactValue, kLargestExactValue, kLargestExactValue};
+    const Bits4 absMask = {kAbs, kAbs, kAbs, kAbs};
+    Bits4 whole = {-1, -1, -1, -1};
+    Values4 s = {};
+    Values4 st = {};
+    for (std::size_t i = 0; i < kWindowLength; i += 4) {
+        const Values4 v = *reinterpret_cast<const Values4*>(x + i);
+        const Values4 t = *reinterpret_cast<const Values4*>(kSampleNumberDouble.data() + i);
+        const Values4 rounded = (v + round) - round;
+        whole &= (rounded == v) & (reinterpret_cast<Values4>(reinterpret_cast<Bits4>(v) & absMask) <= limit);
+        s += v;
+        st += t * v;
     }
-    if (_mm_movemask_pd(whole) != 3) {
+    if ((whole[0] & whole[1] & whole[2] & whole[3]) == 0) {
         return false;
     }
-    sx = _mm_cvttsd_si64(s) + _mm_cvttsd_si64(_mm_unpackhi_pd(s, s));
-    stx = _mm_cvttsd_si64(st) + _mm_cvttsd_si64(_mm_unpackhi_pd(st, st));
+    sx = static_cast<std::int64_t>(s[0]) + static_cast<std::int64_t>(s[1]) + static_cast<std::int64_t>(s[2]) +
+         static_cast<std::int64_t>(s[3]);
+    stx = static_cast<std::int64_t>(st[0]) + static_cast<std::int64_t>(st[1]) +
+          static_cast<std::int64_t>(st[2]) + static_cast<std::int64_t>(st[3]);
     return true;
 }
 
@@ -264,19 +281,19 @@ enum class Spread {
 // 2^(emin-52) and is exact in extended while it stays within 2^(emin+12): for the 16 values of a
 // segment (below 2^(emax+5), the roundings to double add only a few ulps) when emax - emin <= 6,
 // for all 256 when emax - emin <= 3. A zero, a subnormal, an infinity or a NaN makes it Wide.
-Spread SpreadOf(const double* d) {
+// `sum` is the sum of the values in extended: NaN if one of them is, as a NaN goes through every
+// addition, so that the lowest and highest need not look for one.
+Spread SpreadOf(const double* d, Extended sum) {
+    if (std::isnan(sum)) {
+        return Spread::Wide;
+    }
     const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
     __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity());
     __m128d hi = _mm_setzero_pd();
-    __m128d unordered = _mm_setzero_pd();
     for (std::size_t i = 0; i < kWindowLength; i += 2) {
         const __m128d v = _mm_and_pd(_mm_loadu_pd(d + i), absMask);
         lo = _mm_min_pd(lo, v);
         hi = _mm_max_pd(hi, v);
-        unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(v, v));
-    }
-    if (_mm_movemask_pd(unordered) != 0) {
-        return Spread::Wide;
     }
     const double low = std::min(_mm_cvtsd_f64(lo), _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
     const double high = std::max(_mm_cvtsd_f64(hi), _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)));
@@ -312,11 +329,12 @@ void SumSegments(const double* d, FactorSums& f) {
     f.segments = cells;
 }
 
-// The sums that do not go through pass 2: the segment sums, and ARCoefficient's sum of the
-// successors x[i+1], i = 0..254. For a Narrow window that sum and the sum of all values are exact
-// at every step, so their difference is exact too; otherwise it is added in index order.
+// The sums that the loops of the values leave, once f.s1 is known: the segment sums, and
+// ARCoefficient's sum of the successors x[i+1], i = 0..254. For a Narrow window that sum and the
+// sum of all values are exact at every step, so their difference is exact too; otherwise it is
+// added in index order.
 void SumSegmentsAndSuccessors(const double* d, FactorSums& f) {
-    const Spread spread = SpreadOf(d);
+    const Spread spread = SpreadOf(d, f.s1);
     if (spread == Spread::Wide) {
         SumSegments<false>(d, f);
     } else {
@@ -333,37 +351,99 @@ void SumSegmentsAndSuccessors(const double* d, FactorSums& f) {
     f.sy = sy;
 }
 
-// The one pass over a window whose trend is known: detrends it into `out` and adds MeanAndSD's
-// and ARCoefficient's sums of the values, of their squares and of the products with the
-// predecessor, reading off on the way the sums over the first 255 values. The three chains of
-// additions are independent and overlap.
-void DetrendAndSumProducts(const double* x, const TrendResult& trend, double* out, FactorSums& f) {
-    Extended s1 = 0;
-    Extended s2 = 0;
-    Extended sxy = 0;
-    out[0] = Detrended(x[0], 1, trend);
-    s1 += out[0];
-    s2 += static_cast<Extended>(out[0]) * out[0];
-    // The predecessor is read back from `out`: held in a register it would push a sum out of the
-    // eight.
-    for (std::size_t i = 1; i + 1 < kWindowLength; ++i) {
-        const double v = Detrended(x[i], kSampleNumber[i], trend);
-        out[i] = v;
-        s1 += v;
-        s2 += static_cast<Extended>(v) * v;
-        sxy += static_cast<Extended>(out[i - 1]) * v;
+// MeanAndSD's and ARCoefficient's sums of the values, of their squares and of the products with
+// the predecessor over a detrended window, each added in index order; the sums over the first 255
+// values are read off on the way. The values are read back from memory at every step: held in
+// registers they would push a sum out of the eight.
+class ValueSums {
+public:
+    explicit ValueSums(const double* d) : d_(d) {
+        s1_ += d[0];
+        s2_ += static_cast<Extended>(d[0]) * d[0];
+    }
+
+    // The step of value i, 1 <= i <= 254.
+    void Add(std::size_t i) {
+        const double v = d_[i];
+        s1_ += v;
+        s2_ += static_cast<Extended>(v) * v;
+        sxy_ += static_cast<Extended>(d_[i - 1]) * v;
         asm volatile("" ::: "memory");
     }
-    f.arSx = s1;
-    f.arSxx = s2;
-    const double last = Detrended(x[kWindowLength - 1], kN, trend);
-    out[kWindowLength - 1] = last;
-    s1 += last;
-    s2 += static_cast<Extended>(last) * last;
-    sxy += static_cast<Extended>(out[kWindowLength - 2]) * last;
-    f.s1 = s1;
-    f.s2 = s2;
-    f.sxy = sxy;
+
+    // The sums over the first 255 values into `f`, then the last value's step and the sums over
+    // all of them.
+    void Finish(FactorSums& f) {
+        f.arSx = s1_;
+        f.arSxx = s2_;
+        Add(kWindowLength - 1);
+        f.s1 = s1_;
+        f.s2 = s2_;
+        f.sxy = sxy_;
+    }
+
+private:
+    const double* d_;
+    Extended s1_ = 0;
+    Extended s2_ = 0;
+    Extended sxy_ = 0;
+};
+
+// How many values the detrending runs ahead of the sums in the one pass.
+constexpr std::size_t kDetrendLead = 8;
+
+// The one pass over a window whose trend is known: detrends it into `out` and adds the sums of
+// ValueSums. The detrending of a value is a long chain of its own (four roundings in extended, one
+// to double); if the sums took each value as it came out of it, their three chains of additions
+// would wait for it at every step. The detrending runs kDetrendLead - 1 values ahead instead, so
+// that the sums read values rounded several steps earlier and only wait for their own previous
+// step.
+void DetrendAndSum(const double* x, const TrendResult& trend, double* out, FactorSums& f) {
+    for (std::size_t k = 0; k < kDetrendLead; ++k) {
+        out[k] = Detrended(x[k], kSampleNumber[k], trend);
+    }
+    ValueSums sums(out);
+    for (std::size_t i = 1; i + kDetrendLead < kWindowLength; ++i) {
+        const std::size_t k = i + kDetrendLead - 1;
+        out[k] = Detrended(x[k], kSampleNumber[k], trend);
+        sums.Add(i);
+    }
+    out[kWindowLength - 1] = Detrended(x[kWindowLength - 1], kN, trend);
+    for (std::size_t i = kWindowLength - kDetrendLead; i + 1 < kWindowLength; ++i) {
+        sums.Add(i);
+    }
+    sums.Finish(f);
+}
+
+// Detrends the window into `out`.
+void Detrend(const double* x, const TrendResult& trend, double* out) {
+    for (std::size_t i = 0; i < kWindowLength; ++i) {
+        out[i] = Detrended(x[i], kSampleNumber[i], trend);
+    }
+}
+
+// The sums of ValueSums over the detrended window `d`, and if `next` is given, the detrending of
+// the next window `next`, whose trend is known, into `nextOut` in the same loop: the sums read
+// values detrended a window earlier, and the next window's detrending, which no sum reads yet,
+// fills the time that their chains of additions wait for each other.
+void SumAndDetrendNext(const double* d, FactorSums& f, const double* next, const TrendResult& trend,
+                       double* nextOut) {
+    ValueSums sums(d);
+    for (std::size_t i = 1; i + 1 < kWindowLength; ++i) {
+        nextOut[i - 1] = Detrended(next[i - 1], kSampleNumber[i - 1], trend);
+        sums.Add(i);
+    }
+    sums.Finish(f);
+    nextOut[kWindowLength - 2] = Detrended(next[kWindowLength - 2], kN - 1, trend);
+    nextOut[kWindowLength - 1] = Detrended(next[kWindowLength - 1], kN, trend);
+}
+
+void Sum(const double* d, FactorSums& f) {
+    ValueSums sums(d);
+    for (std::size_t i = 1; i + 1 < kWindowLength; ++i) {
+        sums.Add(i);
+    }
+    sums.Finish(f);
 }
 
 // The window's result from its sums.
@@ -397,86 +477,17 @@ TrendResult Trend(const TrendSums& s) { return LinearTrendFromSums(s.sx, s.stx, 
 WindowResult AnalyseWithTrend(const double* x, const TrendSums& trendSums,
                               std::span<double, kWindowLength> scratch, std::int32_t number) {
     FactorSums f;
-    DetrendAndSumProducts(x, Trend(trendSums), scratch.data(), f);
+    DetrendAndSum(x, Trend(trendSums), scratch.data(), f);
     SumSegmentsAndSuccessors(scratch.data(), f);
     return Classify(f, number);
 }
 
-// Detrends the window into `out`, with the sum of the values (and of all but the last).
-void DetrendAndSum(const double* x, const TrendResult& trend, double* out, FactorSums& f) {
-    Extended s1 = 0;
-    for (std::size_t i = 0; i + 1 < kWindowLength; ++i) {
-        const double v = Detrended(x[i], kSampleNumber[i], trend);
-        out[i] = v;
-        s1 += v;
-    }
-    f.arSx = s1;
-    const double last = Detrended(x[kWindowLength - 1], kN, trend);
-    out[kWindowLength - 1] = last;
-    s1 += last;
-    f.s1 = s1;
-}
-
-// The sums of squares and of products with the predecessor over the detrended window `d`.
-void SumProducts(const double* d, FactorSums& f) {
-    Extended s2 = 0;
-    Extended sxy = 0;
-    s2 += static_cast<Extended>(d[0]) * d[0];
-    for (std::size_t i = 1; i + 1 < kWindowLength; ++i) {
-        const double v = d[i];
-        s2 += static_cast<Extended>(v) * v;
-        sxy += static_cast<Extended>(d[i - 1]) * v;
-    }
-    f.arSxx = s2;
-    const double last = d[kWindowLength - 1];
-    s2 += static_cast<Extended>(last) * last;
-    sxy += static_cast<Extended>(d[kWindowLength - 2]) * last;
-    f.s2 = s2;
-    f.sxy = sxy;
-}
-
-// The products of window `d` (already detrended) and the detrending of the next window `next`,
-// whose trend is known, in one loop: the three chains of additions (two of this window, one of
-// the next) overlap, and the products read values detrended a loop earlier, so that no step waits
-// for a value just rounded to double.
-void SumProductsAndDetrendNext(const double* d, FactorSums& f, const double* next,
-                               const TrendResult& trend, double* nextOut, FactorSums& nextF) {
-    Extended s2 = 0;
-    Extended sxy = 0;
-    Extended s1 = 0;
-    s2 += static_cast<Extended>(d[0]) * d[0];
-    for (std::size_t i = 1; i + 1 < kWindowLength; ++i) {
-        const double u = Detrended(next[i - 1], kSampleNumber[i - 1], trend);
-        nextOut[i - 1] = u;
-        s1 += u;
-        const double v = d[i];
-        s2 += static_cast<Extended>(v) * v;
-        sxy += static_cast<Extended>(d[i - 1]) * v;
-        asm volatile("" ::: "memory");
-    }
-    f.arSxx = s2;
-    const double last = d[kWindowLength - 1];
-    s2 += static_cast<Extended>(last) * last;
-    sxy += static_cast<Extended>(d[kWindowLength - 2]) * last;
-    f.s2 = s2;
-    f.sxy = sxy;
-    const double u = Detrended(next[kWindowLength - 2], kN - 1, trend);
-    nextOut[kWindowLength - 2] = u;
-    s1 += u;
-    nextF.arSx = s1;
-    const double nextLast = Detrended(next[kWindowLength - 1], kN, trend);
-    nextOut[kWindowLength - 1] = nextLast;
-    s1 += nextLast;
-    nextF.s1 = s1;
-}
-
 // Analyses windows first..last-1 of `rr` into results[first..last-1]. A window whose trend sums
 // do not slide to the next window's is analysed by the one pass; in a run of windows whose sums
-// slide, each window's products share a loop with the detrending of the next.
+// slide, each window's sums share a loop with the detrending of the next.
 void AnalyseWindows(std::span<const double> rr, std::size_t first, std::size_t last,
                     std::span<WindowResult> results) {
     std::array<std::array<double, kWindowLength>, 2> scratch;
-    std::array<FactorSums, 2> sums;
     IntegerTrend integer(rr.subspan(first * kWindowStep));
     const auto at = [&rr](std::size_t w) { return rr.data() + w * kWindowStep; };
     const auto number = [](std::size_t w) { return static_cast<std::int32_t>(w + 1); };
@@ -495,20 +506,17 @@ void AnalyseWindows(std::span<const double> rr, std::size_t first, std::size_t l
             continue;
         }
         std::size_t cur = 0;
-        sums[cur] = {};
-        DetrendAndSum(at(w), Trend(trendSums), scratch[cur].data(), sums[cur]);
+        Detrend(at(w), Trend(trendSums), scratch[cur].data());
         for (bool more = true; more; cur ^= 1) {
             // Window w is detrended in scratch[cur]; nextSums are window w+1's if `more`.
-            FactorSums& f = sums[cur];
+            FactorSums f;
             const double* d = scratch[cur].data();
-            SumSegmentsAndSuccessors(d, f);
             if (more) {
-                sums[cur ^ 1] = {};
-                SumProductsAndDetrendNext(d, f, at(w + 1), Trend(nextSums), scratch[cur ^ 1].data(),
-                                          sums[cur ^ 1]);
+                SumAndDetrendNext(d, f, at(w + 1), Trend(nextSums), scratch[cur ^ 1].data());
             } else {
-                SumProducts(d, f);
+                Sum(d, f);
             }
+            SumSegmentsAndSuccessors(d, f);
             results[w] = Classify(f, number(w));
             ++w;
             more = slides(w + 1, nextSums);

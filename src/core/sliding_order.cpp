@@ -4,7 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <limits>
 #include <utility>
 
@@ -202,29 +202,235 @@ template <typename Counts>
 void CountQuartiles(std::span<const std::uint32_t> keys, std::size_t h, std::uint32_t maxKey,
                     double unit, std::span<double> qd, Counts& counts);
 
+// The quartile deviations from the window's values in order, its quartiles read at their ranks:
+// (Q3 - Q1) / 2 with Q = lo + rest/4 (hi - lo) in units of the keys is
+// (4 lo3 + rest3 (hi3 - lo3) - 4 lo1 - rest1 (hi1 - lo1)) / 8 keys, a whole number of eighths of a
+// key; every step of the formula in doubles is exact for these values, so both give the same bits.
+template <typename KeyAt>
+double QuartileDeviationOfRanks(std::size_t m, double eighth, KeyAt&& keyAt) {
+    const std::size_t s1 = m - 1;
+    const std::size_t s3 = 3 * (m - 1);
+    const auto at = [&](std::size_t scaled) {
+        const std::int64_t lo = keyAt(scaled / 4);
+        const std::int64_t hi = keyAt(scaled / 4 + 1);  // beyond the window's values when rest is 0
+        return 4 * lo + static_cast<std::int64_t>(scaled % 4) * (hi - lo);
+    };
+    return static_cast<double>(at(s3) - at(s1)) * eighth;
+}
+
+#if defined(__x86_64__)
+// Keys up to kMaxLaneKey go in the 16-bit lanes of a sorted window held in six AVX2 registers.
+constexpr std::uint32_t kMaxLaneKey = 0x7FFE;
+constexpr std::int16_t kLaneSentinel = 0x7FFF;
+constexpr std::size_t kLaneSlots = 96;  // 6 registers of 16 lanes
+// Windows of up to kMaxLaneWindow values leave at least one sentinel slot above them.
+constexpr std::size_t kMaxLaneWindow = kLaneSlots - 1;
+
+// The window's keys in order in slots 0..m-1, sentinels above. Register j holds slots 8j..8j+7 in
+// its low half and 48+8j..48+8j+7 in its high half, so that a slot's neighbours lie in the same
+// half of the neighbouring registers (but for registers 0 and 5) and a shift by one lane within
+// the halves fetches them. A step removes a key (from the slot holding it on, each slot takes the
+// one above) and inserts one (each slot takes the greater of the slot below and the lesser of
+// itself and the key): no branches, and no value ever sorted again.
+constexpr int kLaneRegs = 6;
+
+__attribute__((target("avx2"))) inline void LaneRemove(__m256i* r, std::uint32_t key) {
+    const __m256i k = _mm256_set1_epi16(static_cast<std::int16_t>(key));
+    const __m256i top = _mm256_permute2x128_si256(r[0], _mm256_set1_epi16(kLaneSentinel), 0x31);
+    __m256i u[kLaneRegs];
+    for (int j = 0; j < kLaneRegs; ++j) {
+        const __m256i above = _mm256_alignr_epi8(j + 1 < kLaneRegs ? r[j + 1] : top, r[j], 2);
+        u[j] = _mm256_blendv_epi8(above, r[j], _mm256_cmpgt_epi16(k, r[j]));
+    }
+    for (int j = 0; j < kLaneRegs; ++j) r[j] = u[j];
+}
+
+__attribute__((target("avx2"))) inline void LaneInsert(__m256i* r, std::uint32_t key) {
+    const __m256i k = _mm256_set1_epi16(static_cast<std::int16_t>(key));
+    // Below every key: 0.
+    const __m256i bottom = _mm256_permute2x128_si256(_mm256_setzero_si256(), r[kLaneRegs - 1], 0x20);
+    __m256i w[kLaneRegs];
+    for (int j = 0; j < kLaneRegs; ++j) {
+        const __m256i below = _mm256_alignr_epi8(r[j], j > 0 ? r[j - 1] : bottom, 14);
+        w[j] = _mm256_max_epi16(_mm256_min_epi16(r[j], k), below);
+    }
+    for (int j = 0; j < kLaneRegs; ++j) r[j] = w[j];
+}
+
+__attribute__((target("avx2"))) inline void LaneStore(const __m256i* r, std::int16_t* slots) {
+    for (int j = 0; j < kLaneRegs; ++j) _mm256_store_si256(reinterpret_cast<__m256i*>(slots + 16 * j), r[j]);
+}
+
+// The windows of 2h + 1 values centred on i = from..to-1, whose deviations in eighths of a key
+// are the weighted sums of their slots; `Only` names the one register with weights, if one has
+// them all (else -1).
+template <int Only>
+__attribute__((target("avx2"), always_inline)) inline void LaneMiddle(__m256i* r, const __m256i* w,
+                                                                      const std::uint32_t* keys, std::size_t h,
+                                                                      std::size_t from, std::size_t to,
+                                                                      double eighth, double* qd) {
+    for (std::size_t i = from; i < to; ++i) {
+        LaneRemove(r, keys[i - h - 1]);
+        LaneInsert(r, keys[i + h]);
+        __m256i sum;
+        if constexpr (Only >= 0) {
+            sum = _mm256_madd_epi16(r[Only], w[Only]);
+        } else {
+            sum = _mm256_madd_epi16(r[0], w[0]);
+            for (int j = 1; j < kLaneRegs; ++j) sum = _mm256_add_epi32(sum, _mm256_madd_epi16(r[j], w[j]));
+        }
+        __m128i s4 = _mm_add_epi32(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+        s4 = _mm_add_epi32(s4, _mm_shuffle_epi32(s4, 0x4E));
+        s4 = _mm_add_epi32(s4, _mm_shuffle_epi32(s4, 0xB1));
+        qd[i] = static_cast<double>(_mm_cvtsi128_si32(s4)) * eighth;
+    }
+}
+
+__attribute__((target("avx2"))) void LaneQuartiles(std::span<const std::uint32_t> keys, std::size_t h,
+                                                   double unit, std::span<double> qd) {
+    const std::size_t n = keys.size();
+    constexpr int kRegs = kLaneRegs;
+    __m256i r[kRegs];
+    for (__m256i& v : r) v = _mm256_set1_epi16(kLaneSentinel);
+    alignas(32) std::int16_t slots[kLaneSlots];
+    const auto lane = [](std::size_t slot) { return ((slot / 8) % kRegs) * 16 + (slot / 48) * 8 + slot % 8; };
+    const double eighth = unit / 8;
+    // Windows cut by the series' ends: the ranks move with the window's size.
+    const auto cut = [&](std::size_t i, std::size_t m) {
+        LaneStore(r, slots);
+        qd[i] = QuartileDeviationOfRanks(m, eighth, [&](std::size_t slot) -> std::int64_t {
+            return slots[lane(slot)];
+        });
+    };
+    std::size_t m = 0;
+    for (std::size_t j = 0; j <= h && j < n; ++j, ++m) LaneInsert(r, keys[j]);
+    std::size_t i = 0;
+    for (; i < n && i <= h; ++i) {
+        if (i > 0 && i + h < n) {
+            LaneInsert(r, keys[i + h]);
+            ++m;
+        }
+        cut(i, m);
+    }
+    // Inside: windows of 2h + 1 values, whose deviation in eighths of a key is a weighted sum of
+    // the four slots at the quartiles' ranks (weights 4 - rest and rest).
+    if (i + h < n) {
+        alignas(32) std::int16_t weight[kLaneSlots] = {};
+        const auto put = [&](std::size_t scaled, std::int16_t sign) {
+            weight[lane(scaled / 4)] += static_cast<std::int16_t>(sign * (4 - static_cast<int>(scaled % 4)));
+            weight[lane(scaled / 4 + 1)] += static_cast<std::int16_t>(sign * static_cast<int>(scaled % 4));
+        };
+        put(2 * h, -1);
+        put(6 * h, 1);
+        __m256i w[kRegs];
+        int weighted = 0;  // registers with weights
+        int only = 0;
+        for (int j = 0; j < kRegs; ++j) {
+            w[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(weight + 16 * j));
+            if (!_mm256_testz_si256(w[j], w[j])) {
+                ++weighted;
+                only = j;
+            }
+        }
+        const std::size_t end = n - h;
+        // Mostly all four slots lie in one register (for the 91-beat window: register 2).
+        switch (weighted == 1 ? only : -1) {
+            case 0: LaneMiddle<0>(r, w, keys.data(), h, i, end, eighth, qd.data()); break;
+            case 1: LaneMiddle<1>(r, w, keys.data(), h, i, end, eighth, qd.data()); break;
+            case 2: LaneMiddle<2>(r, w, keys.data(), h, i, end, eighth, qd.data()); break;
+            case 3: LaneMiddle<3>(r, w, keys.data(), h, i, end, eighth, qd.data()); break;
+            case 4: LaneMiddle<4>(r, w, keys.data(), h, i, end, eighth, qd.data()); break;
+            case 5: LaneMiddle<5>(r, w, keys.data(), h, i, end, eighth, qd.data()); break;
+            default: LaneMiddle<-1>(r, w, keys.data(), h, i, end, eighth, qd.data()); break;
+        }
+        i = end;
+    }
+    for (; i < n; ++i) {
+        if (i > h) {
+            LaneRemove(r, keys[i - h - 1]);
+            --m;
+        }
+        cut(i, m);
+    }
+}
+
+// Keys of x[from..) at `scale`, four at a time, as long as all four are in range and whole there;
+// gives where it stopped (a value it did not take, or fewer than four left), with `maxKey` raised
+// to the greatest key it took.
+__attribute__((target("avx2"))) std::size_t LaneKeys(const double* x, std::size_t from, std::size_t n,
+                                                     double scale, std::uint32_t* keys, std::uint32_t& maxKey) {
+    const __m256d s = _mm256_set1_pd(scale);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d top = _mm256_set1_pd(kMaxCountedValue);
+    const __m256d topKey = _mm256_set1_pd(static_cast<double>(kMaxCountedKeys));
+    __m128i greatest = _mm_set1_epi32(static_cast<int>(maxKey));
+    std::size_t i = from;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d v = _mm256_loadu_pd(x + i);
+        const __m256d k = _mm256_mul_pd(v, s);
+        const __m256d whole = _mm256_round_pd(k, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d ok = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(v, zero, _CMP_GE_OQ), _mm256_cmp_pd(v, top, _CMP_LE_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(k, whole, _CMP_EQ_OQ), _mm256_cmp_pd(k, topKey, _CMP_LT_OQ)));
+        if (_mm256_movemask_pd(ok) != 0xF) break;
+        const __m128i key = _mm256_cvttpd_epi32(k);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(keys + i), key);
+        greatest = _mm_max_epu32(greatest, key);
+    }
+    greatest = _mm_max_epu32(greatest, _mm_shuffle_epi32(greatest, 0x4E));
+    greatest = _mm_max_epu32(greatest, _mm_shuffle_epi32(greatest, 0xB1));
+    maxKey = static_cast<std::uint32_t>(_mm_cvtsi128_si32(greatest));
+    return i;
+}
+
+bool HasLanes() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 bool CountedQuartileDeviations(std::span<const double> x, std::size_t h, std::span<double> qd,
                                SlidingScratch& scratch) {
     std::vector<std::uint32_t>& keys = scratch.keys;
     const std::size_t n = x.size();
     int bits = 0;
     double scale = 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!(x[i] >= 0 && x[i] <= kMaxCountedValue)) return false;
-        // Whole when the truncation gives it back (the values are below 2^63 here).
-        while (x[i] * scale != static_cast<double>(static_cast<std::int64_t>(x[i] * scale))) {
-            if (++bits > kMaxScaleBits) return false;
-            scale *= 2;
-        }
-    }
     keys.resize(n);
     std::uint32_t maxKey = 0;
+#if defined(__x86_64__)
+    const bool lanes = HasLanes();
+#endif
     for (std::size_t i = 0; i < n; ++i) {
-        const double k = x[i] * scale;
+#if defined(__x86_64__)
+        // Four at a time while they are whole at this scale; the value that is not goes below.
+        if (lanes) {
+            i = LaneKeys(x.data(), i, n, scale, keys.data(), maxKey);
+            if (i == n) break;
+        }
+#endif
+        if (!(x[i] >= 0 && x[i] <= kMaxCountedValue)) return false;
+        // Whole when the truncation gives it back (the values are below 2^63 here); a finer
+        // resolution doubles the keys so far.
+        double k = x[i] * scale;
+        while (k != static_cast<double>(static_cast<std::int64_t>(k))) {
+            if (++bits > kMaxScaleBits) return false;
+            scale *= 2;
+            k = x[i] * scale;
+            for (std::size_t j = 0; j < i; ++j) keys[j] *= 2;
+            maxKey *= 2;
+        }
         if (k >= kMaxCountedKeys) return false;
         keys[i] = static_cast<std::uint32_t>(k);
         maxKey = std::max(maxKey, keys[i]);
     }
+    if (maxKey >= kMaxCountedKeys) return false;  // keys doubled since they were checked
     const double unit = 1 / scale;  // exact: a power of two
+#if defined(__x86_64__)
+    if (maxKey <= kMaxLaneKey && 2 * h + 1 <= kMaxLaneWindow && HasLanes()) {
+        LaneQuartiles(keys, h, unit, qd);
+        return true;
+    }
+#endif
     if (bits <= kDenseScaleBits) {
         KeyCounts<false> counts(scratch.counts, scratch.bits);
         CountQuartiles(std::span<const std::uint32_t>(keys), h, maxKey, unit, qd, counts);

@@ -17,8 +17,9 @@ struct SlidingScratch {
 /// Quartile deviation (Q3 - Q1) / 2 of the values x[i-half .. i+half] (cut to the series) for each
 /// i, into `qd`; quartiles interpolated linearly between the order statistics around (m-1)/4 and
 /// 3(m-1)/4 of the m values. Values that are multiples of a power of two fraction of a unit (whole
-/// or half ms, say) are counted per value, others kept in a sorted window; both give the same
-/// numbers to the bit. The values must be finite and non-negative.
+/// or half ms, say) are keyed as whole numbers: small keys kept in order in vector registers where
+/// the processor has AVX2, others counted per key; other values are kept in a sorted window. All
+/// give the same numbers to the bit. The values must be finite and non-negative.
 void SlidingQuartileDeviations(std::span<const double> x, std::size_t half, std::span<double> qd,
                                SlidingScratch& scratch);
 

@@ -36,6 +36,7 @@
 #include "app/translations.h"
 #include "app/trend_window.h"
 #include "core/rr_record.h"
+#include "form_controls.h"
 
 using kest::app::ReportFormat;
 using kest::app::RRBars;
@@ -112,17 +113,9 @@ private slots:
 private:
     template <class T>
     T* Find(const char* name) const {
-        T* found = form_->findChild<T*>(QString::fromLatin1(name));
-        if (found == nullptr) {
-            qFatal("no control named %s", name);
-        }
-        return found;
+        return kest::app::test::FindControl<T>(*form_, name);
     }
-    void Choose(const char* action) const {
-        auto* bar = Find<QMenuBar>("MainMenu");
-        QTest::mouseClick(bar, Qt::LeftButton, {},
-                          bar->actionGeometry(Find<QAction>(action)).center());
-    }
+    void Choose(const char* action) const { kest::app::test::ChooseCommand(*form_, action); }
     RRBars* Bars() const { return Find<QCustomPlot>("Chart1")->findChild<RRBars*>("ARR"); }
     QStringList MemoLines() const {
         return Find<QPlainTextEdit>("Memo")->toPlainText().split(QLatin1Char('\n'));

@@ -20,6 +20,7 @@
 #include "app/rr_chart.h"
 #include "core/analysis.h"
 #include "core/results_grid.h"
+#include "form_controls.h"
 
 using kest::app::RRBars;
 using kest::app::RRChart;
@@ -130,17 +131,9 @@ private:
 
     template <class T>
     T* Find(const char* name) const {
-        T* found = form_->findChild<T*>(QString::fromLatin1(name));
-        if (found == nullptr) {
-            qFatal("no control named %s", name);
-        }
-        return found;
+        return kest::app::test::FindControl<T>(*form_, name);
     }
-    // Chooses a command the way a user does: a click on its place in the menu bar.
-    void Choose(const char* action) const {
-        auto* bar = Find<QMenuBar>("MainMenu");
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(Find<QAction>(action)).center());
-    }
+    void Choose(const char* action) const { kest::app::test::ChooseCommand(*form_, action); }
     // The rectangle of a grid cell in the grid widget's own coordinates.
     QRect CellRect(int column, int row) const {
         auto* grid = Find<QTableView>("StrGridAv");

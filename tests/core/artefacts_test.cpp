@@ -12,6 +12,7 @@
 #include "core/analysis.h"
 #include "core/artefact_texts.h"
 #include "core/rr_record.h"
+#include "core/sliding_order.h"
 
 namespace {
 
@@ -133,14 +134,19 @@ double Threshold(const std::vector<double>& absValues, std::size_t i) {
 }
 
 TEST(LipponenSeries, SlidingWindowsAgreeWithSortingEachWindow) {
-    // Whole and quarter ms (counted in buckets, with many ties), eighths of ms (counted with a
-    // bitmap of the keys in use) and tenths of ms (sorted windows).
-    for (const double step : {1.0, 0.25, 0.125, 0.1}) {
-        SCOPED_TRACE(step);
+    // Whole, quarter and eighths of ms (keys small enough for the sorted window in vector lanes,
+    // with many ties); whole ms with an outlier of 40 s (counted in buckets), 1/64 ms (counted with
+    // a bitmap of the keys in use) and tenths of ms (sorted windows).
+    const struct {
+        double step;
+        double outlier;
+    } cases[] = {{1.0, 2000}, {0.25, 2000}, {0.125, 2000}, {1.0, 40000}, {1.0 / 64, 2000}, {0.1, 2000}};
+    for (const auto [step, outlier] : cases) {
+        SCOPED_TRACE(testing::Message() << step << " " << outlier);
         std::mt19937_64 rng(3);
         std::vector<double> rr(700);
         for (double& v : rr) v = 700 + step * static_cast<double>(rng() % 400);
-        rr[300] = 2000;  // an outlier inside, and short windows at both ends
+        rr[300] = outlier;  // an outlier inside, and short windows at both ends
         const kest::LipponenSeries s = kest::ComputeLipponenSeries(rr);
         std::vector<double> absD(rr.size()), absM(rr.size());
         for (std::size_t i = 0; i < rr.size(); ++i) {
@@ -171,6 +177,29 @@ TEST(LipponenSeries, SlidingWindowsAgreeWithSortingEachWindow) {
             if (std::fabs(rr[i] - median) > 150 * step) expected.push_back({i, ArtefactKind::LongShort});
         }
         EXPECT_EQ(kest::DetectArtefacts(rr, {kest::ArtefactMethod::Threshold, 150 * step}), expected);
+    }
+}
+
+// The sliding quartile deviations for other window widths than the method's, whose quartiles fall
+// on other ranks (and, for the widest, on the counted keys): against sorting each window, over
+// series shorter and longer than the window, whole and half keys.
+TEST(SlidingQuartileDeviations, AnyHalfWidthAgreesWithSortingEachWindow) {
+    std::mt19937_64 rng(5);
+    for (const std::size_t half : {0, 1, 2, 5, 20, 44, 46, 47, 48}) {
+        for (const std::size_t n : {1, 2, 7, 60, 95, 96, 250}) {
+            for (const double step : {1.0, 0.5}) {
+                SCOPED_TRACE(testing::Message() << "half " << half << " n " << n << " step " << step);
+                std::vector<double> x(n);
+                for (double& v : x) v = step * static_cast<double>(rng() % 300);
+                std::vector<double> qd(n);
+                kest::SlidingScratch scratch;
+                kest::SlidingQuartileDeviations(x, half, qd, scratch);
+                for (std::size_t i = 0; i < n; ++i) {
+                    const std::vector<double> w = WindowOf(x, i, half);
+                    ASSERT_EQ(qd[i], (QuartileOfSorted(w, 0.75) - QuartileOfSorted(w, 0.25)) / 2) << i;
+                }
+            }
+        }
     }
 }
 

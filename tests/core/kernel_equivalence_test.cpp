@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -163,6 +164,15 @@ const RecordCase kRecordCases[] = {
      [] {
          std::vector<double> rr = Rounded(Wander(3000, 17, -300, 200), 1.0);
          for (std::size_t i = 0; i < rr.size(); i += 29) rr[i] = (i % 2 == 0) ? -0.0 : 0.0;
+         return rr;
+     }},
+    {"values near the largest double, whose sums overflow",
+     [] {
+         // Infinite and NaN detrended values and sums in some windows, finite ones in others.
+         std::vector<double> rr = Wander(3000, 19, 850, 90);
+         for (double& v : rr) v *= 0x1p1010;
+         for (std::size_t i = 1200; i < 1210; ++i) rr[i] = std::numeric_limits<double>::max();
+         rr[2000] = std::numeric_limits<double>::infinity();
          return rr;
      }},
     {"constant stretches",
