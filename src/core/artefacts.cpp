@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -30,11 +31,8 @@ struct CopiedRun {
 // Reused buffers of the correction passes, allocated once for all passes of a correction. The
 // marks per interval or beat are zero between passes: a pass clears what it marked.
 struct PassScratch {
-    std::vector<std::uint8_t> beat;       // per beat: to be deleted, to be moved
-    std::vector<std::uint8_t> split;      // per interval: a missed beat's interval, to be halved
-    std::vector<std::uint8_t> extra;      // per interval: the first piece of an extra beat
-    std::vector<std::uint8_t> moveAfter;  // per beat of the new series: to be moved
-    std::vector<std::size_t> movedBeats;  // those beats, in order
+    std::vector<std::uint8_t> mark;       // per beat and interval: what the pass does there
+    std::vector<std::size_t> movedBeats;  // the beats of the new series to be moved, in order
     std::vector<std::size_t> groups;      // intervals that are not simply copied, in order
     std::vector<CopiedRun> runs;          // what the pass copied, in order
     std::vector<CopiedRun> pieces;        // scratch for the runs
@@ -74,6 +72,38 @@ double S22(std::span<const double> d, std::size_t k) {
     return d[k] >= 0 ? std::min(a, b) : std::max(a, b);
 }
 
+// The element-wise steps of the decision series, written so that they vectorise (for AVX2 too where
+// the compiler can choose at run time; not under the sanitizers, whose instrumented resolver of the
+// clones would run before they are set up). Each value is computed as by the scalar expression.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
+#define KEST_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KEST_VECTOR_CLONES
+#endif
+
+// d[i] = rr[i] - rr[i-1] and a[i] = |d[i]| for i >= 1; a[0] = |d[0]|.
+KEST_VECTOR_CLONES void SuccessiveDifferences(const double* __restrict rr, double* __restrict d,
+                                              double* __restrict a, std::size_t n) {
+    for (std::size_t i = 1; i < n; ++i) d[i] = rr[i] - rr[i - 1];
+    for (std::size_t i = 0; i < n; ++i) a[i] = std::fabs(d[i]);
+}
+
+// m[i] = rr[i] - median[i], doubled when negative (m + min(m, 0) is that exactly: m + m is 2m), and
+// a[i] = |m[i]|.
+KEST_VECTOR_CLONES void DeviationsFromMedians(const double* __restrict rr, const double* __restrict median,
+                                              double* __restrict m, double* __restrict a, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = rr[i] - median[i];
+        m[i] = v + std::min(v, 0.0);
+        a[i] = std::fabs(m[i]);
+    }
+}
+
+KEST_VECTOR_CLONES void DivideBy(double* __restrict x, const double* __restrict by, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) x[i] /= by[i];
+}
+
 // The decision series of `rr`; the subspaces only when asked for (the decision computes the few it
 // needs itself).
 void ComputeSeries(std::span<const double> rr, Workspace& ws, bool withSubspaces = false) {
@@ -100,19 +130,14 @@ void ComputeSeries(std::span<const double> rr, Workspace& ws, bool withSubspaces
     }
     // Successive differences; the first interval has no predecessor and counts as no change.
     s.dRR[0] = 0;
-    for (std::size_t i = 1; i < n; ++i) s.dRR[i] = rr[i] - rr[i - 1];
-    for (std::size_t i = 0; i < n; ++i) scratch[i] = std::fabs(s.dRR[i]);
+    SuccessiveDifferences(rr.data(), s.dRR.data(), scratch.data(), n);
     Thresholds(scratch, s.th1, ws);
-    for (std::size_t i = 0; i < n; ++i) s.dRR[i] /= s.th1[i];
+    DivideBy(s.dRR.data(), s.th1.data(), n);
 
     SlidingMedians11(rr, s.median);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double m = rr[i] - s.median[i];
-        s.mRR[i] = m < 0 ? 2.0 * m : m;
-        scratch[i] = std::fabs(s.mRR[i]);
-    }
+    DeviationsFromMedians(rr.data(), s.median.data(), s.mRR.data(), scratch.data(), n);
     Thresholds(scratch, s.th2, ws);
-    for (std::size_t i = 0; i < n; ++i) s.mRR[i] /= s.th2[i];
+    DivideBy(s.mRR.data(), s.th2.data(), n);
 
     if (withSubspaces) {
         for (std::size_t k = 0; k < n; ++k) {
@@ -304,25 +329,32 @@ void ReclassifyForCorrection(std::span<const double> rr, Found& found) {
     }
 }
 
-// One correction pass of the Lipponen-Tarvainen method over `rr` with origins `org`, by the
-// artefacts found in it. Beat k is the one between intervals k-1 and k (beats 0 and n are the
-// record's ends and never move). Extra beats are deleted first, then missed beats inserted, then
-// the misplaced beats moved, each step on the series the one before left. `pass.runs` gets the
-// runs of intervals copied unchanged and in step.
-void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
-                 std::span<const Artefact> found, std::vector<double>& nextRR,
-                 std::vector<IntervalOrigin>& nextOrg, PassScratch& pass) {
-    const std::size_t n = rr.size();
-    enum : std::uint8_t { kDelete = 1, kMove = 2 };
-    std::vector<std::uint8_t>& beat = pass.beat;
-    std::vector<std::uint8_t>& split = pass.split;
-    std::vector<std::uint8_t>& extra = pass.extra;
+// The series of a correction, in place: intervals [base, base + size) of `rr` with their origins
+// in `org` at the same places. A pass writes the new series from base - (intervals it splits) on,
+// so that it never writes over an interval it has still to read.
+struct Series {
+    std::vector<double> rr;
+    std::vector<IntervalOrigin> org;
+    std::size_t base = 0;
+    std::size_t size = 0;
+    std::span<const double> Intervals() const { return {rr.data() + base, size}; }
+};
+
+// One correction pass of the Lipponen-Tarvainen method over the series, by the artefacts found in
+// it. Beat k is the one between intervals k-1 and k (beats 0 and n are the record's ends and never
+// move). Extra beats are deleted first, then missed beats inserted, then the misplaced beats moved,
+// each step on the series the one before left. `pass.runs` gets the runs of intervals copied
+// unchanged and in step.
+void CorrectPass(Series& series, std::span<const Artefact> found, PassScratch& pass) {
+    const std::size_t n = series.size;
+    enum : std::uint8_t { kDelete = 1, kMove = 2, kSplit = 4, kExtra = 8 };
+    // Per beat k: kDelete, kMove; per interval k: kSplit (a missed beat's interval, to be halved),
+    // kExtra (the first piece of an extra beat).
+    std::vector<std::uint8_t>& mark = pass.mark;
     std::vector<std::size_t>& groups = pass.groups;
-    if (beat.size() < n + 1) beat.resize(n + 1, 0);
-    if (split.size() < n) split.resize(n, 0);
-    if (extra.size() < n) extra.resize(n, 0);
+    if (mark.size() < n + 1) mark.resize(n + 1, 0);
     for (const Artefact& a : found) {
-        if (a.kind == ArtefactKind::Extra) extra[a.interval] = 1;
+        if (a.kind == ArtefactKind::Extra) mark[a.interval] |= kExtra;
     }
     // The intervals a pass does not simply copy: those split and those whose end beat is deleted
     // or moved.
@@ -333,12 +365,12 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
         switch (a.kind) {
             case ArtefactKind::Extra:
                 if (j + 1 < n) {
-                    beat[j + 1] |= kDelete;
+                    mark[j + 1] |= kDelete;
                     groups.push_back(j);
                 }
                 break;
             case ArtefactKind::Missed:
-                split[j] = 1;
+                mark[j] |= kSplit;
                 groups.push_back(j);
                 ++splits;
                 break;
@@ -346,16 +378,16 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
                 // The beat before the flagged interval; for the first interval, the one after it.
                 if (n >= 2) {
                     const std::size_t b = j >= 1 ? j : 1;
-                    beat[b] |= kMove;
+                    mark[b] |= kMove;
                     groups.push_back(b - 1);
                 }
                 break;
             case ArtefactKind::LongShort:
                 // The beat that ends the flagged interval; for the last interval, the one before it.
                 // The second piece of an extra beat is long or short too, but merging it mends it.
-                if (n >= 2 && !(j >= 1 && extra[j - 1])) {
+                if (n >= 2 && !(j >= 1 && (mark[j - 1] & kExtra))) {
                     const std::size_t b = j + 1 < n ? j + 1 : n - 1;
-                    beat[b] |= kMove;
+                    mark[b] |= kMove;
                     groups.push_back(b - 1);
                 }
                 break;
@@ -364,14 +396,25 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
     std::sort(groups.begin(), groups.end());
     groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
 
+    // Room below the series for the intervals the splits add.
+    if (splits > series.base) {
+        const std::size_t base = splits + n / 64;
+        series.rr.resize(base + n);
+        series.org.resize(base + n);
+        std::memmove(series.rr.data() + base, series.rr.data() + series.base, n * sizeof(double));
+        std::memmove(series.org.data() + base, series.org.data() + series.base, n * sizeof(IntervalOrigin));
+        series.base = base;
+    }
+    const double* rr = series.rr.data() + series.base;
+    const IntervalOrigin* org = series.org.data() + series.base;
+    double* nextRR = series.rr.data() + series.base - splits;
+    IntervalOrigin* nextOrg = series.org.data() + series.base - splits;
+
     // Merges and splits: each new interval, and for each beat kept its place in the new series.
-    const std::size_t capacity = n + splits;
-    nextRR.resize(capacity);
-    nextOrg.resize(capacity);
-    std::vector<std::uint8_t>& moveAfter = pass.moveAfter;
+    // New interval m lies at or below old interval i + splits - (splits so far): below what is
+    // still to be read.
     std::vector<std::size_t>& movedBeats = pass.movedBeats;
     std::vector<CopiedRun>& runs = pass.runs;
-    if (moveAfter.size() < capacity + 1) moveAfter.resize(capacity + 1, 0);
     movedBeats.clear();
     runs.clear();
     const auto copied = [&](std::size_t at, std::size_t from, std::size_t length) {
@@ -383,14 +426,14 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
         }
     };
     std::size_t m = 0;  // new intervals so far
-    std::size_t i = 0;  // next interval of `rr`
+    std::size_t i = 0;  // next interval of the series before the pass
     // Most intervals: kept, their end beat staying where it is.
     const auto copyTo = [&](std::size_t end) {
         if (end <= i) return;
-        std::copy(rr.begin() + static_cast<std::ptrdiff_t>(i), rr.begin() + static_cast<std::ptrdiff_t>(end),
-                  nextRR.begin() + static_cast<std::ptrdiff_t>(m));
-        std::copy(org.begin() + static_cast<std::ptrdiff_t>(i), org.begin() + static_cast<std::ptrdiff_t>(end),
-                  nextOrg.begin() + static_cast<std::ptrdiff_t>(m));
+        if (nextRR + m != rr + i) {
+            std::memmove(nextRR + m, rr + i, (end - i) * sizeof(double));
+            std::memmove(nextOrg + m, org + i, (end - i) * sizeof(IntervalOrigin));
+        }
         copied(m, i, end - i);
         m += end - i;
         i = end;
@@ -398,18 +441,19 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
     for (const std::size_t g : groups) {
         if (g < i) continue;  // merged into the interval before it
         copyTo(g);
-        Extended sum = rr[i];
+        const double first = rr[i];
+        Extended sum = first;
         IntervalOrigin o = org[i];
-        bool splitIt = split[i] != 0;
+        bool splitIt = (mark[i] & kSplit) != 0;
         std::size_t e = i + 1;
-        while (e < n && (beat[e] & kDelete)) {
+        while (e < n && (mark[e] & kDelete)) {
             sum += rr[e];
             o = Union(o, org[e]);
-            splitIt = splitIt || split[e] != 0;
+            splitIt = splitIt || (mark[e] & kSplit) != 0;
             ++e;
         }
         const bool merged = e > i + 1;
-        const bool moveEnd = e < n && (beat[e] & kMove);
+        const bool moveEnd = e < n && (mark[e] & kMove);
         if (splitIt) {
             const auto half = static_cast<double>(sum / 2);
             IntervalOrigin h = o;
@@ -420,26 +464,23 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
                 ++m;
             }
         } else {
-            nextRR[m] = merged ? static_cast<double>(sum) : rr[i];
+            nextRR[m] = merged ? static_cast<double>(sum) : first;
             if (!merged) copied(m, i, 1);
             if (merged) o.changed = true;
             nextOrg[m] = o;
             ++m;
         }
-        if (moveEnd) {
-            moveAfter[m] = 1;
-            movedBeats.push_back(m);
-        }
+        if (moveEnd) movedBeats.push_back(m);
         i = e;
     }
     copyTo(n);
-    nextRR.resize(m);
-    nextOrg.resize(m);
     for (const std::size_t g : groups) {
-        beat[g + 1] = 0;
-        split[g] = 0;
+        mark[g] = 0;
+        mark[g + 1] = 0;
     }
-    for (const Artefact& a : found) extra[a.interval] = 0;
+    for (const Artefact& a : found) mark[a.interval] = 0;
+    series.base -= splits;
+    series.size = m;
 
     // Moves: each moved beat goes to the midpoint of its neighbours' places after the merges and
     // splits (not their moved places), so the order of the moves does not matter.
@@ -453,13 +494,16 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
     };
     std::vector<NewValue> changed;
     changed.reserve(2 * movedBeats.size());
-    std::size_t last = std::numeric_limits<std::size_t>::max();
-    for (const std::size_t beatIndex : movedBeats) {
+    for (std::size_t t = 0; t < movedBeats.size(); ++t) {
+        const std::size_t beatIndex = movedBeats[t];
+        const bool beforeMoves = t > 0 && movedBeats[t - 1] + 1 == beatIndex;  // beat beatIndex - 1
+        const bool afterMoves = t + 1 < movedBeats.size() && movedBeats[t + 1] == beatIndex + 1;
+        // Interval beatIndex - 1 (between beats beatIndex - 1 and beatIndex), unless the beat
+        // before, which moves too, took it already; then interval beatIndex, if there is one.
         for (std::size_t k = beatIndex - 1; k <= beatIndex && k < m; ++k) {
-            if (k == last) continue;
-            last = k;
-            const bool startMoves = moveAfter[k] != 0;    // beat k
-            const bool endMoves = moveAfter[k + 1] != 0;  // beat k+1
+            if (k + 1 == beatIndex && beforeMoves) continue;
+            const bool startMoves = k + 1 == beatIndex ? beforeMoves : true;  // beat k
+            const bool endMoves = k + 1 == beatIndex ? true : afterMoves;     // beat k+1
             const double x = nextRR[k];
             Extended v;
             IntervalOrigin o = nextOrg[k];
@@ -478,7 +522,6 @@ void CorrectPass(std::vector<double>& rr, std::vector<IntervalOrigin>& org,
             if (value != x) changed.push_back({k, value, o});
         }
     }
-    for (const std::size_t b : movedBeats) moveAfter[b] = 0;
     // The changed intervals leave the runs of copies.
     std::vector<CopiedRun>& pieces = pass.pieces;
     pieces.clear();
@@ -662,13 +705,20 @@ ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOpti
         Found next;
         PassScratch pass;
         DetectLipponen(rr, ws, found);
-        c.intervals.assign(rr.begin(), rr.end());
-        c.origin.resize(rr.size());
-        for (std::size_t i = 0; i < rr.size(); ++i) {
-            c.origin[i] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i), false};
+        // The series with room below it for the splits of the first pass at least (each flag
+        // splits one interval at most).
+        Series series;
+        const std::size_t n = rr.size();
+        series.base = found.Size() == 0 ? 0 : found.Size() + n / 64;
+        series.size = n;
+        series.rr.reserve(series.base + n);
+        series.rr.resize(series.base);
+        series.rr.insert(series.rr.end(), rr.begin(), rr.end());
+        series.org.reserve(series.base + n);
+        series.org.resize(series.base);
+        for (std::size_t i = 0; i < n; ++i) {
+            series.org.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i), false});
         }
-        std::vector<double> nextRR;
-        std::vector<IntervalOrigin> nextOrg;
         std::size_t previous = std::numeric_limits<std::size_t>::max();
         // Each pass corrects what it found, as long as it found fewer artefacts than the pass
         // before; the count strictly falls, so the passes end.
@@ -677,16 +727,23 @@ ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOpti
             // Detection of the next pass reuses this one's decisions where nothing changed: with
             // the facts of the flags as they were found.
             const Found detected = found;
-            ReclassifyForCorrection(c.intervals, found);
-            for (const Artefact& a : found.artefacts) c.artefacts.push_back({c.origin[a.interval].first, a.kind});
-            const std::size_t before = c.intervals.size();
-            CorrectPass(c.intervals, c.origin, found.artefacts, nextRR, nextOrg, pass);
-            c.intervals.swap(nextRR);
-            c.origin.swap(nextOrg);
+            ReclassifyForCorrection(series.Intervals(), found);
+            for (const Artefact& a : found.artefacts) {
+                c.artefacts.push_back({series.org[series.base + a.interval].first, a.kind});
+            }
+            const std::size_t before = series.size;
+            CorrectPass(series, found.artefacts, pass);
             ++c.passes;
-            DetectAfterPass(c.intervals, pass.runs, before, detected, ws, pass, next);
+            DetectAfterPass(series.Intervals(), pass.runs, before, detected, ws, pass, next);
             std::swap(found, next);
         }
+        // The series to the front of its buffers.
+        std::memmove(series.rr.data(), series.rr.data() + series.base, series.size * sizeof(double));
+        std::memmove(series.org.data(), series.org.data() + series.base, series.size * sizeof(IntervalOrigin));
+        series.rr.resize(series.size);
+        series.org.resize(series.size);
+        c.intervals = std::move(series.rr);
+        c.origin = std::move(series.org);
         c.remaining = found.Size();
         std::stable_sort(c.artefacts.begin(), c.artefacts.end(),
                          [](const Artefact& a, const Artefact& b) { return a.interval < b.interval; });

@@ -354,6 +354,35 @@ __attribute__((target("avx2"))) void LaneQuartiles(std::span<const std::uint32_t
     }
 }
 
+// Keys of x[from..) at `scale`, four at a time, as long as all four are in range and whole there;
+// gives where it stopped (a value it did not take, or fewer than four left), with `maxKey` raised
+// to the greatest key it took.
+__attribute__((target("avx2"))) std::size_t LaneKeys(const double* x, std::size_t from, std::size_t n,
+                                                     double scale, std::uint32_t* keys, std::uint32_t& maxKey) {
+    const __m256d s = _mm256_set1_pd(scale);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d top = _mm256_set1_pd(kMaxCountedValue);
+    const __m256d topKey = _mm256_set1_pd(static_cast<double>(kMaxCountedKeys));
+    __m128i greatest = _mm_set1_epi32(static_cast<int>(maxKey));
+    std::size_t i = from;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d v = _mm256_loadu_pd(x + i);
+        const __m256d k = _mm256_mul_pd(v, s);
+        const __m256d whole = _mm256_round_pd(k, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d ok = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(v, zero, _CMP_GE_OQ), _mm256_cmp_pd(v, top, _CMP_LE_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(k, whole, _CMP_EQ_OQ), _mm256_cmp_pd(k, topKey, _CMP_LT_OQ)));
+        if (_mm256_movemask_pd(ok) != 0xF) break;
+        const __m128i key = _mm256_cvttpd_epi32(k);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(keys + i), key);
+        greatest = _mm_max_epu32(greatest, key);
+    }
+    greatest = _mm_max_epu32(greatest, _mm_shuffle_epi32(greatest, 0x4E));
+    greatest = _mm_max_epu32(greatest, _mm_shuffle_epi32(greatest, 0xB1));
+    maxKey = static_cast<std::uint32_t>(_mm_cvtsi128_si32(greatest));
+    return i;
+}
+
 bool HasLanes() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
@@ -368,7 +397,17 @@ bool CountedQuartileDeviations(std::span<const double> x, std::size_t h, std::sp
     double scale = 1;
     keys.resize(n);
     std::uint32_t maxKey = 0;
+#if defined(__x86_64__)
+    const bool lanes = HasLanes();
+#endif
     for (std::size_t i = 0; i < n; ++i) {
+#if defined(__x86_64__)
+        // Four at a time while they are whole at this scale; the value that is not goes below.
+        if (lanes) {
+            i = LaneKeys(x.data(), i, n, scale, keys.data(), maxKey);
+            if (i == n) break;
+        }
+#endif
         if (!(x[i] >= 0 && x[i] <= kMaxCountedValue)) return false;
         // Whole when the truncation gives it back (the values are below 2^63 here); a finer
         // resolution doubles the keys so far.
