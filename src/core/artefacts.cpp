@@ -737,9 +737,13 @@ ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOpti
             DetectAfterPass(series.Intervals(), pass.runs, before, detected, ws, pass, next);
             std::swap(found, next);
         }
-        // The series to the front of its buffers.
-        std::memmove(series.rr.data(), series.rr.data() + series.base, series.size * sizeof(double));
-        std::memmove(series.org.data(), series.org.data() + series.base, series.size * sizeof(IntervalOrigin));
+        // The series to the front of its buffers (an empty series may have none: memmove is not
+        // given a null pointer even for no bytes).
+        if (series.size != 0) {
+            std::memmove(series.rr.data(), series.rr.data() + series.base, series.size * sizeof(double));
+            std::memmove(series.org.data(), series.org.data() + series.base,
+                         series.size * sizeof(IntervalOrigin));
+        }
         series.rr.resize(series.size);
         series.org.resize(series.size);
         c.intervals = std::move(series.rr);
