@@ -25,10 +25,12 @@ namespace kest {
 
 namespace {
 
-// A record is read on several threads from this size on; its first kLayoutBytes (whole lines)
-// are read first, to find the layout; each piece of the rest is at least kMinPieceBytes long.
+// A record is read on several threads from this size on; its first lines are read first, to find
+// the layout: kFirstLayoutBytes, then twice as many, up to kLayoutBytes; each piece of the rest is
+// at least kMinPieceBytes long.
 constexpr std::size_t kPiecesFrom = std::size_t{1} << 18;
 constexpr std::size_t kLayoutBytes = std::size_t{1} << 16;
+constexpr std::size_t kFirstLayoutBytes = std::size_t{1} << 12;
 constexpr std::size_t kMinPieceBytes = std::size_t{1} << 15;
 
 std::string WhatText(const std::string& file, std::size_t line, const std::string& message) {
@@ -1113,17 +1115,24 @@ RRReadError::RRReadError(std::string file, ReadProblem problem)
 
 namespace {
 
-// Feeds `reader` the start of a large text, up to kLayoutBytes, and the rest in pieces on several
-// threads if the layout is known by then; returns the bytes used (all of them when it went on to
-// the pieces, or those of the complete lines read).
+// Feeds `reader` the start of a large text, a few KiB at first and up to kLayoutBytes, until its
+// lines show the layout, and the rest in pieces on several threads once they have; returns the
+// bytes used (all of them when it went on to the pieces, or those of the complete lines read).
 std::size_t FeedLayoutThenPieces(Reader& reader, std::string_view text, bool atEnd, unsigned threads) {
-    const bool whole = text.size() <= kLayoutBytes;
-    const std::size_t used = reader.Feed(text.data(), whole ? text.size() : kLayoutBytes, atEnd && whole);
-    if (whole || !reader.DataLinesAhead()) {
-        return used;
+    if (text.size() <= kLayoutBytes) {
+        return reader.Feed(text.data(), text.size(), atEnd);
     }
-    reader.FeedPieces(text.substr(used), threads);
-    return text.size();
+    std::size_t used = 0;
+    for (std::size_t upTo = kFirstLayoutBytes;; upTo = std::min(2 * upTo, kLayoutBytes)) {
+        used += reader.Feed(text.data() + used, upTo - used, false);
+        if (reader.DataLinesAhead()) {
+            reader.FeedPieces(text.substr(used), threads);
+            return text.size();
+        }
+        if (upTo == kLayoutBytes) {
+            return used;
+        }
+    }
 }
 
 }  // namespace
