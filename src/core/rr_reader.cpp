@@ -8,6 +8,9 @@
 #include <new>
 #include <utility>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "analysis.h"
 #include "data_lines.h"
 #include "decimal_value.h"
@@ -32,6 +35,24 @@ constexpr std::size_t kPiecesFrom = std::size_t{1} << 18;
 constexpr std::size_t kLayoutBytes = std::size_t{1} << 16;
 constexpr std::size_t kFirstLayoutBytes = std::size_t{1} << 12;
 constexpr std::size_t kMinPieceBytes = std::size_t{1} << 15;
+
+// Makes the pages of the `count` elements from `first` present and writable, as a first write
+// to each would, without writing to them (the pages at either end may hold other data, which stays
+// as it is). Where the system cannot, the first writes do it, as without this.
+template <typename T>
+void MakePresent(const T* first, std::size_t count) {
+#ifdef MADV_POPULATE_WRITE
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(first) / page * page;
+    const auto end = reinterpret_cast<std::uintptr_t>(first + count);
+    if (count != 0) {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    }
+#else
+    (void)first;
+    (void)count;
+#endif
+}
 
 std::string WhatText(const std::string& file, std::size_t line, const std::string& message) {
     std::string s = file;
@@ -141,8 +162,19 @@ public:
         std::vector<std::size_t> lines(pieces, 0);
         // The first error in file order is the one to report: each piece keeps its own.
         std::vector<std::exception_ptr> failures(pieces);
+        // The joins below, on this thread, are the first to write to the room reserved for the
+        // run's values and lines, where a first write to a page costs more than the copy: each
+        // piece's thread has the pages of its share (a value a line) made present beforehand.
+        const std::size_t joined = run_.values.size();
+        const bool room = run_.values.capacity() >= joined + (firstLine[pieces] - firstLine[0]) &&
+                          run_.lines.capacity() >= joined + (firstLine[pieces] - firstLine[0]);
         RunTasks(pieces, static_cast<unsigned>(pieces), [&](std::size_t k) {
             try {
+                if (room) {
+                    const std::size_t at = joined + (firstLine[k] - firstLine[0]);
+                    MakePresent(run_.values.data() + at, firstLine[k + 1] - firstLine[k]);
+                    MakePresent(run_.lines.data() + at, firstLine[k + 1] - firstLine[k]);
+                }
                 DataLineReader reader(source_, layout_);
                 // Room for a value a line, the usual layout: the run does not grow by steps.
                 runs[k].values.reserve(firstLine[k + 1] - firstLine[k]);
