@@ -162,17 +162,78 @@ struct Rendered {
     std::optional<std::string> noDiagnosis;  ///< why the record has no diagnosis, if so
 };
 
+// Texts written to `out` in their order, 0..count-1, as they are handed in from any thread: the
+// thread that hands in the text due next writes it, and every later one handed in by then, while
+// the others go on. A written text's buffer is handed out again for another text, so the memory
+// held is that of the texts finished ahead of the one due, not of all of them. Once a write has
+// failed nothing more is written; the failure goes on from the thread that wrote.
+class OrderedTexts {
+public:
+    OrderedTexts(OutputBuffer& out, std::size_t count) : out_(out), texts_(count), ready_(count, 0) {}
+
+    // An empty buffer to put a text together in: one already written, or a new one.
+    std::string Buffer() {
+        const std::lock_guard lock(mutex_);
+        if (spare_.empty()) return {};
+        std::string buffer = std::move(spare_.back());
+        spare_.pop_back();
+        return buffer;
+    }
+
+    void Put(std::size_t i, std::string text) {
+        std::unique_lock lock(mutex_);
+        texts_[i] = std::move(text);
+        ready_[i] = 1;
+        if (writing_ || i != next_) return;
+        writing_ = true;
+        while (next_ < texts_.size() && ready_[next_] != 0) {
+            std::string due = std::move(texts_[next_]);
+            lock.unlock();
+            out_.Write(due);  // on a failure writing_ stays set
+            due.clear();
+            lock.lock();
+            spare_.push_back(std::move(due));
+            ++next_;
+        }
+        writing_ = false;
+    }
+
+private:
+    OutputBuffer& out_;
+    std::mutex mutex_;
+    std::vector<std::string> texts_;
+    std::vector<char> ready_;
+    std::vector<std::string> spare_;
+    std::size_t next_ = 0;
+    bool writing_ = false;
+};
+
 // Analyses a record and writes its output. On several threads each thread also formats the
-// windows it analysed, so the grid of a long record takes no extra pass; on one thread the windows
-// are formatted as they are written, which keeps memory low. With --artefacts correct the
-// corrected series is analysed.
+// windows it analysed, so the grid of a long record takes no extra pass, and the blocks are
+// written in window order as they are done (OrderedTexts), after the head of the output; on one
+// thread the windows are formatted as they are written. Either way the memory held for the text
+// stays small. With --artefacts correct the corrected series is analysed.
 Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::string_view source,
                              const RRSeries* series, std::span<const double> rr, unsigned threads) {
     const std::string& sep = settings.decimalSeparator;
-    std::vector<std::string> blocks;
+    const std::vector<std::size_t> gaps = series != nullptr ? GapStarts(*series) : std::vector<std::size_t>{};
+    const ArtefactRun artefacts = RunArtefacts(rr, gaps, settings.artefacts, threads);
+    const std::span<const double> analysed = artefacts.Analysed(rr);
+    std::optional<OrderedTexts> streamed;
     WindowBlockHook onBlock;
+    DurationHook onDuration;
     if (threads != 1 && settings.form != OutputForm::SummaryCsv) {
-        blocks.resize(WindowBlockCount(WindowCount(rr.size())));
+        // Text 0 is the head of the output, text b + 1 block b of the windows.
+        streamed.emplace(out, WindowBlockCount(WindowCount(analysed.size())) + 1);
+        if (settings.form == OutputForm::Json) {
+            // The JSON head gives the duration: written once it is known.
+            onDuration = [&](double seconds) {
+                streamed->Put(0, JsonReportHead(source, series, analysed.size(), seconds,
+                                                GapWindowCount(analysed.size(), artefacts.gaps)));
+            };
+        } else {
+            streamed->Put(0, GridHeaderLine());
+        }
         onBlock = [&](std::size_t block, std::size_t, std::span<const WindowResult> windows) {
             const auto append = [&](std::string& text, std::span<const WindowResult> some) {
                 if (settings.form == OutputForm::Json) {
@@ -183,17 +244,16 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
             };
             // Room for the whole block at once, sized by its first window: growing by doubling
             // would copy the text again at every step.
-            std::string& text = blocks[block];
+            std::string text = streamed->Buffer();
             append(text, windows.first(1));
             text.reserve(text.size() * windows.size() * 5 / 4 + 256);
             append(text, windows.subspan(1));
+            streamed->Put(block + 1, std::move(text));
         };
     }
-    const std::vector<std::size_t> gaps = series != nullptr ? GapStarts(*series) : std::vector<std::size_t>{};
-    const ArtefactRun artefacts = RunArtefacts(rr, gaps, settings.artefacts, threads);
-    const Analysis analysis = AnalyseRecord(
-        artefacts.Analysed(rr), AnalysisOptions{.threads = threads, .gaps = artefacts.gaps}, onBlock);
-    const std::vector<std::string>* formatted = onBlock ? &blocks : nullptr;
+    const Analysis analysis =
+        AnalyseRecord(analysed, AnalysisOptions{.threads = threads, .gaps = artefacts.gaps}, onBlock, onDuration);
+    const bool written = streamed.has_value();
     const std::vector<std::string> extraLines = artefacts.ReportLines(sep);
     const bool explicitly = settings.artefacts.explicitly;
     const std::optional<NoDiagnosis> why =
@@ -201,11 +261,11 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
     const std::string whyText = why ? NoDiagnosisText(*why) : std::string();
     // The indices of the very intervals the analysis saw.
     const std::optional<HrvIndices> indices =
-        settings.indices ? std::optional(ComputeIndices(artefacts.Analysed(rr), *settings.indices)) : std::nullopt;
+        settings.indices ? std::optional(ComputeIndices(analysed, *settings.indices)) : std::nullopt;
     switch (settings.form) {
         case OutputForm::Json: {
             const std::string indicesJson = indices ? IndicesJson(*indices, *settings.indices) : std::string();
-            WriteJsonReport(out, source, series, analysis, sep, formatted, indices ? &indicesJson : nullptr,
+            WriteJsonReport(out, source, series, analysis, sep, written, indices ? &indicesJson : nullptr,
                             extraLines, explicitly ? ArtefactsJson(series, artefacts, settings.artefacts) : "");
             break;
         }
@@ -216,7 +276,7 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
             out.text() += '\n';
             break;
         case OutputForm::Text:
-            WriteTextReport(out, analysis, sep, formatted, extraLines);
+            WriteTextReport(out, analysis, sep, written, extraLines);
             if (indices) AppendIndicesText(out.text(), *indices, sep);
             break;
     }
@@ -247,7 +307,7 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
         try {
             rendered = AnalyseAndRender(out, settings, name, &series, series.intervals, threads);
         } catch (const std::bad_alloc&) {
-            // Several threads hold more at once (their formatted windows, their own heaps); one
+            // Several threads hold more at once (windows formatted ahead of those written); one
             // thread, formatting the windows as it writes them, may still fit, with the same output.
             if (threads == 1 || out.written() != written) throw;
             out.text().resize(before);

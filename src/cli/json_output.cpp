@@ -164,8 +164,9 @@ void AppendWindow(std::string& out, const WindowResult& w, std::string_view sep,
     out += "]}"sv;
 }
 
-json Record(std::string_view source, const RRSeries* series, const Analysis& a) {
-    json r = {{"source", source}, {"intervals", a.intervals}, {"duration_s", a.durationSeconds}};
+json Record(std::string_view source, const RRSeries* series, std::size_t intervals, double durationSeconds,
+            std::size_t gapWindows) {
+    json r = {{"source", source}, {"intervals", intervals}, {"duration_s", durationSeconds}};
     if (series == nullptr) {
         return r;
     }
@@ -198,7 +199,7 @@ json Record(std::string_view source, const RRSeries* series, const Analysis& a) 
         gaps.push_back({{"after_interval", g.before}, {"line", g.line}, {"seconds", std::round(g.seconds * 1000) / 1000}});
     }
     r["gaps"] = std::move(gaps);
-    r["gap_windows"] = std::count_if(a.windows.begin(), a.windows.end(), [](const WindowResult& w) { return w.spansGap; });
+    r["gap_windows"] = gapWindows;
     r["forced"] = series->forced;
     json notes = json::array();
     for (const ReadNote& n : series->notes) {
@@ -241,21 +242,24 @@ void AppendJsonWindows(std::string& out, std::span<const WindowResult> windows,
     }
 }
 
+std::string JsonReportHead(std::string_view source, const RRSeries* series, std::size_t intervals,
+                           double durationSeconds, std::size_t gapWindows) {
+    std::string text = "{\n  \"record\": ";
+    text += Dump(Record(source, series, intervals, durationSeconds, gapWindows));
+    text += ",\n  \"windows\": [";
+    return text;
+}
+
 void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries* series,
-                     const Analysis& a, std::string_view sep,
-                     const std::vector<std::string>* formattedWindows,
+                     const Analysis& a, std::string_view sep, bool windowsWritten,
                      const std::string* indicesJson, std::span<const std::string> extraReportLines,
                      std::string_view artefactsJson) {
 
     std::string& text = out.text();
-    text += "{\n  \"record\": ";
-    text += Dump(Record(source, series, a));
-    text += ",\n  \"windows\": [";
-    if (formattedWindows != nullptr) {
-        for (const std::string& block : *formattedWindows) {
-            out.Write(block);
-        }
-    } else {
+    if (!windowsWritten) {
+        text += JsonReportHead(source, series, a.intervals, a.durationSeconds,
+                               static_cast<std::size_t>(std::count_if(a.windows.begin(), a.windows.end(),
+                                                                      [](const WindowResult& w) { return w.spansGap; })));
         constexpr std::size_t kWindowsPerStep = 256;
         const std::span<const WindowResult> windows(a.windows);
         for (std::size_t i = 0; i < windows.size(); i += kWindowsPerStep) {

@@ -16,15 +16,21 @@ namespace kest::cli {
 void AppendJsonWindows(std::string& out, std::span<const WindowResult> windows,
                        std::string_view decimalSeparator);
 
+/// The JSON document's text before its first window: the record and the opening of the "windows"
+/// array, for a record of `intervals` intervals lasting `durationSeconds` (RecordDuration), of
+/// which `gapWindows` windows span a gap.
+std::string JsonReportHead(std::string_view source, const RRSeries* series, std::size_t intervals,
+                           double durationSeconds, std::size_t gapWindows);
+
 /// Writes the analysis as one UTF-8 JSON document (record, windows, summary, report); `series` is
-/// the file's reading (null for the built-in record), `source` the record's name.
-/// `formattedWindows`, when given, holds every window already, in blocks in window order (see
-/// AppendJsonWindows). `extraReportLines` follow the report's usual lines; `artefactsJson`, when
-/// not empty, is the value of an "artefacts" key after the report. `indicesJson`, when given, is
-/// written as the document's last member, "indices".
+/// the file's reading (null for the built-in record), `source` the record's name. With
+/// `windowsWritten` the document's head (JsonReportHead) and every window (AppendJsonWindows) are
+/// written to `out` already, and the rest follows. `extraReportLines` follow the report's usual
+/// lines; `artefactsJson`, when not empty, is the value of an "artefacts" key after the report.
+/// `indicesJson`, when given, is written as the document's last member, "indices".
 void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries* series,
                      const Analysis& analysis, std::string_view decimalSeparator,
-                     const std::vector<std::string>* formattedWindows = nullptr,
+                     bool windowsWritten = false,
                      const std::string* indicesJson = nullptr,
                      std::span<const std::string> extraReportLines = {},
                      std::string_view artefactsJson = {});

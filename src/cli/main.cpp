@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -17,6 +18,18 @@ int main(int argc, char** argv) {
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    // The heap grows by 64 MiB of address space at a time (its pages are taken only as they are
+    // first written): growing it takes that same lock, so a run on many threads, each allocating
+    // as it goes, would otherwise stop the other threads' page faults some thirty times. Not
+    // under a limit on the address space or the data: there a heap that grows by so much fails
+    // where what is asked for still fits.
+    const auto unlimited = [](int resource) {
+        rlimit limit{};
+        return getrlimit(resource, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY;
+    };
+    if (unlimited(RLIMIT_AS) && unlimited(RLIMIT_DATA)) {
+        mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+    }
     // Number texts follow the user's locale, as in the window.
     std::setlocale(LC_ALL, "");
     std::ios::sync_with_stdio(false);

@@ -33,15 +33,16 @@ void AppendGridLines(std::string& out, std::span<const WindowResult> windows, st
     }
 }
 
-void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_view sep,
-                     const std::vector<std::string>* formattedLines,
+std::string GridHeaderLine() {
+    std::string line;
+    AppendRow(line, GridHeaders);
+    return line;
+}
+
+void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_view sep, bool gridWritten,
                      std::span<const std::string> extraReportLines) {
-    AppendRow(out.text(), GridHeaders);
-    if (formattedLines != nullptr) {
-        for (const std::string& block : *formattedLines) {
-            out.Write(block);
-        }
-    } else {
+    if (!gridWritten) {
+        AppendRow(out.text(), GridHeaders);
         const std::span<const WindowResult> windows(analysis.windows);
         for (std::size_t i = 0; i < windows.size(); i += kWindowsPerStep) {
             AppendGridLines(out.text(), windows.subspan(i, std::min(kWindowsPerStep, windows.size() - i)),

@@ -14,12 +14,15 @@ namespace kest::cli {
 void AppendGridLines(std::string& out, std::span<const WindowResult> windows,
                      std::string_view decimalSeparator);
 
+/// The grid's line of headers, tab-separated.
+std::string GridHeaderLine();
+
 /// Writes the results grid as tab-separated lines (headers, then one line per window), an empty
-/// line, then the report, one line per memo line. `formattedLines`, when given, holds every
-/// window's grid line already, in blocks in window order (see AppendGridLines).
-/// `extraReportLines` follow the report's usual lines (e.g. that the series was corrected).
+/// line, then the report, one line per memo line. With `gridWritten` the headers (GridHeaderLine)
+/// and every window's grid line (AppendGridLines) are written to `out` already, and the rest
+/// follows. `extraReportLines` follow the report's usual lines (e.g. that the series was corrected).
 void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_view decimalSeparator,
-                     const std::vector<std::string>* formattedLines = nullptr,
+                     bool gridWritten = false,
                      std::span<const std::string> extraReportLines = {});
 
 }  // namespace kest::cli

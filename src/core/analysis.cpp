@@ -524,17 +524,21 @@ void AnalyseWindows(std::span<const double> rr, std::size_t first, std::size_t l
     }
 }
 
-// Windows first..last-1 that hold a gap (one starting after their first interval and before
-// their end) are marked and do not count as stationary.
+// Whether window w holds a gap: one starting after its first interval and before its end.
+bool SpansGap(std::span<const std::size_t> gaps, std::size_t w) {
+    const std::size_t start = w * kWindowStep;
+    const auto g = std::upper_bound(gaps.begin(), gaps.end(), start);
+    return g != gaps.end() && *g < start + kWindowLength;
+}
+
+// Windows first..last-1 that hold a gap are marked and do not count as stationary.
 void MarkGapWindows(std::span<const std::size_t> gaps, std::size_t first, std::size_t last,
                     std::span<WindowResult> results) {
     if (gaps.empty()) {
         return;
     }
     for (std::size_t w = first; w < last; ++w) {
-        const std::size_t start = w * kWindowStep;
-        const auto g = std::upper_bound(gaps.begin(), gaps.end(), start);
-        if (g != gaps.end() && *g < start + kWindowLength) {
+        if (SpansGap(gaps, w)) {
             results[w].spansGap = true;
             results[w].stationary = false;
         }
@@ -583,8 +587,16 @@ std::size_t WindowBlockCount(std::size_t windows) {
     return (windows + kWindowsPerBlock - 1) / kWindowsPerBlock;
 }
 
+std::size_t GapWindowCount(std::size_t intervals, std::span<const std::size_t> gaps) {
+    std::size_t count = 0;
+    for (std::size_t w = 0; !gaps.empty() && w < WindowCount(intervals); ++w) {
+        count += SpansGap(gaps, w) ? 1 : 0;
+    }
+    return count;
+}
+
 Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& options,
-                       const WindowBlockHook& onBlock) {
+                       const WindowBlockHook& onBlock, const DurationHook& onDuration) {
     Analysis a;
     a.intervals = rr.size();
     const std::size_t count = WindowCount(rr.size());
@@ -604,8 +616,14 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
             onBlock(b, blocks, results.subspan(first, last - first));
         }
     };
-    if (threads == 1) {
+    const auto duration = [&] {
         a.durationSeconds = RecordDuration(rr);
+        if (onDuration) {
+            onDuration(a.durationSeconds);
+        }
+    };
+    if (threads == 1) {
+        duration();
         if (onBlock) {
             for (std::size_t b = 0; b < blocks; ++b) {
                 analyseBlock(b);
@@ -621,7 +639,7 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
         // chain of additions, taken first.
         RunTasks(blocks + 1, static_cast<unsigned>(threads), [&](std::size_t task) {
             if (task == 0) {
-                a.durationSeconds = RecordDuration(rr);
+                duration();
             } else {
                 analyseBlock(task - 1);
             }

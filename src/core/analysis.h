@@ -84,6 +84,11 @@ std::optional<Summary> Summarise(const WindowProfile& sums, std::int32_t count);
 using WindowBlockHook =
     std::function<void(std::size_t block, std::size_t blocks, std::span<const WindowResult> windows)>;
 
+/// Called once with the record's duration (Analysis::durationSeconds) as soon as it is known, on
+/// the thread that computed it, maybe while blocks are being analysed: lets a front end that
+/// writes the blocks as they come write what goes before them.
+using DurationHook = std::function<void(double seconds)>;
+
 /// How AnalyseRecord spreads the windows of a record over threads.
 struct AnalysisOptions {
     /// Worker threads: 1 analyses in the calling thread, 0 takes one per CPU the process may run on.
@@ -103,14 +108,19 @@ inline constexpr std::size_t kWindowsPerBlock = 64;
 /// Number of blocks of `windows` windows (the last one may be shorter).
 std::size_t WindowBlockCount(std::size_t windows);
 
+/// Number of windows of a record of `intervals` intervals that AnalyseRecord marks as spanning one
+/// of `gaps` (AnalysisOptions::gaps), known before the windows are analysed.
+std::size_t GapWindowCount(std::size_t intervals, std::span<const std::size_t> gaps);
+
 /// Analyses a whole record of RR intervals (ms): every window, then the summary. Long records are
 /// analysed on several threads; the results are the same, bit for bit, as with threads = 1, also
 /// when fewer threads can be started than asked for (the others take their blocks). An exception
 /// on a worker (std::bad_alloc from `onBlock`, say) is rethrown here.
 /// `onBlock`, if given, sees each block of windows once, WindowBlockCount(windows) blocks of
-/// kWindowsPerBlock windows in all, on whichever thread analysed it, in no fixed order.
+/// kWindowsPerBlock windows in all, on whichever thread analysed it, in no fixed order;
+/// `onDuration`, if given, sees the duration once.
 Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& options = {},
-                       const WindowBlockHook& onBlock = {});
+                       const WindowBlockHook& onBlock = {}, const DurationHook& onDuration = {});
 
 /// Number of CPUs this process may run on (its affinity mask), at least 1.
 unsigned AvailableCpus();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -43,7 +44,7 @@ private:
 // A file in UTF-16 (it starts with its byte order mark) is read whole and given as UTF-8: such
 // exports are small, and the reader then sees the same text as in UTF-8.
 void FeedUtf16(int fd, const std::string& source, std::string bytes,
-               const std::function<void(std::string_view first, std::size_t fileSize)>& onSize,
+               const std::function<bool(std::string_view first, std::size_t fileSize)>& onSize,
                const std::function<std::size_t(const char* data, std::size_t size, bool atEnd)>& feed) {
     char buf[1 << 16];
     for (;;) {
@@ -67,7 +68,7 @@ void FeedUtf16(int fd, const std::string& source, std::string bytes,
 }  // namespace
 
 void ReadFileInPieces(const std::string& path, const std::string& source, std::size_t maxLine,
-                      const std::function<void(std::string_view first, std::size_t fileSize)>& onSize,
+                      const std::function<bool(std::string_view first, std::size_t fileSize)>& onSize,
                       const std::function<std::size_t(const char* data, std::size_t size, bool atEnd)>& feed) {
     const bool stdinInput = path == "-";
     const FileDescriptor fd(stdinInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -82,16 +83,26 @@ void ReadFileInPieces(const std::string& path, const std::string& source, std::s
     const bool regular = statOk && S_ISREG(st.st_mode);
 
     // Reads of 256 KiB, whole lines to the reader, an unfinished line carried to the buffer's
-    // start. The buffer stays small and in cache; it grows only for a line longer than a read.
+    // start. The buffer stays small and in cache; it grows only for a line longer than a read, or
+    // to hold the whole file when `onSize` asks for it. Its bytes are left uninitialised: each is
+    // written by a read before it is used, and only the pages a read fills are touched.
     constexpr std::size_t kChunk = std::size_t{1} << 18;
-    std::vector<char> buffer(2 * kChunk);
+    std::size_t capacity = 2 * kChunk;
+    std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    const auto grow = [&](std::size_t wanted, std::size_t have) {
+        std::unique_ptr<char[]> larger = std::make_unique_for_overwrite<char[]>(wanted);
+        std::memcpy(larger.get(), buffer.get(), have);
+        buffer = std::move(larger);
+        capacity = wanted;
+    };
     std::size_t have = 0;
     bool first = true;
+    bool whole = false;  // gather the whole file, then feed it at once
     for (;;) {
-        if (buffer.size() - have < kChunk) {
-            buffer.resize(std::min(2 * buffer.size(), maxLine + kChunk));
+        if (capacity - have < (whole ? 1 : kChunk)) {
+            grow(whole ? 2 * capacity : std::min(2 * capacity, maxLine + kChunk), have);
         }
-        const ssize_t got = ::read(fd.get(), buffer.data() + have, buffer.size() - have);
+        const ssize_t got = ::read(fd.get(), buffer.get() + have, capacity - have);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -103,19 +114,27 @@ void ReadFileInPieces(const std::string& path, const std::string& source, std::s
         }
         const bool atEnd = got == 0;
         have += static_cast<std::size_t>(got);
-        if (first && have >= 2 && IsUtf16(std::string_view(buffer.data(), have))) {
-            FeedUtf16(fd.get(), source, std::string(buffer.data(), have), onSize, feed);
+        if (first && have >= 2 && IsUtf16(std::string_view(buffer.get(), have))) {
+            FeedUtf16(fd.get(), source, std::string(buffer.get(), have), onSize, feed);
             return;
         }
         if (first && regular) {
-            onSize(std::string_view(buffer.data(), have), static_cast<std::size_t>(st.st_size));
+            whole = onSize(std::string_view(buffer.get(), have), static_cast<std::size_t>(st.st_size));
+            // Room for the rest as the file's size gives it, and a byte to see its end.
+            const auto size = static_cast<std::size_t>(st.st_size);
+            if (whole && !atEnd && size >= have && capacity < size + 1) {
+                grow(size + 1, have);
+            }
         }
         first = false;
-        const std::size_t used = feed(buffer.data(), have, atEnd);
+        if (whole && !atEnd) {
+            continue;
+        }
+        const std::size_t used = feed(buffer.get(), have, atEnd);
         if (atEnd) {
             break;
         }
-        std::memmove(buffer.data(), buffer.data() + used, have - used);
+        std::memmove(buffer.get(), buffer.get() + used, have - used);
         have -= used;
     }
 }

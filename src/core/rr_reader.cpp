@@ -142,6 +142,9 @@ public:
         RunTasks(pieces, static_cast<unsigned>(pieces), [&](std::size_t k) {
             try {
                 DataLineReader reader(source_, layout_);
+                // Room for a value a line, the usual layout: the run does not grow by steps.
+                runs[k].values.reserve(firstLine[k + 1] - firstLine[k]);
+                runs[k].lines.reserve(firstLine[k + 1] - firstLine[k]);
                 std::size_t number = firstLine[k];
                 const std::string_view piece = text.substr(start[k], start[k + 1] - start[k]);
                 const ScanResult r = ScanLines(piece.data(), piece.size(), k + 1 == pieces, kMaxLineLength,
@@ -1144,36 +1147,23 @@ RRSeries ReadRRText(std::string_view text, std::string_view source, const ReadOp
 RRSeries ReadRRFile(const std::string& path, const ReadOptions& options) {
     const std::string source = path == "-" ? std::string(kStdinName) : path;
     Reader reader(source, options);
-    // A large file's data lines are gathered once its first lines have shown the layout, and
-    // read in pieces at its end.
-    bool pieces = false;
-    bool layoutRead = false;
-    std::string rest;
+    // A large file is read whole, then as a text of that size: its first lines show the layout,
+    // and its data lines are read in pieces on the threads.
+    bool whole = false;
     ReadFileInPieces(
         path, source, kMaxLineLength,
         [&](std::string_view first, std::size_t size) {
             reader.Reserve(EstimateLines(first, size));
-            pieces = options.threads != 1 && size >= kPiecesFrom;
+            whole = options.threads != 1 && size >= kPiecesFrom;
+            return whole;
         },
         [&](const char* data, std::size_t size, bool atEnd) -> std::size_t {
-            if (!pieces) {
+            if (!whole) {
                 return reader.Feed(data, size, atEnd);
             }
-            if (!layoutRead) {
-                layoutRead = true;
-                const std::size_t used = reader.Feed(data, std::min(size, kLayoutBytes), atEnd && size <= kLayoutBytes);
-                if (!reader.DataLinesAhead()) {
-                    pieces = false;
-                    return used + reader.Feed(data + used, size - used, atEnd);
-                }
-                rest.assign(data + used, size - used);
-            } else {
-                rest.append(data, size);
-            }
-            if (atEnd) {
-                reader.FeedPieces(rest, options.threads);
-            }
-            return size;
+            const std::string_view text(data, size);
+            const std::size_t used = FeedLayoutThenPieces(reader, text, atEnd, options.threads);
+            return used + (used < size ? reader.Feed(data + used, size - used, atEnd) : 0);
         });
     return reader.Finish();
 }

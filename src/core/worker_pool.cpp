@@ -127,8 +127,10 @@ private:
     std::size_t active_ = 0;  // threads working on it
 };
 
+// The pool lives as long as the process: at its end the threads stop with it, instead of being
+// woken and joined one by one, each giving back its stack as it ends.
 WorkerPool& Pool() {
-    static WorkerPool pool;
+    static WorkerPool& pool = *new WorkerPool;
     return pool;
 }
 

@@ -245,23 +245,35 @@ TEST_F(CliFiles, AFailedWriteIsAnErrorWhereverItHappens) {
 }
 
 TEST_F(CliFiles, OutputIsTheSameOnAnyNumberOfThreads) {
-    // Long enough for several blocks of rows and several blocks of windows.
-    std::string text;
+    // Long enough for several blocks of rows and several blocks of windows; the second record has
+    // a time column with two gaps, and missed and extra beats whose correction changes the number
+    // of intervals.
+    std::string plain;
+    std::string timed = "time;rr\n";
     std::uint32_t state = 12345;
+    double time = 0;
     for (int i = 0; i < 12000; ++i) {
         state = state * 1664525u + 1013904223u;
-        text += std::to_string(700 + (state >> 24) % 300) + "\n";
+        const std::uint32_t rr = 700 + (state >> 24) % 300;
+        plain += std::to_string(rr) + "\n";
+        const std::uint32_t beat = i % 397 == 3 ? 2 * rr : i % 571 == 5 ? rr / 2 : rr;
+        time += beat / 1000.0 + (i == 3000 || i == 8000 ? 40 : 0);
+        timed += std::to_string(time) + ";" + std::to_string(beat) + "\n";
     }
-    const std::string file = Write("long.txt", text);
-    for (const std::vector<std::string>& form :
-         {std::vector<std::string>{}, {"--json"}, {"--summary-csv"}}) {
-        auto args = form;
-        args.insert(args.end(), {"--threads", "1", file});
-        const CliRun serial = RunWith(args);
-        ASSERT_EQ(serial.status, 0) << serial.err;
-        for (const char* threads : {"2", "5", "16"}) {
-            args[args.size() - 2] = threads;
-            EXPECT_EQ(RunWith(args).out, serial.out) << args[0] << " on " << threads << " threads";
+    const std::string files[] = {Write("long.txt", plain), Write("timed.txt", timed)};
+    for (const std::string& file : files) {
+        for (const std::vector<std::string>& form :
+             {std::vector<std::string>{}, {"--json"}, {"--summary-csv"}, {"--json", "--artefacts", "correct"}}) {
+            auto args = form;
+            args.insert(args.end(), {"--threads", "1", file});
+            const CliRun serial = RunWith(args);
+            ASSERT_EQ(serial.status, 0) << serial.err;
+            for (const char* threads : {"2", "5", "16"}) {
+                args[args.size() - 2] = threads;
+                const CliRun run = RunWith(args);
+                EXPECT_EQ(run.out, serial.out) << file << ' ' << args[0] << " on " << threads << " threads";
+                EXPECT_EQ(run.err, serial.err) << file << ' ' << args[0] << " on " << threads << " threads";
+            }
         }
     }
 }

@@ -2,7 +2,10 @@
 // shown the layout. Whatever the number of threads, the reading must be the serial one: the same
 // values and file lines, counts, warnings, gaps and notes, and the same first error.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,16 +39,32 @@ std::string Reading(const kest::RRSeries& s) {
     return t;
 }
 
-// The reading, or the error's text.
-std::string ReadOrError(const std::string& text, unsigned threads) {
+// The reading, or the error's text: of `text` in memory, or of the file at `path` when given.
+std::string ReadOrError(const std::string& text, unsigned threads, const std::string& path = {}) {
     kest::ReadOptions options;
     options.threads = threads;
     try {
-        return Reading(kest::ReadRRText(text, "piece.txt", options));
+        return Reading(path.empty() ? kest::ReadRRText(text, "piece.txt", options) : kest::ReadRRFile(path, options));
     } catch (const kest::RRReadError& e) {
         return std::string("error: ") + e.what();
     }
 }
+
+// A file holding `text` for as long as it lives.
+class TextFile {
+public:
+    explicit TextFile(const std::string& text)
+        : path_(std::filesystem::temp_directory_path() / ("kest_pieces_" + std::to_string(::getpid()) + ".txt")) {
+        std::ofstream(path_, std::ios::binary) << text;
+    }
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    ~TextFile() { std::filesystem::remove(path_); }
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
 
 // `lines` lines made by `line(i)`, each ended by `end(i)`, after `head`.
 template <typename Line, typename End>
@@ -113,6 +132,20 @@ TEST(ReadRRText, InPiecesOnThreadsAsOnOne) {
         for (const unsigned threads : {2u, 5u, 16u}) {
             SCOPED_TRACE(threads);
             EXPECT_EQ(ReadOrError(c.text, threads), serial);
+        }
+    }
+}
+
+// A large file is read whole on several threads, and in reads of a few hundred KiB on one: the
+// two give the same reading.
+TEST(ReadRRFile, WholeOnThreadsAsInReadsOnOne) {
+    for (const PieceCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const TextFile file(c.text);
+        const std::string serial = ReadOrError(c.text, 1, file.path());
+        for (const unsigned threads : {2u, 16u}) {
+            SCOPED_TRACE(threads);
+            EXPECT_EQ(ReadOrError(c.text, threads, file.path()), serial);
         }
     }
 }
