@@ -287,14 +287,20 @@ Spread SpreadOf(const double* d, Extended sum) {
     if (std::isnan(sum)) {
         return Spread::Wide;
     }
+    // Four pairs of the lowest and highest, so that their chains overlap.
     const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-    __m128d lo = _mm_set1_pd(std::numeric_limits<double>::infinity());
-    __m128d hi = _mm_setzero_pd();
-    for (std::size_t i = 0; i < kWindowLength; i += 2) {
-        const __m128d v = _mm_and_pd(_mm_loadu_pd(d + i), absMask);
-        lo = _mm_min_pd(lo, v);
-        hi = _mm_max_pd(hi, v);
+    const __m128d inf = _mm_set1_pd(std::numeric_limits<double>::infinity());
+    __m128d low4[4] = {inf, inf, inf, inf};
+    __m128d high4[4] = {_mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd()};
+    for (std::size_t i = 0; i < kWindowLength; i += 8) {
+        for (std::size_t h = 0; h < 4; ++h) {
+            const __m128d v = _mm_and_pd(_mm_loadu_pd(d + i + 2 * h), absMask);
+            low4[h] = _mm_min_pd(low4[h], v);
+            high4[h] = _mm_max_pd(high4[h], v);
+        }
     }
+    const __m128d lo = _mm_min_pd(_mm_min_pd(low4[0], low4[1]), _mm_min_pd(low4[2], low4[3]));
+    const __m128d hi = _mm_max_pd(_mm_max_pd(high4[0], high4[1]), _mm_max_pd(high4[2], high4[3]));
     const double low = std::min(_mm_cvtsd_f64(lo), _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
     const double high = std::max(_mm_cvtsd_f64(hi), _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)));
     if (!(low >= std::numeric_limits<double>::min()) || !(high <= std::numeric_limits<double>::max())) {

@@ -10,8 +10,6 @@ namespace kest {
 
 namespace {
 
-constexpr Extended kNaN = std::numeric_limits<Extended>::quiet_NaN();
-
 // Insertion sort, stable: equal values keep their order (the shift stops at an equal element).
 void InsertionSort(std::span<double> a) {
     for (std::size_t i = 1; i < a.size(); ++i) {
@@ -126,18 +124,9 @@ MeanAndSDResult MeanAndSD(std::span<const double> x) {
     return MeanAndSDFromSums(s1, s2, static_cast<std::int64_t>(x.size()));
 }
 
-MeanAndSDResult MeanAndSDFromSums(Extended s1, Extended s2, std::int64_t n) {
-    if (n < 2) {
-        return {n == 1 ? s1 : kNaN, kNaN};
-    }
-    const Extended d = static_cast<Extended>(n) * s2 - s1 * s1;
-    const Extended sd = std::sqrt(d / static_cast<Extended>(n * (n - 1)));
-    return {s1 / static_cast<Extended>(n), sd};
-}
-
 Extended ARCoefficient(std::span<const double> x) {
     if (x.size() < 3) {
-        return kNaN;
+        return kNoStatistic;
     }
     Extended sx = 0;
     Extended sy = 0;
@@ -151,19 +140,6 @@ Extended ARCoefficient(std::span<const double> x) {
         sxy += prev * x[i + 1];
     }
     return ARCoefficientFromSums(sx, sy, sxx, sxy, static_cast<std::int64_t>(x.size()) - 1);
-}
-
-Extended ARCoefficientFromSums(Extended sx, Extended sy, Extended sxx, Extended sxy, std::int64_t n) {
-    if (n < 2) {
-        return kNaN;
-    }
-    const auto en = static_cast<Extended>(n);
-    const Extended p = sxy - (sx * sy) / en;
-    const Extended q = sxx - (sx * sx) / en;
-    if (q == 0) {
-        return kNaN;  // every predecessor equal: the regression has no slope
-    }
-    return p / q;
 }
 
 TrendResult LinearTrend(std::span<const double> x) {
@@ -180,19 +156,6 @@ TrendResult LinearTrend(std::span<const double> x) {
         stx += static_cast<Extended>(t) * v;
     }
     return LinearTrendFromSums(sx, stx, st, stt, static_cast<std::int64_t>(x.size()));
-}
-
-TrendResult LinearTrendFromSums(Extended sx, Extended stx, std::int64_t st, std::int64_t stt,
-                                std::int64_t n) {
-    const auto en = static_cast<Extended>(n);
-    if (n < 2) {
-        return {kNaN, kNaN, n < 1 ? kNaN : sx / en};
-    }
-    const auto est = static_cast<Extended>(st);
-    const Extended slope = (stx - (est * sx) / en) / (static_cast<Extended>(stt) - (est * est) / en);
-    const Extended mean = sx / en;
-    const Extended intercept = sx / en - (slope * est) / en;
-    return {intercept, slope, mean};
 }
 
 double Median(std::span<const double> x) {
