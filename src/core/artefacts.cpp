@@ -1,8 +1,10 @@
 #include "artefacts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 #include <limits>
 #include <utility>
 
@@ -164,6 +166,31 @@ struct Found {
     std::size_t Size() const { return artefacts.size(); }
 };
 
+#if defined(__x86_64__)
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// The first i in [from, to) with |d[i]| > 1 or not |m[i]| <= 3 (to if none), four at a time while
+// four are left; the rest to the caller's test, which is the same.
+__attribute__((target("avx2"))) std::size_t NextCandidate(const double* d, const double* m, std::size_t from,
+                                                          std::size_t to) {
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    const __m256d one = _mm256_set1_pd(1);
+    const __m256d three = _mm256_set1_pd(3);
+    std::size_t i = from;
+    for (; i + 4 <= to; i += 4) {
+        const __m256d ad = _mm256_and_pd(_mm256_loadu_pd(d + i), magnitude);
+        const __m256d am = _mm256_and_pd(_mm256_loadu_pd(m + i), magnitude);
+        const int hit = _mm256_movemask_pd(
+            _mm256_or_pd(_mm256_cmp_pd(ad, one, _CMP_GT_OQ), _mm256_cmp_pd(am, three, _CMP_NLE_UQ)));
+        if (hit != 0) return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(hit)));
+    }
+    return i;
+}
+#endif
+
 // The decision of the method for intervals [from, to) of `rr` (the series `s` was computed on),
 // in this order: ectopic, then (for a long or short interval) extra, missed, otherwise long/short.
 // The flags are appended with `offset` added to their index.
@@ -175,6 +202,12 @@ void Decide(std::span<const double> rr, const LipponenSeries& s, std::size_t fro
         out.facts.push_back({s.median[i], s.th2[i]});
     };
     for (std::size_t i = from; i < to; ++i) {
+#if defined(__x86_64__)
+        if (HasAvx2()) {
+            i = NextCandidate(s.dRR.data(), s.mRR.data(), i, to);
+            if (i == to) break;
+        }
+#endif
         const double d = s.dRR[i];
         const bool big = std::fabs(d) > 1;
         if (!big && std::fabs(s.mRR[i]) <= 3) continue;  // most intervals

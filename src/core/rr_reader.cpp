@@ -8,6 +8,9 @@
 #include <new>
 #include <utility>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "analysis.h"
 #include "data_lines.h"
 #include "decimal_value.h"
@@ -25,11 +28,31 @@ namespace kest {
 
 namespace {
 
-// A record is read on several threads from this size on; its first kLayoutBytes (whole lines)
-// are read first, to find the layout; each piece of the rest is at least kMinPieceBytes long.
+// A record is read on several threads from this size on; its first lines are read first, to find
+// the layout: kFirstLayoutBytes, then twice as many, up to kLayoutBytes; each piece of the rest is
+// at least kMinPieceBytes long.
 constexpr std::size_t kPiecesFrom = std::size_t{1} << 18;
 constexpr std::size_t kLayoutBytes = std::size_t{1} << 16;
+constexpr std::size_t kFirstLayoutBytes = std::size_t{1} << 12;
 constexpr std::size_t kMinPieceBytes = std::size_t{1} << 15;
+
+// Makes the pages of the `count` elements from `first` present and writable, as a first write
+// to each would, without writing to them (the pages at either end may hold other data, which stays
+// as it is). Where the system cannot, the first writes do it, as without this.
+template <typename T>
+void MakePresent(const T* first, std::size_t count) {
+#ifdef MADV_POPULATE_WRITE
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(first) / page * page;
+    const auto end = reinterpret_cast<std::uintptr_t>(first + count);
+    if (count != 0) {
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    }
+#else
+    (void)first;
+    (void)count;
+#endif
+}
 
 std::string WhatText(const std::string& file, std::size_t line, const std::string& message) {
     std::string s = file;
@@ -139,8 +162,19 @@ public:
         std::vector<std::size_t> lines(pieces, 0);
         // The first error in file order is the one to report: each piece keeps its own.
         std::vector<std::exception_ptr> failures(pieces);
+        // The joins below, on this thread, are the first to write to the room reserved for the
+        // run's values and lines, where a first write to a page costs more than the copy: each
+        // piece's thread has the pages of its share (a value a line) made present beforehand.
+        const std::size_t joined = run_.values.size();
+        const bool room = run_.values.capacity() >= joined + (firstLine[pieces] - firstLine[0]) &&
+                          run_.lines.capacity() >= joined + (firstLine[pieces] - firstLine[0]);
         RunTasks(pieces, static_cast<unsigned>(pieces), [&](std::size_t k) {
             try {
+                if (room) {
+                    const std::size_t at = joined + (firstLine[k] - firstLine[0]);
+                    MakePresent(run_.values.data() + at, firstLine[k + 1] - firstLine[k]);
+                    MakePresent(run_.lines.data() + at, firstLine[k + 1] - firstLine[k]);
+                }
                 DataLineReader reader(source_, layout_);
                 // Room for a value a line, the usual layout: the run does not grow by steps.
                 runs[k].values.reserve(firstLine[k + 1] - firstLine[k]);
@@ -1113,17 +1147,24 @@ RRReadError::RRReadError(std::string file, ReadProblem problem)
 
 namespace {
 
-// Feeds `reader` the start of a large text, up to kLayoutBytes, and the rest in pieces on several
-// threads if the layout is known by then; returns the bytes used (all of them when it went on to
-// the pieces, or those of the complete lines read).
+// Feeds `reader` the start of a large text, a few KiB at first and up to kLayoutBytes, until its
+// lines show the layout, and the rest in pieces on several threads once they have; returns the
+// bytes used (all of them when it went on to the pieces, or those of the complete lines read).
 std::size_t FeedLayoutThenPieces(Reader& reader, std::string_view text, bool atEnd, unsigned threads) {
-    const bool whole = text.size() <= kLayoutBytes;
-    const std::size_t used = reader.Feed(text.data(), whole ? text.size() : kLayoutBytes, atEnd && whole);
-    if (whole || !reader.DataLinesAhead()) {
-        return used;
+    if (text.size() <= kLayoutBytes) {
+        return reader.Feed(text.data(), text.size(), atEnd);
     }
-    reader.FeedPieces(text.substr(used), threads);
-    return text.size();
+    std::size_t used = 0;
+    for (std::size_t upTo = kFirstLayoutBytes;; upTo = std::min(2 * upTo, kLayoutBytes)) {
+        used += reader.Feed(text.data() + used, upTo - used, false);
+        if (reader.DataLinesAhead()) {
+            reader.FeedPieces(text.substr(used), threads);
+            return text.size();
+        }
+        if (upTo == kLayoutBytes) {
+            return used;
+        }
+    }
 }
 
 }  // namespace

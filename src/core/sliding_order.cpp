@@ -534,9 +534,40 @@ const auto kMax = [](double a, double b) { return std::max(a, b); };
 
 }  // namespace
 
+// Four doubles in a vector the compiler splits in two SSE2 registers or keeps in one AVX register.
+using V4 = double __attribute__((vector_size(32), aligned(8), may_alias));
+
+// The medians of the 11-value windows centred on 5, 9, 13, ... four at a time while the four fit
+// in the series; gives where it stopped. Each comparator keeps a < b ? a : b and a > b ? a : b,
+// as minpd and maxpd do. Built for AVX2 too where the compiler can choose at run time; not under
+// the sanitizers, whose instrumented resolver of the clones would run before they are set up.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && \
+    !defined(__SANITIZE_THREAD__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+std::size_t MediansOfFour(const double* rr, double* median, std::size_t n) {
+    constexpr std::size_t h = 5;
+    std::size_t i = h;
+    for (; i + 3 + h < n; i += 4) {
+        V4 v[kWindow11];
+        for (std::size_t k = 0; k < kWindow11; ++k) v[k] = *reinterpret_cast<const V4*>(&rr[i - h + k]);
+        [&]<std::size_t... C>(std::index_sequence<C...>) {
+            ((void)[&] {
+                constexpr Comparator c = kSortingNetwork<kWindow11>.first[C];
+                const V4 a = v[c.lo];
+                const V4 b = v[c.hi];
+                v[c.lo] = a < b ? a : b;
+                v[c.hi] = a > b ? a : b;
+            }(), ...);
+        }(std::make_index_sequence<kSortingNetwork<kWindow11>.second>{});
+        *reinterpret_cast<V4*>(&median[i]) = v[h];
+    }
+    return i;
+}
+
 // Inside the series each median is the middle output of a sorting network over its 11 values,
-// two at a time in the two lanes of an SSE2 register: no branches and no state carried from one
-// to the next. The windows cut by the series' ends go through SortedWindow.
+// four or two at a time in the lanes of a vector: no branches and no state carried from one to
+// the next. The windows cut by the series' ends go through SortedWindow.
 void SlidingMedians11(std::span<const double> rr, std::span<double> median) {
     constexpr std::size_t h = 5;
     const std::size_t n = rr.size();
@@ -558,7 +589,7 @@ void SlidingMedians11(std::span<const double> rr, std::span<double> median) {
             median[i] = e.Median();
         }
     }
-    std::size_t i = h;
+    std::size_t i = MediansOfFour(rr.data(), median.data(), n);
     for (; i + 1 + h < n; i += 2) {
         __m128d v[kWindow11];
         for (std::size_t k = 0; k < kWindow11; ++k) v[k] = _mm_loadu_pd(&rr[i - h + k]);

@@ -120,6 +120,13 @@ std::vector<PieceCase> Cases() {
                               return i == 52'000 ? std::string(kest::kMaxLineLength + 1, '9') : Ms(i);
                           },
                           Lf)});
+    // The first lines are read a few KiB at a time until they show the layout, up to 64 KiB.
+    for (const std::size_t comments : {150, 2000}) {
+        std::string head;
+        for (std::size_t i = 0; i < comments; ++i) head += "# a comment line of the recorder's header\n";
+        cases.push_back({comments == 150 ? "comments over the first few KiB" : "comments over the first 64 KiB",
+                         Text(head, n, Ms, Lf)});
+    }
     cases.push_back({"an error in the first lines and one in the last",
                      Text("", n, [](std::size_t i) { return i == 3 || i == n - 2 ? "x" : Ms(i); }, Lf)});
     return cases;
