@@ -43,8 +43,10 @@ struct PassScratch {
 
 // alpha * QD of the values over the centred 91-beat window, never below
 // alpha * kMinQuartileDeviation.
-void Thresholds(std::span<const double> absValues, std::span<double> th, Workspace& ws) {
-    SlidingQuartileDeviations(absValues, kQuartileWindow / 2, th, ws.sliding);
+// Only th[from, to) is asked for.
+void Thresholds(std::span<const double> absValues, std::span<double> th, Workspace& ws, std::size_t from,
+                std::size_t to) {
+    SlidingQuartileDeviations(absValues, kQuartileWindow / 2, th, ws.sliding, from, to);
     for (double& t : th) t = kArtefactAlpha * std::max(t, kMinQuartileDeviation);
 }
 
@@ -108,7 +110,12 @@ KEST_VECTOR_CLONES void DivideBy(double* __restrict x, const double* __restrict 
 
 // The decision series of `rr`; the subspaces only when asked for (the decision computes the few it
 // needs itself).
-void ComputeSeries(std::span<const double> rr, Workspace& ws, bool withSubspaces = false) {
+//
+// Only the decisions on intervals [from, to) are asked for: their thresholds, and those of the
+// neighbours their subspaces read, are computed; the quartile windows of the others, cut by the
+// ends of `rr`, are not (the thresholds and ratios there may hold any value).
+void ComputeSeries(std::span<const double> rr, Workspace& ws, bool withSubspaces = false, std::size_t from = 0,
+                   std::size_t to = static_cast<std::size_t>(-1)) {
     LipponenSeries& s = ws.s;
     std::vector<double>& scratch = ws.scratch;
     const std::size_t n = rr.size();
@@ -133,12 +140,15 @@ void ComputeSeries(std::span<const double> rr, Workspace& ws, bool withSubspaces
     // Successive differences; the first interval has no predecessor and counts as no change.
     s.dRR[0] = 0;
     SuccessiveDifferences(rr.data(), s.dRR.data(), scratch.data(), n);
-    Thresholds(scratch, s.th1, ws);
+    // The subspaces read D two intervals either side (mirrored at the ends).
+    const std::size_t thFrom = from >= 2 ? from - 2 : 0;
+    const std::size_t thTo = to <= n - 2 ? to + 2 : n;
+    Thresholds(scratch, s.th1, ws, thFrom, thTo);
     DivideBy(s.dRR.data(), s.th1.data(), n);
 
     SlidingMedians11(rr, s.median);
     DeviationsFromMedians(rr.data(), s.median.data(), s.mRR.data(), scratch.data(), n);
-    Thresholds(scratch, s.th2, ws);
+    Thresholds(scratch, s.th2, ws, thFrom, thTo);
     DivideBy(s.mRR.data(), s.th2.data(), n);
 
     if (withSubspaces) {
@@ -256,7 +266,7 @@ void DetectLipponen(std::span<const double> rr, Workspace& ws, Found& out) {
         const std::size_t lo = a >= R ? a - R : 0;
         const std::size_t hi = std::min(n, b + R);
         const std::span<const double> part = rr.subspan(lo, hi - lo);
-        ComputeSeries(part, ws);
+        ComputeSeries(part, ws, false, a - lo, b - lo);
         Decide(part, ws.s, a - lo, b - lo, lo, out);
         if (b == n) break;
     }
@@ -297,7 +307,7 @@ void DetectAfterPass(std::span<const double> rr, std::span<const CopiedRun> runs
         const std::size_t lo = a >= R ? a - R : 0;
         const std::size_t hi = std::min(n, b + R);
         const std::span<const double> part = rr.subspan(lo, hi - lo);
-        ComputeSeries(part, ws);
+        ComputeSeries(part, ws, false, a - lo, b - lo);
         Decide(part, ws.s, a - lo, b - lo, lo, out);
     };
     std::size_t k = 0;  // next flag of `before`

@@ -287,7 +287,8 @@ __attribute__((target("avx2"), always_inline)) inline void LaneMiddle(__m256i* r
 }
 
 __attribute__((target("avx2"))) void LaneQuartiles(std::span<const std::uint32_t> keys, std::size_t h,
-                                                   double unit, std::span<double> qd) {
+                                                   double unit, std::span<double> qd, std::size_t from,
+                                                   std::size_t to) {
     const std::size_t n = keys.size();
     constexpr int kRegs = kLaneRegs;
     __m256i r[kRegs];
@@ -310,7 +311,7 @@ __attribute__((target("avx2"))) void LaneQuartiles(std::span<const std::uint32_t
             LaneInsert(r, keys[i + h]);
             ++m;
         }
-        cut(i, m);
+        if (i >= from && i < to) cut(i, m);
     }
     // Inside: windows of 2h + 1 values, whose deviation in eighths of a key is a weighted sum of
     // the four slots at the quartiles' ranks (weights 4 - rest and rest).
@@ -332,7 +333,7 @@ __attribute__((target("avx2"))) void LaneQuartiles(std::span<const std::uint32_t
                 only = j;
             }
         }
-        const std::size_t end = n - h;
+        const std::size_t end = std::max(i, std::min(n - h, to));
         // Mostly all four slots lie in one register (for the 91-beat window: register 2).
         switch (weighted == 1 ? only : -1) {
             case 0: LaneMiddle<0>(r, w, keys.data(), h, i, end, eighth, qd.data()); break;
@@ -345,7 +346,7 @@ __attribute__((target("avx2"))) void LaneQuartiles(std::span<const std::uint32_t
         }
         i = end;
     }
-    for (; i < n; ++i) {
+    for (; i < std::min(n, to); ++i) {
         if (i > h) {
             LaneRemove(r, keys[i - h - 1]);
             --m;
@@ -390,7 +391,7 @@ bool HasLanes() {
 #endif
 
 bool CountedQuartileDeviations(std::span<const double> x, std::size_t h, std::span<double> qd,
-                               SlidingScratch& scratch) {
+                               SlidingScratch& scratch, std::size_t from, std::size_t to) {
     std::vector<std::uint32_t>& keys = scratch.keys;
     const std::size_t n = x.size();
     int bits = 0;
@@ -427,7 +428,7 @@ bool CountedQuartileDeviations(std::span<const double> x, std::size_t h, std::sp
     const double unit = 1 / scale;  // exact: a power of two
 #if defined(__x86_64__)
     if (maxKey <= kMaxLaneKey && 2 * h + 1 <= kMaxLaneWindow && HasLanes()) {
-        LaneQuartiles(keys, h, unit, qd);
+        LaneQuartiles(keys, h, unit, qd, from, to);
         return true;
     }
 #endif
@@ -637,8 +638,8 @@ void NeighbourMedians10(std::span<const double> rr, std::span<double> median) {
 }
 
 void SlidingQuartileDeviations(std::span<const double> x, std::size_t half, std::span<double> qd,
-                               SlidingScratch& scratch) {
-    if (CountedQuartileDeviations(x, half, qd, scratch)) return;
+                               SlidingScratch& scratch, std::size_t from, std::size_t to) {
+    if (CountedQuartileDeviations(x, half, qd, scratch, from, to)) return;
     SlideCentred(x, half, [&](std::size_t i, const SortedWindow& w) { qd[i] = (w.Quartile(3) - w.Quartile(1)) / 2.0; });
 }
 

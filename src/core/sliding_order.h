@@ -20,8 +20,11 @@ struct SlidingScratch {
 /// or half ms, say) are keyed as whole numbers: small keys kept in order in vector registers where
 /// the processor has AVX2, others counted per key; other values are kept in a sorted window. All
 /// give the same numbers to the bit. The values must be finite and non-negative.
+/// Only qd[from, to) is asked for: the others may be left with any value (the windows are still
+/// slid over the whole series).
 void SlidingQuartileDeviations(std::span<const double> x, std::size_t half, std::span<double> qd,
-                               SlidingScratch& scratch);
+                               SlidingScratch& scratch, std::size_t from = 0,
+                               std::size_t to = static_cast<std::size_t>(-1));
 
 /// Median of x[i-5 .. i+5] (cut to the series; an even count takes the mean of the middle pair)
 /// for each i, into `median`.

@@ -182,7 +182,7 @@ TEST(LipponenSeries, SlidingWindowsAgreeWithSortingEachWindow) {
 
 // The sliding quartile deviations for other window widths than the method's, whose quartiles fall
 // on other ranks (and, for the widest, on the counted keys): against sorting each window, over
-// series shorter and longer than the window, whole and half keys.
+// series shorter and longer than the window, whole and half keys; and a part of them alone.
 TEST(SlidingQuartileDeviations, AnyHalfWidthAgreesWithSortingEachWindow) {
     std::mt19937_64 rng(5);
     for (const std::size_t half : {0, 1, 2, 5, 20, 44, 46, 47, 48}) {
@@ -198,6 +198,12 @@ TEST(SlidingQuartileDeviations, AnyHalfWidthAgreesWithSortingEachWindow) {
                     const std::vector<double> w = WindowOf(x, i, half);
                     ASSERT_EQ(qd[i], (QuartileOfSorted(w, 0.75) - QuartileOfSorted(w, 0.25)) / 2) << i;
                 }
+                // Asked for a part only (one cut end, both, none), the part is the same.
+                const std::size_t from = n / 3;
+                const std::size_t to = n - n / 4;
+                std::vector<double> part(n, -1.0);
+                kest::SlidingQuartileDeviations(x, half, part, scratch, from, to);
+                for (std::size_t i = from; i < to; ++i) ASSERT_EQ(part[i], qd[i]) << i;
             }
         }
     }
