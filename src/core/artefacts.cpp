@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "extended.h"
+#include "present_pages.h"
 #include "sliding_order.h"
 
 namespace kest {
@@ -749,15 +750,17 @@ ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOpti
         PassScratch pass;
         DetectLipponen(rr, ws, found);
         // The series with room below it for the splits of the first pass at least (each flag
-        // splits one interval at most).
+        // splits one interval at most), its pages made present at once.
         Series series;
         const std::size_t n = rr.size();
         series.base = found.Size() == 0 ? 0 : found.Size() + n / 64;
         series.size = n;
         series.rr.reserve(series.base + n);
+        MakePresent(series.rr.data(), series.base + n);
         series.rr.resize(series.base);
         series.rr.insert(series.rr.end(), rr.begin(), rr.end());
         series.org.reserve(series.base + n);
+        MakePresent(series.org.data(), series.base + n);
         series.org.resize(series.base);
         for (std::size_t i = 0; i < n; ++i) {
             series.org.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i), false});

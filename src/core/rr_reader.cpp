@@ -8,9 +8,6 @@
 #include <new>
 #include <utility>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include "analysis.h"
 #include "data_lines.h"
 #include "decimal_value.h"
@@ -18,6 +15,7 @@
 #include "extended.h"
 #include "file_source.h"
 #include "line_scanner.h"
+#include "present_pages.h"
 #include "reading_messages.h"
 #include "record_checks.h"
 #include "record_layout.h"
@@ -35,24 +33,6 @@ constexpr std::size_t kPiecesFrom = std::size_t{1} << 18;
 constexpr std::size_t kLayoutBytes = std::size_t{1} << 16;
 constexpr std::size_t kFirstLayoutBytes = std::size_t{1} << 12;
 constexpr std::size_t kMinPieceBytes = std::size_t{1} << 15;
-
-// Makes the pages of the `count` elements from `first` present and writable, as a first write
-// to each would, without writing to them (the pages at either end may hold other data, which stays
-// as it is). Where the system cannot, the first writes do it, as without this.
-template <typename T>
-void MakePresent(const T* first, std::size_t count) {
-#ifdef MADV_POPULATE_WRITE
-    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto begin = reinterpret_cast<std::uintptr_t>(first) / page * page;
-    const auto end = reinterpret_cast<std::uintptr_t>(first + count);
-    if (count != 0) {
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-    }
-#else
-    (void)first;
-    (void)count;
-#endif
-}
 
 std::string WhatText(const std::string& file, std::size_t line, const std::string& message) {
     std::string s = file;
