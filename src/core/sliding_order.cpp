@@ -399,7 +399,7 @@ bool CountedQuartileDeviations(std::span<const double> x, std::size_t h, std::sp
     keys.resize(n);
     std::uint32_t maxKey = 0;
 #if defined(__x86_64__)
-    const bool lanes = HasLanes();
+    const bool lanes = scratch.vectorLanes && HasLanes();
 #endif
     for (std::size_t i = 0; i < n; ++i) {
 #if defined(__x86_64__)
@@ -427,7 +427,7 @@ bool CountedQuartileDeviations(std::span<const double> x, std::size_t h, std::sp
     if (maxKey >= kMaxCountedKeys) return false;  // keys doubled since they were checked
     const double unit = 1 / scale;  // exact: a power of two
 #if defined(__x86_64__)
-    if (maxKey <= kMaxLaneKey && 2 * h + 1 <= kMaxLaneWindow && HasLanes()) {
+    if (maxKey <= kMaxLaneKey && 2 * h + 1 <= kMaxLaneWindow && lanes) {
         LaneQuartiles(keys, h, unit, qd, from, to);
         return true;
     }

@@ -12,6 +12,9 @@ struct SlidingScratch {
     std::vector<std::uint32_t> keys;
     std::vector<std::uint32_t> counts;
     std::vector<std::uint64_t> bits;
+    /// Whether small keys may be kept in vector registers where the processor has AVX2; off, they
+    /// are counted as on a processor without it (the same numbers: tests compare the two).
+    bool vectorLanes = true;
 };
 
 /// Quartile deviation (Q3 - Q1) / 2 of the values x[i-half .. i+half] (cut to the series) for each

@@ -182,28 +182,33 @@ TEST(LipponenSeries, SlidingWindowsAgreeWithSortingEachWindow) {
 
 // The sliding quartile deviations for other window widths than the method's, whose quartiles fall
 // on other ranks (and, for the widest, on the counted keys): against sorting each window, over
-// series shorter and longer than the window, whole and half keys; and a part of them alone.
+// series shorter and longer than the window, whole and half keys, with the vector registers and
+// with the counted keys a processor without AVX2 uses; and a part of them alone.
 TEST(SlidingQuartileDeviations, AnyHalfWidthAgreesWithSortingEachWindow) {
     std::mt19937_64 rng(5);
     for (const std::size_t half : {0, 1, 2, 5, 20, 44, 46, 47, 48}) {
         for (const std::size_t n : {1, 2, 7, 60, 95, 96, 250}) {
             for (const double step : {1.0, 0.5}) {
-                SCOPED_TRACE(testing::Message() << "half " << half << " n " << n << " step " << step);
-                std::vector<double> x(n);
-                for (double& v : x) v = step * static_cast<double>(rng() % 300);
-                std::vector<double> qd(n);
-                kest::SlidingScratch scratch;
-                kest::SlidingQuartileDeviations(x, half, qd, scratch);
-                for (std::size_t i = 0; i < n; ++i) {
-                    const std::vector<double> w = WindowOf(x, i, half);
-                    ASSERT_EQ(qd[i], (QuartileOfSorted(w, 0.75) - QuartileOfSorted(w, 0.25)) / 2) << i;
+                for (const bool lanes : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << "half " << half << " n " << n << " step " << step
+                                                    << " lanes " << lanes);
+                    std::vector<double> x(n);
+                    for (double& v : x) v = step * static_cast<double>(rng() % 300);
+                    std::vector<double> qd(n);
+                    kest::SlidingScratch scratch;
+                    scratch.vectorLanes = lanes;
+                    kest::SlidingQuartileDeviations(x, half, qd, scratch);
+                    for (std::size_t i = 0; i < n; ++i) {
+                        const std::vector<double> w = WindowOf(x, i, half);
+                        ASSERT_EQ(qd[i], (QuartileOfSorted(w, 0.75) - QuartileOfSorted(w, 0.25)) / 2) << i;
+                    }
+                    // Asked for a part only (one cut end, both, none), the part is the same.
+                    const std::size_t from = n / 3;
+                    const std::size_t to = n - n / 4;
+                    std::vector<double> part(n, -1.0);
+                    kest::SlidingQuartileDeviations(x, half, part, scratch, from, to);
+                    for (std::size_t i = from; i < to; ++i) ASSERT_EQ(part[i], qd[i]) << i;
                 }
-                // Asked for a part only (one cut end, both, none), the part is the same.
-                const std::size_t from = n / 3;
-                const std::size_t to = n - n / 4;
-                std::vector<double> part(n, -1.0);
-                kest::SlidingQuartileDeviations(x, half, part, scratch, from, to);
-                for (std::size_t i = from; i < to; ++i) ASSERT_EQ(part[i], qd[i]) << i;
             }
         }
     }
