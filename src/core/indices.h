@@ -8,7 +8,7 @@
 
 #include "index_value.h"
 #include "nonlinear.h"
-#include "spectrum.h"
+#include "frequency_domain.h"
 #include "stress_index.h"
 #include "time_domain.h"
 

@@ -1,4 +1,4 @@
-#include "core/spectrum.h"
+#include "core/frequency_domain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "spectrum.h"
+#include "frequency_domain.h"
 
 #include <fftw3.h>
 
