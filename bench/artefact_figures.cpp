@@ -30,11 +30,7 @@ int main(int argc, char** argv) {
                 cleanOnlyFlags += kest::DetectArtefacts(clean).size();
                 cleanOnlyBeats += clean.size();
                 const auto r = kest::bench::InjectArtefacts(clean, rate, seed);
-                const auto s = kest::bench::ScoreDetection(r, kest::DetectArtefacts(r.corrupted));
-                total.injected += s.injected;
-                total.found += s.found;
-                total.cleanIntervals += s.cleanIntervals;
-                total.cleanFlagged += s.cleanFlagged;
+                total += kest::bench::ScoreDetection(r, kest::DetectArtefacts(r.corrupted));
                 const kest::ArtefactCorrection c = kest::CorrectArtefacts(r.corrupted);
                 const kest::Analysis a = kest::AnalyseRecord(clean, {1});
                 const kest::Analysis b = kest::AnalyseRecord(c.intervals, {1});

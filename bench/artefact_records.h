@@ -172,6 +172,14 @@ struct DetectionScore {
     std::size_t found = 0;          ///< of them, those with a flag on one of their intervals
     std::size_t cleanIntervals = 0; ///< intervals that belong to no injected artefact
     std::size_t cleanFlagged = 0;   ///< of them, those flagged
+
+    DetectionScore& operator+=(const DetectionScore& o) {
+        injected += o.injected;
+        found += o.found;
+        cleanIntervals += o.cleanIntervals;
+        cleanFlagged += o.cleanFlagged;
+        return *this;
+    }
 };
 
 inline DetectionScore ScoreDetection(const CorruptedRecord& r, std::span<const Artefact> flags) {

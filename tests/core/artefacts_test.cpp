@@ -375,11 +375,7 @@ TEST(ArtefactTargets, SyntheticRestAndExerciseRecords) {
                                                 << " rate " << rate << " seed " << seed);
                 const auto r = kest::bench::InjectArtefacts(
                     kest::bench::CleanRhythm(condition, 3000, seed), rate, seed);
-                const auto s = kest::bench::ScoreDetection(r, kest::DetectArtefacts(r.corrupted));
-                total.injected += s.injected;
-                total.found += s.found;
-                total.cleanIntervals += s.cleanIntervals;
-                total.cleanFlagged += s.cleanFlagged;
+                total += kest::bench::ScoreDetection(r, kest::DetectArtefacts(r.corrupted));
 
                 const kest::ArtefactCorrection c = kest::CorrectArtefacts(r.corrupted);
                 const kest::Analysis clean = kest::AnalyseRecord(r.clean, {1});
