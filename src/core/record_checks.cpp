@@ -31,11 +31,6 @@ std::vector<double> Steps(std::span<const double> v) {
 
 }  // namespace
 
-std::size_t CountOutsideUsualRange(std::span<const double> ms) {
-    return static_cast<std::size_t>(
-        std::count_if(ms.begin(), ms.end(), [](double v) { return v < kUsualMinRR || v > kUsualMaxRR; }));
-}
-
 LooksLike JudgeValues(std::span<const double> raw, RRUnit unitRead, bool /*unitDetected*/, bool peaksHinted) {
     const std::size_t n = raw.size();
     if (n >= 3) {
