@@ -31,7 +31,7 @@ std::vector<double> Steps(std::span<const double> v) {
 
 }  // namespace
 
-LooksLike JudgeValues(std::span<const double> raw, RRUnit unitRead, bool /*unitDetected*/, bool peaksHinted) {
+LooksLike JudgeValues(std::span<const double> raw, RRUnit unitRead, bool peaksHinted) {
     const std::size_t n = raw.size();
     if (n >= 3) {
         const std::vector<double> steps = Steps(raw);

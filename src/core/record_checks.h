@@ -13,7 +13,7 @@ namespace kest {
 
 /// What values that fail the range rule look like. `raw` are the values as written, `unitRead`
 /// the unit they were read in, `peaksHinted` that a header stated a sample rate or an index unit.
-LooksLike JudgeValues(std::span<const double> raw, RRUnit unitRead, bool unitDetected, bool peaksHinted);
+LooksLike JudgeValues(std::span<const double> raw, RRUnit unitRead, bool peaksHinted);
 
 /// How the columns of a table read in row order differ (TableColumnsDiffer).
 struct ColumnsDiffer {
