@@ -104,7 +104,9 @@ ImportDialog::ImportDialog(const QString& path, const QString& reason,
     column_->setSpecialValueText(QStringLiteral("выбрать самой программе"));
     column_->setValue(options.column ? static_cast<int>(*options.column) : 0);
     unit_->setObjectName(QStringLiteral("ImportUnit"));
-    unit_->addItems({QStringLiteral("определить самой программе"), QStringLiteral("мс"), QStringLiteral("с")});
+    // In the order of kest::RRUnit.
+    unit_->addItems({QStringLiteral("определить самой программе"), QStringLiteral("мс"), QStringLiteral("с"),
+                     QStringLiteral("мкс")});
     unit_->setCurrentIndex(static_cast<int>(options.unit));
     input_->setObjectName(QStringLiteral("ImportInput"));
     input_->addItems({QStringLiteral("RR-интервалы"), QStringLiteral("моменты ударов"),
@@ -214,8 +216,9 @@ void ImportDialog::UpdatePreview() {
     values_->setPlainText(
         QStringLiteral("Из первых строк: %1 (%2, %3):\n%4%5")
             .arg(QString::fromStdString(CountRu(s.intervals.size(), "значение", "значения", "значений")), column,
-                 s.unit == kest::RRUnit::Seconds ? QStringLiteral("в с, переведены в мс")
-                                                 : QStringLiteral("в мс"),
+                 s.unit == kest::RRUnit::Seconds        ? QStringLiteral("в с, переведены в мс")
+                 : s.unit == kest::RRUnit::Microseconds ? QStringLiteral("в мкс, переведены в мс")
+                                                        : QStringLiteral("в мс"),
                  numbers.join(QStringLiteral("  ")),
                  s.intervals.size() > kValuesShown ? QStringLiteral("  …") : QString()));
 }

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -109,6 +110,7 @@ private slots:
     void ArtefactsAreMarkedAndCorrectedOnRequest();
     void IndicesInACopyableTable();
     void ImportDialogAsksForTheColumn();
+    void ImportDialogReadsMicroseconds();
 
 private:
     template <class T>
@@ -685,6 +687,36 @@ void RecordWorkTest::ImportDialogAsksForTheColumn() {
     QVERIFY2(reason.contains(QStringLiteral("two fields.csv:2: ")), qPrintable(reason));
     QVERIFY2(before.startsWith(QStringLiteral("Не будет прочитано")), qPrintable(before));
     QVERIFY2(after.contains(QStringLiteral("столбец 2 «beat»")) && after.contains(QStringLiteral("800  837")),
+             qPrintable(after));
+    QCOMPARE(Bars()->PointCount(), 300);
+    QCOMPARE(Bars()->data()->at(1)->value, 837.0);
+}
+
+// Values in µs are refused as implausible with the advice to choose «мкс», which the dialog offers.
+void RecordWorkTest::ImportDialogReadsMicroseconds() {
+    const QString path = dir_.filePath(QStringLiteral("micro.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 300; ++i) file.write(QByteArray::number((800 + i * 37 % 60) * 1000) + '\n');
+    file.close();
+
+    QString reason;
+    QString after;
+    Answering(
+        [&](QWidget* dialog) {
+            if (dialog->objectName() == QLatin1String("ImportDialog")) {
+                reason = dialog->findChild<QLabel*>(QStringLiteral("ImportReason"))->text();
+                auto* unit = dialog->findChild<QComboBox*>(QStringLiteral("ImportUnit"));
+                unit->setCurrentIndex(unit->findText(QStringLiteral("мкс")));
+                after = dialog->findChild<QPlainTextEdit*>(QStringLiteral("ImportPreview"))->toPlainText();
+                static_cast<QDialog*>(dialog)->accept();
+            } else if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                box->reject();
+            }
+        },
+        [&] { QVERIFY(form_->OpenFile(path)); });
+    QVERIFY2(reason.contains(QStringLiteral("«мкс»")), qPrintable(reason));
+    QVERIFY2(after.contains(QStringLiteral("в мкс, переведены в мс")) && after.contains(QStringLiteral("800  837")),
              qPrintable(after));
     QCOMPARE(Bars()->PointCount(), 300);
     QCOMPARE(Bars()->data()->at(1)->value, 837.0);
