@@ -4,13 +4,10 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 
 #include "class_texts.h"
