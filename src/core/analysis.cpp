@@ -577,6 +577,20 @@ std::optional<Summary> Summarise(const WindowProfile& sums, std::int32_t count) 
     return s;
 }
 
+std::optional<Summary> SummariseStationary(std::span<const WindowResult> windows) {
+    WindowProfile sums;
+    std::int32_t stationary = 0;
+    for (const WindowResult& r : windows) {
+        if (r.stationary) {
+            sums.Mean += r.factors.Mean;
+            sums.SDNN += r.factors.SDNN;
+            sums.b1 += r.factors.b1;
+            ++stationary;
+        }
+    }
+    return Summarise(sums, stationary);
+}
+
 unsigned AvailableCpus() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -651,17 +665,7 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
 
     // The sums take the extended factors of the stationary windows, one after another in window
     // order, whichever thread analysed them.
-    WindowProfile sums;
-    std::int32_t stationary = 0;
-    for (const WindowResult& r : a.windows) {
-        if (r.stationary) {
-            sums.Mean += r.factors.Mean;
-            sums.SDNN += r.factors.SDNN;
-            sums.b1 += r.factors.b1;
-            ++stationary;
-        }
-    }
-    a.summary = Summarise(sums, stationary);
+    a.summary = SummariseStationary(a.windows);
     return a;
 }
 
