@@ -11,6 +11,7 @@
 #include "extended.h"
 #include "present_pages.h"
 #include "sliding_order.h"
+#include "vector_clones.h"
 
 namespace kest {
 
@@ -77,15 +78,8 @@ double S22(std::span<const double> d, std::size_t k) {
     return d[k] >= 0 ? std::min(a, b) : std::max(a, b);
 }
 
-// The element-wise steps of the decision series, written so that they vectorise (for AVX2 too where
-// the compiler can choose at run time; not under the sanitizers, whose instrumented resolver of the
-// clones would run before they are set up). Each value is computed as by the scalar expression.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-#define KEST_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define KEST_VECTOR_CLONES
-#endif
+// The element-wise steps of the decision series, written so that they vectorise (KEST_VECTOR_CLONES).
+// Each value is computed as by the scalar expression.
 
 // d[i] = rr[i] - rr[i-1] and a[i] = |d[i]| for i >= 1; a[0] = |d[0]|.
 KEST_VECTOR_CLONES void SuccessiveDifferences(const double* __restrict rr, double* __restrict d,
@@ -178,11 +172,6 @@ struct Found {
 };
 
 #if defined(__x86_64__)
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
 // The first i in [from, to) with |d[i]| > 1 or not |m[i]| <= 3 (to if none), four at a time while
 // four are left; the rest to the caller's test, which is the same.
 __attribute__((target("avx2"))) std::size_t NextCandidate(const double* d, const double* m, std::size_t from,

@@ -12,6 +12,7 @@
 
 #include "cubic_spline.h"
 #include "extended.h"
+#include "vector_clones.h"
 
 namespace kest {
 
@@ -123,12 +124,8 @@ using V4 = double __attribute__((vector_size(32), aligned(8), may_alias));
 
 // One step of the phase recurrence over all beats, and the four sums of the periodogram at the
 // new frequency: sum x cos, sum x sin, sum cos 2wt, sum sin 2wt (two vectors of partial sums each,
-// added in a fixed order). Built for AVX2 too where the compiler can choose at run time; not under
-// the sanitizers, whose instrumented resolver of the clones would run before they are set up.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// added in a fixed order). Built for AVX2 too.
+KEST_VECTOR_CLONES
 void AdvancePhases(V4* re, V4* im, const V4* stepRe, const V4* stepIm, const V4* x, std::size_t quads,
                    double* sums) {
     V4 xc[2] = {}, xs[2] = {}, c2[2] = {}, s2[2] = {};
