@@ -258,7 +258,6 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
     const bool explicitly = settings.artefacts.explicitly;
     const std::optional<NoDiagnosis> why =
         WhyNoDiagnosis(analysis, series != nullptr ? std::span<const RecordGap>(series->gaps) : std::span<const RecordGap>());
-    const std::string whyText = why ? NoDiagnosisText(*why) : std::string();
     // The indices of the very intervals the analysis saw.
     const std::optional<HrvIndices> indices =
         settings.indices ? std::optional(ComputeIndices(analysed, *settings.indices)) : std::nullopt;
@@ -266,7 +265,8 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
         case OutputForm::Json: {
             const std::string indicesJson = indices ? IndicesJson(*indices, *settings.indices) : std::string();
             WriteJsonReport(out, source, series, analysis, sep, written, indices ? &indicesJson : nullptr,
-                            extraLines, explicitly ? ArtefactsJson(series, artefacts, settings.artefacts) : "");
+                            extraLines, explicitly ? ArtefactsJson(series, artefacts, settings.artefacts) : "",
+                            why ? &*why : nullptr);
             break;
         }
         case OutputForm::SummaryCsv:
@@ -283,7 +283,7 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
     return {static_cast<std::size_t>(std::count_if(analysis.windows.begin(), analysis.windows.end(),
                                                    [](const WindowResult& w) { return w.spansGap; })),
             ArtefactNotes(source, series, artefacts, settings.artefacts),
-            why ? std::optional<std::string>(whyText) : std::nullopt};
+            why ? std::optional<std::string>(NoDiagnosisText(*why)) : std::nullopt};
 }
 
 Failure ReadFailure(const RRReadError& e) { return {e.line(), e.message(), e.what()}; }
