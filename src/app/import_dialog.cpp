@@ -30,17 +30,6 @@ constexpr std::size_t kValuesShown = 30;
 
 QString Number(double v) { return QString::fromStdString(kest::FormatShortest(v)); }
 
-// "1 значение", "3 значения", "25 значений".
-QString ValuesCount(std::size_t n) {
-    const std::size_t last2 = n % 100;
-    const std::size_t last = n % 10;
-    const char* word = (last2 >= 11 && last2 <= 14) ? "значений"
-                       : last == 1                  ? "значение"
-                       : (last >= 2 && last <= 4)   ? "значения"
-                                                    : "значений";
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
-}
-
 }  // namespace
 
 bool ImportDialog::Offers(kest::ReadErrorKind kind) {
@@ -224,7 +213,7 @@ void ImportDialog::UpdatePreview() {
                                : QStringLiteral("столбец %1 «%2»").arg(s.column).arg(QString::fromStdString(s.columnName));
     values_->setPlainText(
         QStringLiteral("Из первых строк: %1 (%2, %3):\n%4%5")
-            .arg(ValuesCount(s.intervals.size()), column,
+            .arg(QString::fromStdString(CountRu(s.intervals.size(), "значение", "значения", "значений")), column,
                  s.unit == kest::RRUnit::Seconds ? QStringLiteral("в с, переведены в мс")
                                                  : QStringLiteral("в мс"),
                  numbers.join(QStringLiteral("  ")),

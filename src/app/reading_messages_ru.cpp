@@ -11,13 +11,16 @@ namespace {
 
 std::string N(std::size_t n) { return std::to_string(n); }
 
-// Russian plural of a count: 1 строка, 2 строки, 5 строк.
-std::string Count(std::size_t n, const char* one, const char* few, const char* many) {
+}  // namespace
+
+std::string CountRu(std::size_t n, const char* one, const char* few, const char* many) {
     const std::size_t d = n % 10;
     const std::size_t dd = n % 100;
     const char* w = d == 1 && dd != 11 ? one : d >= 2 && d <= 4 && (dd < 12 || dd > 14) ? few : many;
     return N(n) + " " + w;
 }
+
+namespace {
 
 std::string Quoted(const std::string& text) { return text.empty() ? std::string() : ": «" + text + "»"; }
 
@@ -108,20 +111,20 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
         case ReadErrorKind::NegativeInterval:
             return "RR-интервал не может быть отрицательным" + q + RowOrderRu(p.rowOrder);
         case ReadErrorKind::NoSuchColumn:
-            return "в строке " + Count(p.count, "столбец", "столбца", "столбцов") + ", столбца " + N(p.column) +
+            return "в строке " + CountRu(p.count, "столбец", "столбца", "столбцов") + ", столбца " + N(p.column) +
                    " нет" + q;
         case ReadErrorKind::RowDoesNotFitHeader:
             if (p.columnChosen) {
-                return "в строке " + Count(p.count, "поле", "поля", "полей") + ", а заголовок в строке " +
+                return "в строке " + CountRu(p.count, "поле", "поля", "полей") + ", а заголовок в строке " +
                        N(p.otherLine) + " называет " + N(p.expected) +
                        ", и выбор столбца этого не меняет: исправьте строку или добавьте в заголовок недостающее имя" + q;
             }
-            return "в строке " + Count(p.count, "поле", "поля", "полей") + ", а заголовок в строке " +
+            return "в строке " + CountRu(p.count, "поле", "поля", "полей") + ", а заголовок в строке " +
                    N(p.otherLine) + " называет " + N(p.expected) + ": выберите столбец RR при импорте" + q;
         case ReadErrorKind::SeveralRRColumns:
             return "несколько столбцов названы как RR: выберите один при импорте" + q;
         case ReadErrorKind::NoRRColumn:
-            return "в строке " + Count(p.count, "столбец", "столбца", "столбцов") +
+            return "в строке " + CountRu(p.count, "столбец", "столбца", "столбцов") +
                    ", и ни один не назван как RR: выберите столбец при импорте" + q;
         case ReadErrorKind::MixedLine:
             return "в строке числа и текст, а заголовка со столбцом RR нет: выберите столбец при импорте" + q;
@@ -131,11 +134,11 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
                                      : ": заголовок в строке " + N(p.otherLine) + " называет" + q);
         case ReadErrorKind::ColumnsChanged:
             if (p.columnChosen) {
-                return "в строке " + Count(p.count, "столбец", "столбца", "столбцов") + ", а в строках до неё " +
+                return "в строке " + CountRu(p.count, "столбец", "столбца", "столбцов") + ", а в строках до неё " +
                        N(p.expected) + ", и выбор столбца этого не меняет: исправьте строку или назовите в заголовке "
                        "все столбцы" + q;
             }
-            return "в строке " + Count(p.count, "столбец", "столбца", "столбцов") + ", а в строках до неё " +
+            return "в строке " + CountRu(p.count, "столбец", "столбца", "столбцов") + ", а в строках до неё " +
                    N(p.expected) + ": выберите столбец RR при импорте" + q;
         case ReadErrorKind::AmbiguousComma:
             return "все значения записаны как «" + p.text +
@@ -166,7 +169,7 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
         case ReadErrorKind::HrmWithoutData:
             return "в файле HRM нет раздела [HRData]";
         case ReadErrorKind::Implausible: {
-            std::string s = Count(p.count, "значение", "значения", "значений") + " из " + N(p.expected) +
+            std::string s = CountRu(p.count, "значение", "значения", "значений") + " из " + N(p.expected) +
                             " вне диапазона 250–2500 мс (" + Column(p.column, p.name) + ", в " + Unit(p.unit) + ")";
             if (const std::string l = LooksLikeRu(p.looksLike); !l.empty()) {
                 s += ": " + l;
@@ -182,19 +185,19 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
             return s + "; проанализировать их как интервалы всё равно можно, включив это при импорте";
         }
         case ReadErrorKind::TooFewIntervals:
-            return "прочитано только " + Count(p.count, "RR-интервал", "RR-интервала", "RR-интервалов") + " (" +
+            return "прочитано только " + CountRu(p.count, "RR-интервал", "RR-интервала", "RR-интервалов") + " (" +
                    (p.rowOrder ? std::string("все числа строк подряд") : Column(p.column, p.name)) + ", в " + Unit(p.unit) +
                    (p.firstLine != 0 ? ", строки " + N(p.firstLine) + "–" + N(p.lastLine) : std::string()) +
                    "); для одного окна анализа нужно не меньше " + N(p.expected) +
                    (p.rowOrderNumbers != 0 ? "; в строке " + N(p.firstLine) + " " +
-                                                 Count(p.rowOrderNumbers, "число", "числа", "чисел") +
+                                                 CountRu(p.rowOrderNumbers, "число", "числа", "чисел") +
                                                  ": если не выбирать столбец при импорте, они читаются подряд как "
                                                  "один ряд"
                                            : std::string());
         case ReadErrorKind::BadOption:
             return "недопустимый выбор при импорте" + q;
         case ReadErrorKind::ColumnsDiffer:
-            return "в каждой строке " + Count(p.count, "число", "числа", "чисел") +
+            return "в каждой строке " + CountRu(p.count, "число", "числа", "чисел") +
                    ", и столбцы разные (" +
                    (p.column != 0 ? "столбец " + N(p.column) + " растёт, как номера или моменты ударов"
                                   : "медиана столбца " + N(p.firstLine) + " " + Number(p.value) + ", столбца " +
@@ -203,7 +206,7 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
                    (p.expected != 0 ? "RR-интервалы похожи на столбец " + N(p.expected) + ", выберите его при импорте"
                                     : "выберите столбец RR при импорте") + q;
         case ReadErrorKind::UnitChanges:
-            return "с этой строки " + Count(p.count, "значение", "значения", "значений") + " подряд (до строки " +
+            return "с этой строки " + CountRu(p.count, "значение", "значения", "значений") + " подряд (до строки " +
                    N(p.lastLine) + ") лежат в диапазоне 250–2500 мс только как " +
                    (p.unit == RRUnit::Milliseconds ? "секунды" : "миллисекунды") +
                    ": единицы меняются внутри записи (соединены две записи?); разделите файл в этом месте" + q;
@@ -230,7 +233,7 @@ std::string ReadNoteTextRu(const ReadNote& n) {
         case ReadNoteKind::RowOrder:
             return "в строках по несколько чисел (" + N(n.count) + " в первой), они прочитаны подряд";
         case ReadNoteKind::Forced:
-            return Count(n.count, "значение", "значения", "значений") + " из " + N(n.expected) +
+            return CountRu(n.count, "значение", "значения", "значений") + " из " + N(n.expected) +
                    " вне диапазона 250–2500 мс; запись проанализирована по вашему выбору";
         case ReadNoteKind::Gap:
             return "разрыв записи " + Number(std::round(n.value * 1000) / 1000) + " с после интервала " + N(n.count) +
@@ -238,7 +241,7 @@ std::string ReadNoteTextRu(const ReadNote& n) {
         case ReadNoteKind::TimeColumnNotRead:
             return "столбец времени " + N(n.column) + " не согласуется с интервалами: разрывы не проверены";
         case ReadNoteKind::TextLineSkipped:
-            return n.line == 0 ? "ещё " + Count(n.count, "текстовая строка пропущена", "текстовые строки пропущены",
+            return n.line == 0 ? "ещё " + CountRu(n.count, "текстовая строка пропущена", "текстовые строки пропущены",
                                                 "текстовых строк пропущено")
                                : "строка текста среди значений пропущена: «" + n.text + "»";
         case ReadNoteKind::BeatMissing:

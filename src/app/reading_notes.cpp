@@ -30,12 +30,9 @@ QString ReadingNotes(const QString& file, const kest::RRSeries& series) {
                                  : kNotesShown - static_cast<std::size_t>(notes.size());
     const std::size_t shown = std::min(series.warnings.size(), room);
     for (std::size_t i = 0; i < shown; ++i) {
-        kest::ReadNote note;
-        note.kind = kest::ReadNoteKind::OutsideUsualRange;
-        note.line = series.warnings[i].line;
-        note.value = series.warnings[i].value;
-        notes << Where(file, note.line) + QStringLiteral(": ") +
-                     QString::fromStdString(ReadNoteTextRu(note));
+        const kest::ReadWarning& warning = series.warnings[i];
+        notes << Where(file, warning.line) + QStringLiteral(": ") +
+                     QString::fromStdString(ReadWarningTextRu(warning));
     }
     if (series.warningCount > shown) {
         notes << QStringLiteral("… ещё значений вне диапазона: %1").arg(series.warningCount - shown);

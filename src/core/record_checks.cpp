@@ -31,12 +31,7 @@ std::vector<double> Steps(std::span<const double> v) {
 
 }  // namespace
 
-std::size_t CountOutsideUsualRange(std::span<const double> ms) {
-    return static_cast<std::size_t>(
-        std::count_if(ms.begin(), ms.end(), [](double v) { return v < kUsualMinRR || v > kUsualMaxRR; }));
-}
-
-LooksLike JudgeValues(std::span<const double> raw, RRUnit unitRead, bool /*unitDetected*/, bool peaksHinted) {
+LooksLike JudgeValues(std::span<const double> raw, RRUnit unitRead, bool peaksHinted) {
     const std::size_t n = raw.size();
     if (n >= 3) {
         const std::vector<double> steps = Steps(raw);
@@ -53,8 +48,7 @@ LooksLike JudgeValues(std::span<const double> raw, RRUnit unitRead, bool /*unitD
             return whole ? LooksLike::BeatTimesOrPeaks : LooksLike::BeatTimes;
         }
     }
-    const std::vector<double> values(raw.begin(), raw.end());
-    const double median = Median(values);
+    const double median = Median(std::vector<double>(raw.begin(), raw.end()));
     const auto within = [&](double lo, double hi) {
         return static_cast<double>(std::count_if(raw.begin(), raw.end(), [&](double v) { return v >= lo && v <= hi; }));
     };

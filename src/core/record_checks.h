@@ -11,12 +11,9 @@
 
 namespace kest {
 
-/// Values outside the usual 250-2500 ms.
-std::size_t CountOutsideUsualRange(std::span<const double> ms);
-
 /// What values that fail the range rule look like. `raw` are the values as written, `unitRead`
 /// the unit they were read in, `peaksHinted` that a header stated a sample rate or an index unit.
-LooksLike JudgeValues(std::span<const double> raw, RRUnit unitRead, bool unitDetected, bool peaksHinted);
+LooksLike JudgeValues(std::span<const double> raw, RRUnit unitRead, bool peaksHinted);
 
 /// How the columns of a table read in row order differ (TableColumnsDiffer).
 struct ColumnsDiffer {

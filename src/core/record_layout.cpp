@@ -317,7 +317,7 @@ std::optional<double> SampleRateStated(std::string_view line) {
         key.resize(b);
     }
     static constexpr std::string_view kKeys[] = {"fs", "samplerate", "samplingrate", "samplingfrequency",
-                                                 "samplefrequency", "samplingfreq", "samplerate(hz)", "sr"};
+                                                 "samplefrequency", "samplingfreq", "sr"};
     if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
         return std::nullopt;
     }

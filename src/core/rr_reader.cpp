@@ -741,8 +741,8 @@ private:
             return;
         }
         ReadProblem p = Problem(loneHeaderLine_ != 0 ? ReadErrorKind::RowDoesNotFitHeader : ReadErrorKind::ColumnsDiffer,
-                                series_.firstDataLine, firstDataText_);
-        p.text = firstDataText_;
+                                series_.firstDataLine);
+        p.text = firstDataText_;  // already made safe
         p.count = d->fields;
         p.column = d->risingColumn;
         p.firstLine = d->lowColumn;
@@ -907,7 +907,7 @@ private:
         if (outside * 5 <= n) {
             return;
         }
-        const LooksLike looks = JudgeValues(raw, unitRead, s.unitDetected, peaksHinted_);
+        const LooksLike looks = JudgeValues(raw, unitRead, peaksHinted_);
         if (!options_.force) {
             ReadProblem p = ValuesProblem(ReadErrorKind::Implausible, unitRead);
             p.count = outside;
@@ -932,7 +932,7 @@ private:
         }
         ReadProblem p = ValuesProblem(ReadErrorKind::RisingValues, unitRead);
         p.count = v.size();
-        p.looksLike = JudgeValues(v, unitRead, series_.unitDetected, peaksHinted_);
+        p.looksLike = JudgeValues(v, unitRead, peaksHinted_);
         Fail(std::move(p));
     }
 

@@ -11,20 +11,19 @@ TEST(JudgeValues, WhatOutOfRangeValuesLookLike) {
     const struct {
         std::vector<double> raw;
         RRUnit unit;
-        bool detected;
         bool peaksHinted;
         LooksLike looks;
     } cases[] = {
-        {{0.352, 1.176, 1.981, 2.79, 3.6}, RRUnit::Milliseconds, true, false, LooksLike::BeatTimes},
-        {{176, 588, 990, 1400, 1802}, RRUnit::Milliseconds, true, true, LooksLike::SampleIndices},
-        {{176, 588, 990, 1400, 1802}, RRUnit::Milliseconds, true, false, LooksLike::BeatTimesOrPeaks},
-        {{72, 75, 71, 70, 74}, RRUnit::Milliseconds, true, false, LooksLike::HeartRate},
-        {{0.81, 0.79, 0.8, 0.82, 0.8}, RRUnit::Milliseconds, false, false, LooksLike::Seconds},
-        {{810, 790, 800, 820, 800}, RRUnit::Seconds, false, false, LooksLike::Milliseconds},
-        {{5000, 9000, 4000, 7000, 3000}, RRUnit::Milliseconds, true, false, LooksLike::Nothing},
+        {{0.352, 1.176, 1.981, 2.79, 3.6}, RRUnit::Milliseconds, false, LooksLike::BeatTimes},
+        {{176, 588, 990, 1400, 1802}, RRUnit::Milliseconds, true, LooksLike::SampleIndices},
+        {{176, 588, 990, 1400, 1802}, RRUnit::Milliseconds, false, LooksLike::BeatTimesOrPeaks},
+        {{72, 75, 71, 70, 74}, RRUnit::Milliseconds, false, LooksLike::HeartRate},
+        {{0.81, 0.79, 0.8, 0.82, 0.8}, RRUnit::Milliseconds, false, LooksLike::Seconds},
+        {{810, 790, 800, 820, 800}, RRUnit::Seconds, false, LooksLike::Milliseconds},
+        {{5000, 9000, 4000, 7000, 3000}, RRUnit::Milliseconds, false, LooksLike::Nothing},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(JudgeValues(c.raw, c.unit, c.detected, c.peaksHinted), c.looks) << c.raw[0];
+        EXPECT_EQ(JudgeValues(c.raw, c.unit, c.peaksHinted), c.looks) << c.raw[0];
     }
 }
 
