@@ -219,6 +219,7 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
     const std::vector<std::size_t> gaps = series != nullptr ? GapStarts(*series) : std::vector<std::size_t>{};
     const ArtefactRun artefacts = RunArtefacts(rr, gaps, settings.artefacts, threads);
     const std::span<const double> analysed = artefacts.Analysed(rr);
+    const std::size_t gapWindows = GapWindowCount(analysed.size(), artefacts.gaps);
     std::optional<OrderedTexts> streamed;
     WindowBlockHook onBlock;
     DurationHook onDuration;
@@ -228,8 +229,7 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
         if (settings.form == OutputForm::Json) {
             // The JSON head gives the duration: written once it is known.
             onDuration = [&](double seconds) {
-                streamed->Put(0, JsonReportHead(source, series, analysed.size(), seconds,
-                                                GapWindowCount(analysed.size(), artefacts.gaps)));
+                streamed->Put(0, JsonReportHead(source, series, analysed.size(), seconds, gapWindows));
             };
         } else {
             streamed->Put(0, GridHeaderLine());
@@ -280,9 +280,7 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
             if (indices) AppendIndicesText(out.text(), *indices, sep);
             break;
     }
-    return {static_cast<std::size_t>(std::count_if(analysis.windows.begin(), analysis.windows.end(),
-                                                   [](const WindowResult& w) { return w.spansGap; })),
-            ArtefactNotes(source, series, artefacts, settings.artefacts),
+    return {gapWindows, ArtefactNotes(source, series, artefacts, settings.artefacts),
             why ? std::optional<std::string>(NoDiagnosisText(*why)) : std::nullopt};
 }
 
