@@ -48,8 +48,7 @@ LooksLike JudgeValues(std::span<const double> raw, RRUnit unitRead, bool peaksHi
             return whole ? LooksLike::BeatTimesOrPeaks : LooksLike::BeatTimes;
         }
     }
-    const std::vector<double> values(raw.begin(), raw.end());
-    const double median = Median(values);
+    const double median = Median(std::vector<double>(raw.begin(), raw.end()));
     const auto within = [&](double lo, double hi) {
         return static_cast<double>(std::count_if(raw.begin(), raw.end(), [&](double v) { return v >= lo && v <= hi; }));
     };

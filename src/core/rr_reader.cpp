@@ -741,8 +741,8 @@ private:
             return;
         }
         ReadProblem p = Problem(loneHeaderLine_ != 0 ? ReadErrorKind::RowDoesNotFitHeader : ReadErrorKind::ColumnsDiffer,
-                                series_.firstDataLine, firstDataText_);
-        p.text = firstDataText_;
+                                series_.firstDataLine);
+        p.text = firstDataText_;  // already made safe
         p.count = d->fields;
         p.column = d->risingColumn;
         p.firstLine = d->lowColumn;
