@@ -616,14 +616,12 @@ void TForm1::ReviewReading(const QString& path) {
                 kinds << QStringLiteral("%1: %2").arg(FromUtf8(kest::ArtefactKindNames[k])).arg(counts.byKind[k]);
             }
         }
-        // Worked out and written as the terminal and the report line write it.
-        const kest::Extended share = static_cast<kest::Extended>(artefacts.size()) * 100 /
-                                     static_cast<kest::Extended>(session_.Intervals().size());
         notes += (notes.isEmpty() ? QString() : QStringLiteral("\n\n")) +
                  QStringLiteral("Найдены артефакты: %1 (%2 % интервалов; отмечены на графике):\n%3\n\n"
                                 "Исправить их перед анализом или оставить запись как есть?")
                      .arg(artefacts.size())
-                     .arg(FromUtf8(kest::FormatFixed(share, 1, 1, kest::LocaleDecimalSeparator())))
+                     .arg(FromUtf8(kest::ShareText(artefacts.size(), session_.Intervals().size(),
+                                                   kest::LocaleDecimalSeparator())))
                      .arg(kinds.join(QStringLiteral("; ")));
         correct = box.addButton(QStringLiteral("Исправить артефакты"), QMessageBox::AcceptRole);
         correct->setObjectName(QStringLiteral("CorrectArtefacts"));

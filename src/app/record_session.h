@@ -49,10 +49,8 @@ public:
     const std::vector<double>& Intervals() const {
         return correction_ ? correction_->intervals : intervals_;
     }
-    /// The record as it was loaded (ms).
-    const std::vector<double>& LoadedIntervals() const { return intervals_; }
-    /// The artefacts found in a record file, by interval of LoadedIntervals(); none are looked for
-    /// in the built-in record, which keeps its designed look.
+    /// The artefacts found in a record file, by interval of the record as loaded; none are looked
+    /// for in the built-in record, which keeps its designed look.
     const std::vector<kest::Artefact>& Artefacts() const { return artefacts_; }
     /// The correction, after CorrectArtefacts().
     const std::optional<kest::ArtefactCorrection>& Correction() const { return correction_; }

@@ -30,10 +30,7 @@ std::string_view Key(ArtefactKind k) { return kKindKeys[static_cast<std::size_t>
 
 std::string Int(std::size_t n) { return FormatInt(static_cast<std::int64_t>(n)); }
 
-std::string Percent(std::size_t part, std::size_t whole) {
-    const Extended p = whole == 0 ? Extended{0} : static_cast<Extended>(part) * 100 / static_cast<Extended>(whole);
-    return FormatFixed(p, 1, 1, ".");
-}
+std::string Percent(std::size_t part, std::size_t whole) { return ShareText(part, whole, "."); }
 
 double Share(std::size_t part, std::size_t whole) {
     return whole == 0 ? 0.0 : static_cast<double>(part) * 100.0 / static_cast<double>(whole);

@@ -219,6 +219,7 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
     const std::vector<std::size_t> gaps = series != nullptr ? GapStarts(*series) : std::vector<std::size_t>{};
     const ArtefactRun artefacts = RunArtefacts(rr, gaps, settings.artefacts, threads);
     const std::span<const double> analysed = artefacts.Analysed(rr);
+    const std::size_t gapWindows = GapWindowCount(analysed.size(), artefacts.gaps);
     std::optional<OrderedTexts> streamed;
     WindowBlockHook onBlock;
     DurationHook onDuration;
@@ -228,8 +229,7 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
         if (settings.form == OutputForm::Json) {
             // The JSON head gives the duration: written once it is known.
             onDuration = [&](double seconds) {
-                streamed->Put(0, JsonReportHead(source, series, analysed.size(), seconds,
-                                                GapWindowCount(analysed.size(), artefacts.gaps)));
+                streamed->Put(0, JsonReportHead(source, series, analysed.size(), seconds, gapWindows));
             };
         } else {
             streamed->Put(0, GridHeaderLine());
@@ -258,7 +258,6 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
     const bool explicitly = settings.artefacts.explicitly;
     const std::optional<NoDiagnosis> why =
         WhyNoDiagnosis(analysis, series != nullptr ? std::span<const RecordGap>(series->gaps) : std::span<const RecordGap>());
-    const std::string whyText = why ? NoDiagnosisText(*why) : std::string();
     // The indices of the very intervals the analysis saw.
     const std::optional<HrvIndices> indices =
         settings.indices ? std::optional(ComputeIndices(analysed, *settings.indices)) : std::nullopt;
@@ -266,7 +265,8 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
         case OutputForm::Json: {
             const std::string indicesJson = indices ? IndicesJson(*indices, *settings.indices) : std::string();
             WriteJsonReport(out, source, series, analysis, sep, written, indices ? &indicesJson : nullptr,
-                            extraLines, explicitly ? ArtefactsJson(series, artefacts, settings.artefacts) : "");
+                            extraLines, explicitly ? ArtefactsJson(series, artefacts, settings.artefacts) : "",
+                            why ? &*why : nullptr);
             break;
         }
         case OutputForm::SummaryCsv:
@@ -280,10 +280,8 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
             if (indices) AppendIndicesText(out.text(), *indices, sep);
             break;
     }
-    return {static_cast<std::size_t>(std::count_if(analysis.windows.begin(), analysis.windows.end(),
-                                                   [](const WindowResult& w) { return w.spansGap; })),
-            ArtefactNotes(source, series, artefacts, settings.artefacts),
-            why ? std::optional<std::string>(whyText) : std::nullopt};
+    return {gapWindows, ArtefactNotes(source, series, artefacts, settings.artefacts),
+            why ? std::optional<std::string>(NoDiagnosisText(*why)) : std::nullopt};
 }
 
 Failure ReadFailure(const RRReadError& e) { return {e.line(), e.message(), e.what()}; }

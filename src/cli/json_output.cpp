@@ -8,7 +8,6 @@
 
 #include "cli/no_diagnosis_text.h"
 #include "core/class_texts.h"
-#include "core/no_diagnosis.h"
 #include "core/reading_messages.h"
 #include "core/report.h"
 #include "core/results_grid.h"
@@ -253,7 +252,7 @@ std::string JsonReportHead(std::string_view source, const RRSeries* series, std:
 void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries* series,
                      const Analysis& a, std::string_view sep, bool windowsWritten,
                      const std::string* indicesJson, std::span<const std::string> extraReportLines,
-                     std::string_view artefactsJson) {
+                     std::string_view artefactsJson, const NoDiagnosis* noDiagnosis) {
 
     std::string& text = out.text();
     if (!windowsWritten) {
@@ -270,8 +269,7 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
     }
     text += a.windows.empty() ? "],\n  \"summary\": " : "\n  ],\n  \"summary\": ";
     text += Dump(SummaryJson(a));
-    if (const std::optional<NoDiagnosis> why =
-            WhyNoDiagnosis(a, series != nullptr ? std::span<const RecordGap>(series->gaps) : std::span<const RecordGap>())) {
+    if (const NoDiagnosis* why = noDiagnosis) {
         // Only where the summary is null, so records with a diagnosis print as before.
         text += ",\n  \"no_diagnosis\": ";
         text += Dump(json{{"windows", why->windows},

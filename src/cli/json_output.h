@@ -7,6 +7,7 @@
 
 #include "cli/output_buffer.h"
 #include "core/analysis.h"
+#include "core/no_diagnosis.h"
 #include "core/rr_reader.h"
 
 namespace kest::cli {
@@ -28,12 +29,15 @@ std::string JsonReportHead(std::string_view source, const RRSeries* series, std:
 /// written to `out` already, and the rest follows. `extraReportLines` follow the report's usual
 /// lines; `artefactsJson`, when not empty, is the value of an "artefacts" key after the report.
 /// `indicesJson`, when given, is written as the document's last member, "indices".
+/// `noDiagnosis`, given when the analysis has no summary (WhyNoDiagnosis), becomes a
+/// "no_diagnosis" key after the summary.
 void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries* series,
                      const Analysis& analysis, std::string_view decimalSeparator,
                      bool windowsWritten = false,
                      const std::string* indicesJson = nullptr,
                      std::span<const std::string> extraReportLines = {},
-                     std::string_view artefactsJson = {});
+                     std::string_view artefactsJson = {},
+                     const NoDiagnosis* noDiagnosis = nullptr);
 
 /// Writes the JSON document of a file that could not be analysed, in the place its results would
 /// take: {"file": …, "error": {"line": …, "message": …}}; the line is null when the reason

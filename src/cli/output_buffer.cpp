@@ -18,7 +18,7 @@ std::string OutputErrorText(int error) {
 
 }  // namespace
 
-OutputError::OutputError(int error) : std::runtime_error(OutputErrorText(error)), error_(error) {}
+OutputError::OutputError(int error) : std::runtime_error(OutputErrorText(error)) {}
 
 void WriteChecked(std::ostream& out, std::string_view text) {
     errno = 0;

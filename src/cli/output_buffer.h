@@ -13,10 +13,6 @@ class OutputError : public std::runtime_error {
 public:
     /// `error` is the errno value of the failed write, 0 when the stream gave none.
     explicit OutputError(int error);
-    int error() const noexcept { return error_; }
-
-private:
-    int error_;
 };
 
 /// Writes `text` to `out` and throws OutputError when the stream has failed, now or before.

@@ -4,19 +4,17 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 
 #include "class_texts.h"
 #include "norms.h"
 #include "rr_record.h"
 #include "statistics.h"
+#include "vector_clones.h"
 #include "worker_pool.h"
 
 namespace kest {
@@ -162,13 +160,8 @@ using Bits4 = std::int64_t __attribute__((vector_size(32), aligned(8), may_alias
 // The trend sums of the window at `x` as integers, if all its values are whole numbers within
 // +-kLargestExactValue: in double, four values at a time, where every step is exact. A value is
 // whole when adding and taking away 1.5 * 2^52 (which rounds it to an integer, as every double of
-// magnitude 2^52..2^53 is one) gives it back. Built for AVX2 too where the compiler can choose at
-// run time; not under the sanitizers, whose instrumented resolver of the clones would run before
-// they are set up.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// magnitude 2^52..2^53 is one) gives it back. Built for AVX2 too.
+KEST_VECTOR_CLONES
 bool WholeTrendSums(const double* x, std::int64_t& sx, std::int64_t& stx) {
     constexpr double kRound = 0x1.8p52;
     constexpr std::int64_t kAbs = 0x7FFFFFFFFFFFFFFF;
@@ -580,6 +573,20 @@ std::optional<Summary> Summarise(const WindowProfile& sums, std::int32_t count) 
     return s;
 }
 
+std::optional<Summary> SummariseStationary(std::span<const WindowResult> windows) {
+    WindowProfile sums;
+    std::int32_t stationary = 0;
+    for (const WindowResult& r : windows) {
+        if (r.stationary) {
+            sums.Mean += r.factors.Mean;
+            sums.SDNN += r.factors.SDNN;
+            sums.b1 += r.factors.b1;
+            ++stationary;
+        }
+    }
+    return Summarise(sums, stationary);
+}
+
 unsigned AvailableCpus() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -654,17 +661,7 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
 
     // The sums take the extended factors of the stationary windows, one after another in window
     // order, whichever thread analysed them.
-    WindowProfile sums;
-    std::int32_t stationary = 0;
-    for (const WindowResult& r : a.windows) {
-        if (r.stationary) {
-            sums.Mean += r.factors.Mean;
-            sums.SDNN += r.factors.SDNN;
-            sums.b1 += r.factors.b1;
-            ++stationary;
-        }
-    }
-    a.summary = Summarise(sums, stationary);
+    a.summary = SummariseStationary(a.windows);
     return a;
 }
 

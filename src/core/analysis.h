@@ -78,6 +78,10 @@ WindowResult AnalyseWindow(std::span<const double> window, std::span<double, kWi
 /// Classifies the averages of the sums over `count` stationary windows; nullopt when count is 0.
 std::optional<Summary> Summarise(const WindowProfile& sums, std::int32_t count);
 
+/// Summarise() of the stationary ones among `windows`: their extended factors summed one after
+/// another in window order.
+std::optional<Summary> SummariseStationary(std::span<const WindowResult> windows);
+
 /// Called for each block of windows, on the thread that analysed it, as soon as the block is done:
 /// the blocks are numbered 0..blocks-1 in window order and together hold every window once. Lets a
 /// front end format the results of a long record on the same threads.

@@ -16,17 +16,21 @@ std::string_view ArtefactKindName(ArtefactKind kind) {
     return ArtefactKindNames[static_cast<std::size_t>(kind)];
 }
 
+std::string ShareText(std::size_t part, std::size_t whole, std::string_view sep) {
+    const Extended share =
+        whole == 0 ? Extended{0} : static_cast<Extended>(part) * 100 / static_cast<Extended>(whole);
+    return FormatFixed(share, 1, 1, sep);
+}
+
 std::string CorrectedSeriesReportLine(std::size_t corrected, std::size_t total,
                                       std::string_view sep) {
-    const Extended share =
-        total == 0 ? Extended{0} : static_cast<Extended>(corrected) * 100 / static_cast<Extended>(total);
     // Worded so that no noun has to agree with the number.
     std::string line = "Анализ выполнен по исправленному ряду: исправленных интервалов ";
     line += FormatInt(static_cast<std::int64_t>(corrected));
     line += " из ";
     line += FormatInt(static_cast<std::int64_t>(total));
     line += " (";
-    line += FormatFixed(share, 1, 1, sep);
+    line += ShareText(corrected, total, sep);
     line += " %).";
     return line;
 }

@@ -11,6 +11,7 @@
 #include "extended.h"
 #include "present_pages.h"
 #include "sliding_order.h"
+#include "vector_clones.h"
 
 namespace kest {
 
@@ -77,15 +78,8 @@ double S22(std::span<const double> d, std::size_t k) {
     return d[k] >= 0 ? std::min(a, b) : std::max(a, b);
 }
 
-// The element-wise steps of the decision series, written so that they vectorise (for AVX2 too where
-// the compiler can choose at run time; not under the sanitizers, whose instrumented resolver of the
-// clones would run before they are set up). Each value is computed as by the scalar expression.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-#define KEST_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define KEST_VECTOR_CLONES
-#endif
+// The element-wise steps of the decision series, written so that they vectorise (KEST_VECTOR_CLONES).
+// Each value is computed as by the scalar expression.
 
 // d[i] = rr[i] - rr[i-1] and a[i] = |d[i]| for i >= 1; a[0] = |d[0]|.
 KEST_VECTOR_CLONES void SuccessiveDifferences(const double* __restrict rr, double* __restrict d,
@@ -178,11 +172,6 @@ struct Found {
 };
 
 #if defined(__x86_64__)
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
 // The first i in [from, to) with |d[i]| > 1 or not |m[i]| <= 3 (to if none), four at a time while
 // four are left; the rest to the caller's test, which is the same.
 __attribute__((target("avx2"))) std::size_t NextCandidate(const double* d, const double* m, std::size_t from,
@@ -257,18 +246,24 @@ constexpr std::size_t kDecisionReach = kQuartileWindow / 2 + kMedianWindow / 2 +
 // whole record (a first touch of a page costs more than the work done on it).
 constexpr std::size_t kDetectionBlock = 4096;
 
+// The decisions on intervals [a, b) of `rr`, appended to `out`: computed on a stretch reaching
+// kDecisionReach + 1 beyond them (or to the series' ends), they are those of the whole series.
+void DecideRange(std::span<const double> rr, std::size_t a, std::size_t b, Workspace& ws, Found& out) {
+    constexpr std::size_t R = kDecisionReach + 1;
+    const std::size_t lo = a >= R ? a - R : 0;
+    const std::size_t hi = std::min(rr.size(), b + R);
+    const std::span<const double> part = rr.subspan(lo, hi - lo);
+    ComputeSeries(part, ws, false, a - lo, b - lo);
+    Decide(part, ws.s, a - lo, b - lo, lo, out);
+}
+
 void DetectLipponen(std::span<const double> rr, Workspace& ws, Found& out) {
     out.Clear();
     const std::size_t n = rr.size();
-    constexpr std::size_t R = kDecisionReach + 1;
     for (std::size_t a = 0;; a += kDetectionBlock) {
         // The last block takes the rest when it is short, so no stretch is mostly margin.
         const std::size_t b = n - a < kDetectionBlock + kDetectionBlock / 2 ? n : a + kDetectionBlock;
-        const std::size_t lo = a >= R ? a - R : 0;
-        const std::size_t hi = std::min(n, b + R);
-        const std::span<const double> part = rr.subspan(lo, hi - lo);
-        ComputeSeries(part, ws, false, a - lo, b - lo);
-        Decide(part, ws.s, a - lo, b - lo, lo, out);
+        DecideRange(rr, a, b, ws, out);
         if (b == n) break;
     }
 }
@@ -303,18 +298,10 @@ void DetectAfterPass(std::span<const double> rr, std::span<const CopiedRun> runs
         return;
     }
     out.Clear();
-    // Compute [a, b) on a stretch reaching R beyond it (or to the series' ends).
-    const auto compute = [&](std::size_t a, std::size_t b) {
-        const std::size_t lo = a >= R ? a - R : 0;
-        const std::size_t hi = std::min(n, b + R);
-        const std::span<const double> part = rr.subspan(lo, hi - lo);
-        ComputeSeries(part, ws, false, a - lo, b - lo);
-        Decide(part, ws.s, a - lo, b - lo, lo, out);
-    };
     std::size_t k = 0;  // next flag of `before`
     std::size_t a = 0;
     for (const CopiedRun& r : reuse) {
-        if (r.at > a) compute(a, r.at);
+        if (r.at > a) DecideRange(rr, a, r.at, ws, out);
         // Copy the previous flags of the run, shifted to this series.
         const std::size_t lo = r.from;
         const std::size_t hi = r.from + r.length;
@@ -325,7 +312,7 @@ void DetectAfterPass(std::span<const double> rr, std::span<const CopiedRun> runs
         }
         a = r.at + r.length;
     }
-    if (a < n) compute(a, n);
+    if (a < n) DecideRange(rr, a, n, ws, out);
 }
 
 void DetectThreshold(std::span<const double> rr, double thresholdMs, std::vector<Artefact>& out) {

@@ -12,6 +12,7 @@
 
 #include "cubic_spline.h"
 #include "extended.h"
+#include "vector_clones.h"
 
 namespace kest {
 
@@ -123,12 +124,8 @@ using V4 = double __attribute__((vector_size(32), aligned(8), may_alias));
 
 // One step of the phase recurrence over all beats, and the four sums of the periodogram at the
 // new frequency: sum x cos, sum x sin, sum cos 2wt, sum sin 2wt (two vectors of partial sums each,
-// added in a fixed order). Built for AVX2 too where the compiler can choose at run time; not under
-// the sanitizers, whose instrumented resolver of the clones would run before they are set up.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// added in a fixed order). Built for AVX2 too.
+KEST_VECTOR_CLONES
 void AdvancePhases(V4* re, V4* im, const V4* stepRe, const V4* stepIm, const V4* x, std::size_t quads,
                    double* sums) {
     V4 xc[2] = {}, xs[2] = {}, c2[2] = {}, s2[2] = {};
@@ -220,6 +217,15 @@ std::vector<std::complex<double>> NonuniformSums(std::span<const double> theta, 
     return f;
 }
 
+// The beat times t[i] = rr[1] + ... + rr[i] (t[0] = 0) of a record that is not empty, ms: exact
+// sums for whole-ms intervals.
+std::vector<double> BeatTimesMs(std::span<const double> rr) {
+    std::vector<double> t(rr.size());
+    t[0] = 0;
+    for (std::size_t i = 1; i < rr.size(); ++i) t[i] = t[i - 1] + rr[i];
+    return t;
+}
+
 }  // namespace
 
 std::vector<double> LombScarglePower(std::span<const double> t, std::span<const double> x, double step,
@@ -252,11 +258,8 @@ std::vector<double> LombScarglePower(std::span<const double> t, std::span<const 
 std::vector<double> ResampledSeries(std::span<const double> rr) {
     const std::size_t n = rr.size();
     if (n < kMinSpectrumIntervals) return {};
-    // Beat times in ms: exact sums for whole-ms intervals, so the sample times k*250 ms are placed
-    // exactly among them.
-    std::vector<double> t(n);
-    t[0] = 0;
-    for (std::size_t i = 1; i < n; ++i) t[i] = t[i - 1] + rr[i];
+    // Beat times in ms, so that the sample times k*250 ms are placed exactly among them.
+    const std::vector<double> t = BeatTimesMs(rr);
     const CubicSpline spline(t, rr);
     constexpr double kSampleMs = 1000.0 / kResampleHz;
     const auto count = static_cast<std::size_t>(std::ceil(t[n - 1] / kSampleMs));
@@ -310,9 +313,7 @@ Spectrum LombScargleSpectrum(std::span<const double> rr, double maxFrequency) {
     Spectrum s;
     const std::size_t n = rr.size();
     if (n < kMinSpectrumIntervals) return s;
-    std::vector<double> t(n);
-    t[0] = 0;
-    for (std::size_t i = 1; i < n; ++i) t[i] = t[i - 1] + rr[i];
+    std::vector<double> t = BeatTimesMs(rr);
     for (double& v : t) v /= 1000.0;
     const double span = t[n - 1];
     const double step = 1.0 / span;

@@ -16,24 +16,24 @@ namespace {
 // intervals of 250-2300 ms stay below it.
 constexpr std::size_t kMaxTableValues = 2048;
 
+constexpr std::size_t LowBit(std::size_t i) { return i & (~i + 1); }
+
 class Fenwick {
 public:
     explicit Fenwick(std::size_t n) : t_(n + 1, 0) {}
     void Add(std::size_t i, std::int64_t v) {
-        for (++i; i < t_.size(); i += i & (~i + 1)) t_[i] += v;
+        for (++i; i < t_.size(); i += LowBit(i)) t_[i] += v;
     }
     /// Sum of the counts at 0..i-1.
     std::int64_t Prefix(std::size_t i) const {
         std::int64_t s = 0;
-        for (; i > 0; i -= i & (~i + 1)) s += t_[i];
+        for (; i > 0; i -= LowBit(i)) s += t_[i];
         return s;
     }
 
 private:
     std::vector<std::int64_t> t_;
 };
-
-constexpr std::size_t LowBit(std::size_t i) { return i & (~i + 1); }
 
 // Counts of (y, z) rank pairs, 0 <= y, z < distinct, as pairs are added and removed, summed over
 // rectangles of ranks. A Fenwick tree over y whose nodes hold counts by z: dense rows when the

@@ -8,6 +8,8 @@
 #include <limits>
 #include <utility>
 
+#include "vector_clones.h"
+
 namespace kest {
 
 namespace {
@@ -383,11 +385,6 @@ __attribute__((target("avx2"))) std::size_t LaneKeys(const double* x, std::size_
     maxKey = static_cast<std::uint32_t>(_mm_cvtsi128_si32(greatest));
     return i;
 }
-
-bool HasLanes() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 bool CountedQuartileDeviations(std::span<const double> x, std::size_t h, std::span<double> qd,
@@ -399,7 +396,7 @@ bool CountedQuartileDeviations(std::span<const double> x, std::size_t h, std::sp
     keys.resize(n);
     std::uint32_t maxKey = 0;
 #if defined(__x86_64__)
-    const bool lanes = scratch.vectorLanes && HasLanes();
+    const bool lanes = scratch.vectorLanes && HasAvx2();
 #endif
     for (std::size_t i = 0; i < n; ++i) {
 #if defined(__x86_64__)
@@ -540,12 +537,8 @@ using V4 = double __attribute__((vector_size(32), aligned(8), may_alias));
 
 // The medians of the 11-value windows centred on 5, 9, 13, ... four at a time while the four fit
 // in the series; gives where it stopped. Each comparator keeps a < b ? a : b and a > b ? a : b,
-// as minpd and maxpd do. Built for AVX2 too where the compiler can choose at run time; not under
-// the sanitizers, whose instrumented resolver of the clones would run before they are set up.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && \
-    !defined(__SANITIZE_THREAD__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// as minpd and maxpd do. Built for AVX2 too.
+KEST_VECTOR_CLONES
 std::size_t MediansOfFour(const double* rr, double* median, std::size_t n) {
     constexpr std::size_t h = 5;
     std::size_t i = h;

@@ -49,32 +49,20 @@ std::vector<TimelineGap> TimelineGaps(std::span<const double> rr, std::span<cons
 
 std::vector<HourSummary> HourlySummaries(const Analysis& analysis, std::span<const double> starts) {
     std::vector<HourSummary> hours;
-    WindowProfile sums;
-    std::int32_t stationary = 0;
-    const auto close = [&] {
-        if (!hours.empty()) {
-            hours.back().summary = Summarise(sums, stationary);
-        }
-        sums = {};
-        stationary = 0;
+    const std::span<const WindowResult> windows(analysis.windows);
+    const std::size_t count = std::min(windows.size(), starts.size());
+    const auto hourOf = [&](std::size_t w) {
+        return static_cast<std::size_t>(std::floor(starts[w] / kSecondsPerHour));
     };
-    const std::size_t count = std::min(analysis.windows.size(), starts.size());
-    for (std::size_t w = 0; w < count; ++w) {
-        const auto hour = static_cast<std::size_t>(std::floor(starts[w] / kSecondsPerHour));
-        if (hours.empty() || hours.back().hour != hour) {
-            close();
-            hours.push_back({hour, 0, std::nullopt});
+    for (std::size_t first = 0; first < count;) {
+        const std::size_t hour = hourOf(first);
+        std::size_t end = first + 1;
+        while (end < count && hourOf(end) == hour) {
+            ++end;
         }
-        ++hours.back().windows;
-        const WindowResult& window = analysis.windows[w];
-        if (window.stationary) {
-            sums.Mean += window.factors.Mean;
-            sums.SDNN += window.factors.SDNN;
-            sums.b1 += window.factors.b1;
-            ++stationary;
-        }
+        hours.push_back({hour, end - first, SummariseStationary(windows.subspan(first, end - first))});
+        first = end;
     }
-    close();
     return hours;
 }
 
