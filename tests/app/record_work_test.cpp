@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -129,7 +130,9 @@ private:
         Answering(
             [path](QWidget* dialog) {
                 if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
-                    files->selectFile(path);
+                    // Typed into the name field, as a user does: selectFile leaves that field as it
+                    // is once it has the focus, and the dialog would then be accepted without it.
+                    files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
                     static_cast<QDialog*>(files)->accept();
                 } else if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
                     box->accept();
