@@ -1,7 +1,12 @@
 #include "worker_pool.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
-#include <condition_variable>
+#include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <exception>
 #include <mutex>
@@ -13,23 +18,30 @@ namespace kest {
 
 namespace {
 
+// Sleeps while `word` holds `expected` (it may return early: the caller looks again).
+void FutexWait(std::atomic<std::uint32_t>& word, std::uint32_t expected) {
+    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+}
+
+void FutexWakeAll(std::atomic<std::uint32_t>& word) {
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
 // The kept threads and the one call they work for at a time.
+//
+// A call is announced by an odd generation and closed by the next, even one. The threads sleep on
+// the generation's futex and, woken, join the call on their own, each with atomic counts, so that
+// none of them waits for another to take a lock (with a mutex, the woken threads took it one after
+// another, each waiting to be woken in turn: the last joined half a millisecond late). A thread
+// counts itself active before it looks at the generation again, and the caller closes the call
+// before it waits for the active count to fall to zero, so a thread either joins while the call's
+// task is still there or sees it closed and stays out.
 class WorkerPool {
 public:
     WorkerPool() = default;
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
-
-    ~WorkerPool() {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& t : threads_) {
-            t.join();
-        }
-    }
 
     // False, having run nothing, while another call is running (or from within a task).
     bool Run(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& task) {
@@ -37,23 +49,21 @@ public:
         if (!call.owns_lock()) {
             return false;
         }
-        {
-            const std::lock_guard lock(mutex_);
-            Grow(threads - 1);
-            task_ = &task;
-            count_ = count;
-            next_ = 0;
-            failed_ = false;
-            failure_ = nullptr;
-            joined_ = 0;
-            open_ = std::min<std::size_t>(threads - 1, threads_.size());
-            ++generation_;
-        }
-        wake_.notify_all();
+        Grow(threads - 1);
+        task_ = &task;
+        count_ = count;
+        next_.store(0, std::memory_order_relaxed);
+        failed_.store(false, std::memory_order_relaxed);
+        failure_ = nullptr;
+        seats_.store(static_cast<std::int64_t>(std::min<std::size_t>(threads - 1, threads_.size())),
+                     std::memory_order_relaxed);
+        generation_.fetch_add(1, std::memory_order_seq_cst);  // odd: open
+        FutexWakeAll(generation_);
         Work(task, count);
-        std::unique_lock lock(mutex_);
-        open_ = joined_;  // a thread that has not joined yet stays out of this call
-        done_.wait(lock, [this] { return active_ == 0; });
+        generation_.fetch_add(1, std::memory_order_seq_cst);  // even: closed
+        for (std::uint32_t a; (a = active_.load(std::memory_order_seq_cst)) != 0;) {
+            FutexWait(active_, a);
+        }
         task_ = nullptr;
         if (failure_) {
             std::rethrow_exception(failure_);
@@ -62,7 +72,7 @@ public:
     }
 
 private:
-    // Starts threads up to `wanted`, as many as can be started (mutex_ held).
+    // Starts threads up to `wanted`, as many as can be started.
     void Grow(std::size_t wanted) {
         try {
             while (threads_.size() < wanted) {
@@ -73,24 +83,29 @@ private:
         }
     }
 
-    void Serve() {
-        std::uint64_t seen = 0;
-        std::unique_lock lock(mutex_);
+    [[noreturn]] void Serve() {
+        // The thread's own cache of small heap blocks is set up at its first allocation, under
+        // the heap's lock: here, as the threads are started one after another, rather than at
+        // their first task, which they all start at once.
+        std::free(std::malloc(1));
+        std::uint32_t seen = 0;
         for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && joined_ < open_); });
-            if (stopping_) {
-                return;
+            std::uint32_t g = generation_.load(std::memory_order_acquire);
+            while (g == seen) {
+                FutexWait(generation_, seen);
+                g = generation_.load(std::memory_order_acquire);
             }
-            seen = generation_;
-            ++joined_;
-            ++active_;
-            const std::function<void(std::size_t)>& task = *task_;
-            const std::size_t count = count_;
-            lock.unlock();
-            Work(task, count);
-            lock.lock();
-            if (--active_ == 0) {
-                done_.notify_all();
+            seen = g;
+            if ((g & 1) == 0) {
+                continue;  // a call that closed before this thread came to it
+            }
+            active_.fetch_add(1, std::memory_order_seq_cst);
+            if (generation_.load(std::memory_order_seq_cst) == g &&
+                seats_.fetch_sub(1, std::memory_order_relaxed) > 0) {
+                Work(*task_, count_);
+            }
+            if (active_.fetch_sub(1, std::memory_order_seq_cst) == 1) {
+                FutexWakeAll(active_);
             }
         }
     }
@@ -101,7 +116,7 @@ private:
             try {
                 task(i);
             } catch (...) {
-                const std::lock_guard lock(mutex_);
+                const std::lock_guard lock(failureMutex_);
                 if (!failure_) {
                     failure_ = std::current_exception();
                 }
@@ -111,20 +126,16 @@ private:
     }
 
     std::mutex call_;  // one call at a time
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
     std::vector<std::thread> threads_;
-    bool stopping_ = false;
-    std::uint64_t generation_ = 0;
+    std::atomic<std::uint32_t> generation_{0};  // odd while a call is open
+    std::atomic<std::uint32_t> active_{0};      // threads inside a call, or looking at one
+    std::atomic<std::int64_t> seats_{0};        // threads that may still join the open call
     const std::function<void(std::size_t)>* task_ = nullptr;
     std::size_t count_ = 0;
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> failed_{false};
+    std::mutex failureMutex_;
     std::exception_ptr failure_;
-    std::size_t joined_ = 0;  // threads that joined the current call
-    std::size_t open_ = 0;    // threads that may join it
-    std::size_t active_ = 0;  // threads working on it
 };
 
 // The pool lives as long as the process: at its end the threads stop with it, instead of being
