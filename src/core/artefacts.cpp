@@ -22,6 +22,11 @@ struct Workspace {
     LipponenSeries s;
     std::vector<double> scratch;
     SlidingScratch sliding;
+    // Room for stretches of up to n intervals, taken at once.
+    void Reserve(std::size_t n) {
+        for (auto* v : {&s.dRR, &s.th1, &s.median, &s.mRR, &s.th2, &scratch}) v->reserve(n);
+        sliding.keys.reserve(n);
+    }
 };
 
 // A stretch of intervals a correction pass copied unchanged and in step: intervals
@@ -240,11 +245,10 @@ void Decide(std::span<const double> rr, const LipponenSeries& s, std::size_t fro
 // (one interval back) and of mRR (whose 11-beat median reaches 5 further), and the subspaces.
 constexpr std::size_t kDecisionReach = kQuartileWindow / 2 + kMedianWindow / 2 + 2;
 
-// Intervals per block of a long series' detection. Each block is decided on a stretch reaching
+// kDetectionBlock: each block of a long series' detection is decided on a stretch reaching
 // kDecisionReach + 1 beyond it, so its decisions are those of the whole series; the decision
 // series of one block stay in the caches, and memory is touched for one block only, not for the
 // whole record (a first touch of a page costs more than the work done on it).
-constexpr std::size_t kDetectionBlock = 4096;
 
 // The decisions on intervals [a, b) of `rr`, appended to `out`: computed on a stretch reaching
 // kDecisionReach + 1 beyond them (or to the series' ends), they are those of the whole series.
@@ -257,12 +261,12 @@ void DecideRange(std::span<const double> rr, std::size_t a, std::size_t b, Works
     Decide(part, ws.s, a - lo, b - lo, lo, out);
 }
 
-void DetectLipponen(std::span<const double> rr, Workspace& ws, Found& out) {
+void DetectLipponen(std::span<const double> rr, Workspace& ws, Found& out, std::size_t block = kDetectionBlock) {
     out.Clear();
     const std::size_t n = rr.size();
-    for (std::size_t a = 0;; a += kDetectionBlock) {
+    for (std::size_t a = 0;; a += block) {
         // The last block takes the rest when it is short, so no stretch is mostly margin.
-        const std::size_t b = n - a < kDetectionBlock + kDetectionBlock / 2 ? n : a + kDetectionBlock;
+        const std::size_t b = n - a < block + block / 2 ? n : a + block;
         DecideRange(rr, a, b, ws, out);
         if (b == n) break;
     }
@@ -637,17 +641,24 @@ void ForEachStretch(std::size_t n, std::span<const std::size_t> gaps, F&& f) {
     if (begin < n || n == 0) f(begin, n);
 }
 
-std::vector<Artefact> DetectStretch(std::span<const double> rr, const ArtefactOptions& options);
+std::vector<Artefact> DetectStretch(std::span<const double> rr, const ArtefactOptions& options,
+                                   std::size_t block = kDetectionBlock);
 ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOptions& options);
 
 }  // namespace
 
 std::vector<Artefact> DetectArtefacts(std::span<const double> rr, const ArtefactOptions& options,
                                       std::span<const std::size_t> gaps) {
-    if (gaps.empty()) return DetectStretch(rr, options);
+    return DetectArtefactsInBlocks(rr, options, gaps, kDetectionBlock);
+}
+
+std::vector<Artefact> DetectArtefactsInBlocks(std::span<const double> rr, const ArtefactOptions& options,
+                                              std::span<const std::size_t> gaps, std::size_t block) {
+    block = std::max<std::size_t>(block, 1);
+    if (gaps.empty()) return DetectStretch(rr, options, block);
     std::vector<Artefact> out;
     ForEachStretch(rr.size(), gaps, [&](std::size_t b, std::size_t e) {
-        for (Artefact a : DetectStretch(rr.subspan(b, e - b), options)) {
+        for (Artefact a : DetectStretch(rr.subspan(b, e - b), options, block)) {
             a.interval += b;
             out.push_back(a);
         }
@@ -692,15 +703,20 @@ std::vector<std::size_t> CorrectedGaps(const ArtefactCorrection& c, std::span<co
 
 namespace {
 
-std::vector<Artefact> DetectStretch(std::span<const double> rr, const ArtefactOptions& options) {
+std::vector<Artefact> DetectStretch(std::span<const double> rr, const ArtefactOptions& options,
+                                   std::size_t block) {
     std::vector<Artefact> out;
     if (options.method == ArtefactMethod::Threshold) {
         DetectThreshold(rr, options.thresholdMs, out);
     } else {
-        Workspace ws;
-        Found found;
-        DetectLipponen(rr, ws, found);
-        out = std::move(found.artefacts);
+        // Kept by each thread for its next search, with room for its longest block taken at once:
+        // the threads that search the pieces of a record would otherwise wait for each other at
+        // the heap's lock as the series of each piece grow.
+        thread_local Workspace ws;
+        thread_local Found found;
+        ws.Reserve(std::min(rr.size(), block + block / 2 + 2 * (kDecisionReach + 1)));
+        DetectLipponen(rr, ws, found, block);
+        out.assign(found.artefacts.begin(), found.artefacts.end());
     }
     return out;
 }

@@ -82,6 +82,17 @@ LipponenSeries ComputeLipponenSeries(std::span<const double> rr);
 std::vector<Artefact> DetectArtefacts(std::span<const double> rr, const ArtefactOptions& options = {},
                                       std::span<const std::size_t> gaps = {});
 
+/// Intervals the Lipponen-Tarvainen detection decides at a time (each block on a stretch reaching
+/// beyond it, so with the decisions of the whole record): its decision series are held for one block.
+inline constexpr std::size_t kDetectionBlock = 4096;
+/// The same, where many threads search pieces of one record at once: a block's series are then
+/// memory first touched by each thread, and that costs more than the wider margins' work.
+inline constexpr std::size_t kDetectionBlockOnThreads = 1024;
+
+/// DetectArtefacts, deciding `block` intervals at a time: the same artefacts.
+std::vector<Artefact> DetectArtefactsInBlocks(std::span<const double> rr, const ArtefactOptions& options,
+                                              std::span<const std::size_t> gaps, std::size_t block);
+
 /// Artefacts per kind.
 struct ArtefactCounts {
     std::array<std::size_t, kArtefactKinds> byKind{};

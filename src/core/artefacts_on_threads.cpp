@@ -21,7 +21,8 @@ std::vector<Artefact> DetectPiece(std::span<const double> rr, const ArtefactOpti
     for (const std::size_t g : gaps) {
         if (g > from && g < to) pieceGaps.push_back(g - from);
     }
-    std::vector<Artefact> found = DetectArtefacts(rr.subspan(from, to - from), options, pieceGaps);
+    std::vector<Artefact> found =
+        DetectArtefactsInBlocks(rr.subspan(from, to - from), options, pieceGaps, kDetectionBlockOnThreads);
     std::vector<Artefact> own;
     own.reserve(found.size());
     for (Artefact a : found) {
@@ -34,16 +35,28 @@ std::vector<Artefact> DetectPiece(std::span<const double> rr, const ArtefactOpti
 }  // namespace
 
 std::vector<Artefact> DetectArtefactsOnThreads(std::span<const double> rr, const ArtefactOptions& options,
-                                               std::span<const std::size_t> gaps, unsigned threads) {
+                                               std::span<const std::size_t> gaps, unsigned threads,
+                                               const std::function<void()>& alongside) {
     const std::size_t wanted = threads == 0 ? AvailableCpus() : threads;
-    const std::size_t pieces = std::clamp<std::size_t>(rr.size() / kArtefactPieceLength, 1, wanted);
+    const std::size_t pieces =
+        std::clamp<std::size_t>(rr.size() / kArtefactPieceLength, 1, wanted * kArtefactPiecesPerThread);
     if (pieces == 1) {
+        if (alongside) alongside();
         return DetectArtefacts(rr, options, gaps);
     }
     const auto bound = [&](std::size_t p) { return rr.size() * p / pieces; };
     std::vector<std::vector<Artefact>> found(pieces);
-    RunTasks(pieces, static_cast<unsigned>(pieces),
-             [&](std::size_t p) { found[p] = DetectPiece(rr, options, gaps, bound(p), bound(p + 1)); });
+    // Task 0 is `alongside` (when there is one), taken first.
+    const std::size_t first = alongside ? 1 : 0;
+    const std::size_t tasks = pieces + first;
+    RunTasks(tasks, static_cast<unsigned>(std::min(tasks, wanted)), [&](std::size_t t) {
+        if (t < first) {
+            alongside();
+            return;
+        }
+        const std::size_t p = t - first;
+        found[p] = DetectPiece(rr, options, gaps, bound(p), bound(p + 1));
+    });
     std::vector<Artefact> all;
     for (const std::vector<Artefact>& piece : found) all.insert(all.end(), piece.begin(), piece.end());
     return all;

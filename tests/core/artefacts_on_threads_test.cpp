@@ -65,7 +65,14 @@ TEST(DetectArtefactsOnThreads, FindsWhatTheWholeRecordGives) {
         ASSERT_GT(whole.size(), 100u) << "the record must hold artefacts near the cuts";
         for (const unsigned threads : {2u, 3u, 7u, 16u}) {
             SCOPED_TRACE(threads);
-            EXPECT_EQ(kest::DetectArtefactsOnThreads(c.rr, c.options, c.gaps, threads), whole);
+            // The work alongside runs once, whether the pieces are searched on threads or not.
+            int alongside = 0;
+            EXPECT_EQ(kest::DetectArtefactsOnThreads(c.rr, c.options, c.gaps, threads, [&] { ++alongside; }), whole);
+            EXPECT_EQ(alongside, 1);
+        }
+        for (const std::size_t block : {std::size_t{100}, std::size_t{1024}, std::size_t{7000}}) {
+            SCOPED_TRACE(block);
+            EXPECT_EQ(kest::DetectArtefactsInBlocks(c.rr, c.options, c.gaps, block), whole);
         }
     }
 }
