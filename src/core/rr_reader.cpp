@@ -138,7 +138,13 @@ public:
         for (std::size_t k = 0; k < pieces; ++k) {
             firstLine[k + 1] = firstLine[k] + LineEnds(text.substr(start[k], start[k + 1] - start[k]));
         }
+        // Room for a value a line, the usual layout, so that a run does not grow by steps: taken
+        // here, where no thread waits for the heap's lock, and first written by its piece's thread.
         std::vector<ValueRun> runs(pieces);
+        for (std::size_t k = 0; k < pieces; ++k) {
+            runs[k].values.reserve(firstLine[k + 1] - firstLine[k]);
+            runs[k].lines.reserve(firstLine[k + 1] - firstLine[k]);
+        }
         std::vector<std::size_t> lines(pieces, 0);
         // The first error in file order is the one to report: each piece keeps its own.
         std::vector<std::exception_ptr> failures(pieces);
@@ -156,9 +162,6 @@ public:
                     MakePresent(run_.lines.data() + at, firstLine[k + 1] - firstLine[k]);
                 }
                 DataLineReader reader(source_, layout_);
-                // Room for a value a line, the usual layout: the run does not grow by steps.
-                runs[k].values.reserve(firstLine[k + 1] - firstLine[k]);
-                runs[k].lines.reserve(firstLine[k + 1] - firstLine[k]);
                 std::size_t number = firstLine[k];
                 const std::string_view piece = text.substr(start[k], start[k + 1] - start[k]);
                 const ScanResult r = ScanLines(piece.data(), piece.size(), k + 1 == pieces, kMaxLineLength,
