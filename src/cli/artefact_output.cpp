@@ -66,14 +66,18 @@ std::vector<std::string> ArtefactRun::ReportLines(std::string_view sep) const {
 }
 
 ArtefactRun RunArtefacts(std::span<const double> rr, std::span<const std::size_t> gaps,
-                         const ArtefactSettings& settings, unsigned threads) {
+                         const ArtefactSettings& settings, unsigned threads,
+                         const std::function<void()>& alongside) {
     ArtefactRun run;
     run.mode = settings.mode;
     run.intervals = rr.size();
     run.gaps.assign(gaps.begin(), gaps.end());
     if (settings.mode == ArtefactMode::Detect) {
-        run.artefacts = DetectArtefactsOnThreads(rr, settings.options, gaps, threads);
-    } else if (settings.mode == ArtefactMode::Correct) {
+        run.artefacts = DetectArtefactsOnThreads(rr, settings.options, gaps, threads, alongside);
+        return run;
+    }
+    if (alongside) alongside();
+    if (settings.mode == ArtefactMode::Correct) {
         run.correction = CorrectArtefacts(rr, settings.options, gaps);
         run.artefacts = run.correction->artefacts;
         run.gaps = CorrectedGaps(*run.correction, gaps);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <new>
@@ -217,7 +218,14 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
                              const RRSeries* series, std::span<const double> rr, unsigned threads) {
     const std::string& sep = settings.decimalSeparator;
     const std::vector<std::size_t> gaps = series != nullptr ? GapStarts(*series) : std::vector<std::size_t>{};
-    const ArtefactRun artefacts = RunArtefacts(rr, gaps, settings.artefacts, threads);
+    // The record's duration, a chain of additions that the JSON head waits for, is added up while
+    // the threads search the artefacts: otherwise the threads' first blocks of windows would wait
+    // for it, each in a text of its own.
+    std::optional<double> duration;
+    const bool durationAlongside = threads != 1 && settings.artefacts.mode == ArtefactMode::Detect;
+    const ArtefactRun artefacts = RunArtefacts(rr, gaps, settings.artefacts, threads,
+                                               durationAlongside ? std::function<void()>([&] { duration = RecordDuration(rr); })
+                                                                 : std::function<void()>());
     const std::span<const double> analysed = artefacts.Analysed(rr);
     const std::size_t gapWindows = GapWindowCount(analysed.size(), artefacts.gaps);
     std::optional<OrderedTexts> streamed;
@@ -252,7 +260,8 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
         };
     }
     const Analysis analysis =
-        AnalyseRecord(analysed, AnalysisOptions{.threads = threads, .gaps = artefacts.gaps}, onBlock, onDuration);
+        AnalyseRecord(analysed, AnalysisOptions{.threads = threads, .gaps = artefacts.gaps, .durationSeconds = duration},
+                      onBlock, onDuration);
     const bool written = streamed.has_value();
     const std::vector<std::string> extraLines = artefacts.ReportLines(sep);
     const bool explicitly = settings.artefacts.explicitly;

@@ -630,7 +630,7 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
         }
     };
     const auto duration = [&] {
-        a.durationSeconds = RecordDuration(rr);
+        a.durationSeconds = options.durationSeconds ? *options.durationSeconds : RecordDuration(rr);
         if (onDuration) {
             onDuration(a.durationSeconds);
         }
@@ -645,11 +645,14 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
             AnalyseWindows(rr, 0, count, results);
             MarkGapWindows(options.gaps, 0, count, results);
         }
-    } else {
+    } else if (options.durationSeconds) {
         // Each thread takes the next block not yet taken until none is left: a thread that starts
         // late, or shares its CPU with other work, takes fewer, and the run ends when the last
-        // block does instead of when the slowest thread's share does. Task 0 is the duration's
-        // chain of additions, taken first.
+        // block does instead of when the slowest thread's share does.
+        duration();
+        RunTasks(blocks, static_cast<unsigned>(threads), analyseBlock);
+    } else {
+        // The same, with the duration's chain of additions as task 0, taken first.
         RunTasks(blocks + 1, static_cast<unsigned>(threads), [&](std::size_t task) {
             if (task == 0) {
                 duration();

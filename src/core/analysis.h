@@ -100,6 +100,9 @@ struct AnalysisOptions {
     /// Gaps in the recording, each as the index of the first interval after it, ascending. A
     /// window holding one is marked (WindowResult::spansGap) and kept out of the averages.
     std::span<const std::size_t> gaps{};
+    /// RecordDuration of the record when it is known already (computed alongside other work): it
+    /// is taken as it is, and given to the duration hook before any window is analysed.
+    std::optional<double> durationSeconds{};
 };
 
 /// Fewest windows per worker thread: below this a thread costs more to start than it saves.
