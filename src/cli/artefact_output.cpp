@@ -67,7 +67,7 @@ std::vector<std::string> ArtefactRun::ReportLines(std::string_view sep) const {
 
 ArtefactRun RunArtefacts(std::span<const double> rr, std::span<const std::size_t> gaps,
                          const ArtefactSettings& settings, unsigned threads,
-                         const std::function<void()>& alongside) {
+                         std::span<const std::function<void()>> alongside) {
     ArtefactRun run;
     run.mode = settings.mode;
     run.intervals = rr.size();
@@ -76,7 +76,7 @@ ArtefactRun RunArtefacts(std::span<const double> rr, std::span<const std::size_t
         run.artefacts = DetectArtefactsOnThreads(rr, settings.options, gaps, threads, alongside);
         return run;
     }
-    if (alongside) alongside();
+    for (const std::function<void()>& work : alongside) work();
     if (settings.mode == ArtefactMode::Correct) {
         run.correction = CorrectArtefacts(rr, settings.options, gaps);
         run.artefacts = run.correction->artefacts;

@@ -40,10 +40,10 @@ struct ArtefactRun {
 
 /// Finds (and corrects) the artefacts of `rr` as the settings ask; `gaps` from the reader. A long
 /// record is searched on up to `threads` threads (0: one per CPU), with the same result.
-/// `alongside`, when given, is run once: on one of those threads while they search, else before.
+/// Each of `alongside` is run once: on one of those threads while they search, else before.
 ArtefactRun RunArtefacts(std::span<const double> rr, std::span<const std::size_t> gaps,
                          const ArtefactSettings& settings, unsigned threads = 1,
-                         const std::function<void()>& alongside = {});
+                         std::span<const std::function<void()>> alongside = {});
 
 /// The stderr notes about a record's artefacts ("" when there is nothing to say); `series` gives
 /// the file lines (null for the built-in record).

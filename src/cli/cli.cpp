@@ -218,14 +218,17 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
                              const RRSeries* series, std::span<const double> rr, unsigned threads) {
     const std::string& sep = settings.decimalSeparator;
     const std::vector<std::size_t> gaps = series != nullptr ? GapStarts(*series) : std::vector<std::size_t>{};
-    // The record's duration, a chain of additions that the JSON head waits for, is added up while
-    // the threads search the artefacts: otherwise the threads' first blocks of windows would wait
-    // for it, each in a text of its own.
+    // While the threads search the artefacts, two of them set up what the analysis of the same
+    // intervals needs first: the record's duration, a chain of additions that the JSON head waits
+    // for (otherwise the threads' first blocks of windows would wait for it, each in a text of its
+    // own), and the room for the window results (first writes to some 230 pages for a day).
     std::optional<double> duration;
-    const bool durationAlongside = threads != 1 && settings.artefacts.mode == ArtefactMode::Detect;
+    std::vector<WindowResult> results;
+    const std::function<void()> ahead[] = {[&] { duration = RecordDuration(rr); },
+                                           [&] { results.resize(WindowCount(rr.size())); }};
+    const bool setUpAhead = threads != 1 && settings.artefacts.mode == ArtefactMode::Detect;
     const ArtefactRun artefacts = RunArtefacts(rr, gaps, settings.artefacts, threads,
-                                               durationAlongside ? std::function<void()>([&] { duration = RecordDuration(rr); })
-                                                                 : std::function<void()>());
+                                               setUpAhead ? std::span(ahead) : std::span<const std::function<void()>>());
     const std::span<const double> analysed = artefacts.Analysed(rr);
     const std::size_t gapWindows = GapWindowCount(analysed.size(), artefacts.gaps);
     std::optional<OrderedTexts> streamed;
@@ -260,7 +263,9 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
         };
     }
     const Analysis analysis =
-        AnalyseRecord(analysed, AnalysisOptions{.threads = threads, .gaps = artefacts.gaps, .durationSeconds = duration},
+        AnalyseRecord(analysed,
+                      AnalysisOptions{.threads = threads, .gaps = artefacts.gaps, .durationSeconds = duration,
+                                      .results = &results},
                       onBlock, onDuration);
     const bool written = streamed.has_value();
     const std::vector<std::string> extraLines = artefacts.ReportLines(sep);

@@ -613,7 +613,11 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
     Analysis a;
     a.intervals = rr.size();
     const std::size_t count = WindowCount(rr.size());
-    a.windows.resize(count);
+    if (options.results != nullptr && options.results->size() == count) {
+        a.windows = std::move(*options.results);
+    } else {
+        a.windows.resize(count);
+    }
 
     // Windows are independent of each other: each block of results is filled by one thread.
     const std::span<WindowResult> results(a.windows);

@@ -103,6 +103,9 @@ struct AnalysisOptions {
     /// RecordDuration of the record when it is known already (computed alongside other work): it
     /// is taken as it is, and given to the duration hook before any window is analysed.
     std::optional<double> durationSeconds{};
+    /// Room for the window results set up ahead (WindowCount(intervals) default results, made
+    /// on another thread while this one did other work): taken when its size fits, else ignored.
+    std::vector<WindowResult>* results = nullptr;
 };
 
 /// Fewest windows per worker thread: below this a thread costs more to start than it saves.

@@ -36,22 +36,22 @@ std::vector<Artefact> DetectPiece(std::span<const double> rr, const ArtefactOpti
 
 std::vector<Artefact> DetectArtefactsOnThreads(std::span<const double> rr, const ArtefactOptions& options,
                                                std::span<const std::size_t> gaps, unsigned threads,
-                                               const std::function<void()>& alongside) {
+                                               std::span<const std::function<void()>> alongside) {
     const std::size_t wanted = threads == 0 ? AvailableCpus() : threads;
     const std::size_t pieces =
         std::clamp<std::size_t>(rr.size() / kArtefactPieceLength, 1, wanted * kArtefactPiecesPerThread);
     if (pieces == 1) {
-        if (alongside) alongside();
+        for (const std::function<void()>& work : alongside) work();
         return DetectArtefacts(rr, options, gaps);
     }
     const auto bound = [&](std::size_t p) { return rr.size() * p / pieces; };
     std::vector<std::vector<Artefact>> found(pieces);
-    // Task 0 is `alongside` (when there is one), taken first.
-    const std::size_t first = alongside ? 1 : 0;
+    // The tasks alongside come first, taken first.
+    const std::size_t first = alongside.size();
     const std::size_t tasks = pieces + first;
     RunTasks(tasks, static_cast<unsigned>(std::min(tasks, wanted)), [&](std::size_t t) {
         if (t < first) {
-            alongside();
+            alongside[t]();
             return;
         }
         const std::size_t p = t - first;

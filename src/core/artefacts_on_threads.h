@@ -25,11 +25,11 @@ inline constexpr std::size_t kArtefactPiecesPerThread = 4;
 /// DetectArtefacts(rr, options, gaps), the same artefacts, found on up to `threads` threads (0:
 /// one per CPU the process may run on): the record is cut into pieces, each searched with a margin
 /// of twice kArtefactReach intervals on either side that it borrows from its neighbours, and only
-/// the artefacts of its own intervals kept. `alongside`, when given, runs once on one of the
-/// threads while they search (work of the same run that needs only `rr`, so that the threads are
-/// busy with it instead of waiting for the last piece); it is run first, and before returning.
+/// the artefacts of its own intervals kept. Each of `alongside` runs once on one of the threads
+/// while they search (work of the same run that needs only `rr`, so that the threads are busy with
+/// it instead of waiting for the last piece); they are taken first, and run before this returns.
 std::vector<Artefact> DetectArtefactsOnThreads(std::span<const double> rr, const ArtefactOptions& options,
                                                std::span<const std::size_t> gaps, unsigned threads,
-                                               const std::function<void()>& alongside = {});
+                                               std::span<const std::function<void()>> alongside = {});
 
 }  // namespace kest

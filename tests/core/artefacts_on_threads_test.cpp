@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -65,10 +67,13 @@ TEST(DetectArtefactsOnThreads, FindsWhatTheWholeRecordGives) {
         ASSERT_GT(whole.size(), 100u) << "the record must hold artefacts near the cuts";
         for (const unsigned threads : {2u, 3u, 7u, 16u}) {
             SCOPED_TRACE(threads);
-            // The work alongside runs once, whether the pieces are searched on threads or not.
-            int alongside = 0;
-            EXPECT_EQ(kest::DetectArtefactsOnThreads(c.rr, c.options, c.gaps, threads, [&] { ++alongside; }), whole);
-            EXPECT_EQ(alongside, 1);
+            // The work alongside runs once each, whether the pieces are searched on threads or not.
+            std::atomic<int> first{0};
+            std::atomic<int> second{0};
+            const std::function<void()> alongside[] = {[&] { ++first; }, [&] { ++second; }};
+            EXPECT_EQ(kest::DetectArtefactsOnThreads(c.rr, c.options, c.gaps, threads, alongside), whole);
+            EXPECT_EQ(first.load(), 1);
+            EXPECT_EQ(second.load(), 1);
         }
         for (const std::size_t block : {std::size_t{100}, std::size_t{1024}, std::size_t{7000}}) {
             SCOPED_TRACE(block);
