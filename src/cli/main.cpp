@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <iostream>
 #include <malloc.h>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/user_locale.h"
 
 int main(int argc, char** argv) {
     // One heap for every thread, kept for the whole run: an arena of its own costs each thread
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         mallopt(M_TOP_PAD, 64 * 1024 * 1024);
     }
     // Number texts follow the user's locale, as in the window.
-    std::setlocale(LC_ALL, "");
+    kest::cli::FollowUserLocale();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int status = kest::cli::RunCli(args, std::cout, std::cerr);
