@@ -161,7 +161,13 @@ std::string ArtefactCsvFields(const ArtefactRun& run) {
     if (run.mode == ArtefactMode::Off) return ",,";
     char buf[32];
     const auto end = std::to_chars(buf, buf + sizeof buf, Share(run.artefacts.size(), run.intervals)).ptr;
-    return "," + Int(run.artefacts.size()) + "," + std::string(buf, end);
+    // Appended in turn: "," + a temporary is an insert at its front, which GCC 12 at -O3 takes
+    // for an overlapping copy (https://gcc.gnu.org/bugzilla/show_bug.cgi?id=105329).
+    std::string fields = ",";
+    fields += Int(run.artefacts.size());
+    fields += ',';
+    fields.append(buf, end);
+    return fields;
 }
 
 std::optional<double> ParseArtefactThreshold(std::string_view text) {
