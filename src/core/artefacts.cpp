@@ -642,10 +642,26 @@ void ForEachStretch(std::size_t n, std::span<const std::size_t> gaps, F&& f) {
 }
 
 std::vector<Artefact> DetectStretch(std::span<const double> rr, const ArtefactOptions& options,
-                                   std::size_t block = kDetectionBlock);
+                                   std::size_t block, Workspace& ws, Found& found);
 ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOptions& options);
 
+// The longest stretch a search `block` intervals at a time decides at once: a block, the rest when
+// it is short, and their margins.
+std::size_t LongestStretch(std::size_t block) { return block + block / 2 + 2 * (kDecisionReach + 1); }
+
 }  // namespace
+
+struct ArtefactWorkspace::Buffers {
+    Workspace ws;
+    Found found;
+};
+
+ArtefactWorkspace::ArtefactWorkspace() : buffers_(std::make_unique<Buffers>()) {}
+ArtefactWorkspace::~ArtefactWorkspace() = default;
+ArtefactWorkspace::ArtefactWorkspace(ArtefactWorkspace&&) noexcept = default;
+ArtefactWorkspace& ArtefactWorkspace::operator=(ArtefactWorkspace&&) noexcept = default;
+
+void ArtefactWorkspace::Reserve(std::size_t block) { buffers_->ws.Reserve(LongestStretch(block)); }
 
 std::vector<Artefact> DetectArtefacts(std::span<const double> rr, const ArtefactOptions& options,
                                       std::span<const std::size_t> gaps) {
@@ -653,12 +669,15 @@ std::vector<Artefact> DetectArtefacts(std::span<const double> rr, const Artefact
 }
 
 std::vector<Artefact> DetectArtefactsInBlocks(std::span<const double> rr, const ArtefactOptions& options,
-                                              std::span<const std::size_t> gaps, std::size_t block) {
+                                              std::span<const std::size_t> gaps, std::size_t block,
+                                              ArtefactWorkspace* workspace) {
     block = std::max<std::size_t>(block, 1);
-    if (gaps.empty()) return DetectStretch(rr, options, block);
+    std::optional<ArtefactWorkspace> own;
+    ArtefactWorkspace::Buffers& buffers = workspace != nullptr ? *workspace->buffers_ : *own.emplace().buffers_;
+    if (gaps.empty()) return DetectStretch(rr, options, block, buffers.ws, buffers.found);
     std::vector<Artefact> out;
     ForEachStretch(rr.size(), gaps, [&](std::size_t b, std::size_t e) {
-        for (Artefact a : DetectStretch(rr.subspan(b, e - b), options, block)) {
+        for (Artefact a : DetectStretch(rr.subspan(b, e - b), options, block, buffers.ws, buffers.found)) {
             a.interval += b;
             out.push_back(a);
         }
@@ -704,17 +723,11 @@ std::vector<std::size_t> CorrectedGaps(const ArtefactCorrection& c, std::span<co
 namespace {
 
 std::vector<Artefact> DetectStretch(std::span<const double> rr, const ArtefactOptions& options,
-                                   std::size_t block) {
+                                   std::size_t block, Workspace& ws, Found& found) {
     std::vector<Artefact> out;
     if (options.method == ArtefactMethod::Threshold) {
         DetectThreshold(rr, options.thresholdMs, out);
     } else {
-        // Kept by each thread for its next search, with room for its longest block taken at once:
-        // the threads that search the pieces of a record would otherwise wait for each other at
-        // the heap's lock as the series of each piece grow.
-        thread_local Workspace ws;
-        thread_local Found found;
-        ws.Reserve(std::min(rr.size(), block + block / 2 + 2 * (kDecisionReach + 1)));
         DetectLipponen(rr, ws, found, block);
         out.assign(found.artefacts.begin(), found.artefacts.end());
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -89,9 +90,30 @@ inline constexpr std::size_t kDetectionBlock = 4096;
 /// memory first touched by each thread, and that costs more than the wider margins' work.
 inline constexpr std::size_t kDetectionBlockOnThreads = 1024;
 
-/// DetectArtefacts, deciding `block` intervals at a time: the same artefacts.
+/// The buffers of a search (the decision series of a block), for one search at a time: searches
+/// that take them in turn allocate and first touch them once.
+class ArtefactWorkspace {
+public:
+    ArtefactWorkspace();
+    ~ArtefactWorkspace();
+    ArtefactWorkspace(ArtefactWorkspace&&) noexcept;
+    ArtefactWorkspace& operator=(ArtefactWorkspace&&) noexcept;
+    /// Room for the blocks of a search `block` intervals at a time, taken now (not yet touched).
+    void Reserve(std::size_t block);
+
+    struct Buffers;
+
+private:
+    friend std::vector<Artefact> DetectArtefactsInBlocks(std::span<const double>, const ArtefactOptions&,
+                                                         std::span<const std::size_t>, std::size_t, ArtefactWorkspace*);
+    std::unique_ptr<Buffers> buffers_;
+};
+
+/// DetectArtefacts, deciding `block` intervals at a time, in `workspace` when one is given: the
+/// same artefacts.
 std::vector<Artefact> DetectArtefactsInBlocks(std::span<const double> rr, const ArtefactOptions& options,
-                                              std::span<const std::size_t> gaps, std::size_t block);
+                                              std::span<const std::size_t> gaps, std::size_t block,
+                                              ArtefactWorkspace* workspace = nullptr);
 
 /// Artefacts per kind.
 struct ArtefactCounts {

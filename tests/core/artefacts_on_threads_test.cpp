@@ -61,6 +61,8 @@ std::vector<PieceCase> PieceCases() {
 }
 
 TEST(DetectArtefactsOnThreads, FindsWhatTheWholeRecordGives) {
+    // One workspace for every search below, in turn: nothing of a search may reach the next.
+    kest::ArtefactWorkspace shared;
     for (const PieceCase& c : PieceCases()) {
         SCOPED_TRACE(c.name);
         const std::vector<kest::Artefact> whole = kest::DetectArtefacts(c.rr, c.options, c.gaps);
@@ -78,6 +80,7 @@ TEST(DetectArtefactsOnThreads, FindsWhatTheWholeRecordGives) {
         for (const std::size_t block : {std::size_t{100}, std::size_t{1024}, std::size_t{7000}}) {
             SCOPED_TRACE(block);
             EXPECT_EQ(kest::DetectArtefactsInBlocks(c.rr, c.options, c.gaps, block), whole);
+            EXPECT_EQ(kest::DetectArtefactsInBlocks(c.rr, c.options, c.gaps, block, &shared), whole);
         }
     }
 }
