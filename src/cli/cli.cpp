@@ -8,6 +8,8 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -373,6 +375,12 @@ void WriteFailure(OutputBuffer& out, const Settings& settings, const std::string
     }
 }
 
+// Whether the process has no limit on `resource` (RLIMIT_AS, RLIMIT_DATA).
+bool Unlimited(int resource) {
+    rlimit limit{};
+    return getrlimit(resource, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY;
+}
+
 // Analyses the files one per task on all workers, writing each file's output in the order given;
 // results are held for at most one round of files, so memory stays bounded on a large study. A
 // lone file streams its output as it is formatted. With `jsonArray` the documents become the
@@ -438,6 +446,12 @@ bool AnalyseFiles(const std::vector<std::string>& files, const Settings& setting
                 freed.notify_all();
             }
         };
+        // Each worker allocates for every file it reads and analyses: with the one heap the run
+        // starts with they waited for its lock some 14,000 times for 1,000 files; a heap each
+        // (glibc's arenas, taken by a thread at its first allocation) costs some page faults more.
+        // Not under a limit on the address space or the data: each heap takes 64 MiB of it, and
+        // where they no longer fit, records that fit with one heap failed for want of memory.
+        if (Unlimited(RLIMIT_AS) && Unlimited(RLIMIT_DATA)) mallopt(M_ARENA_MAX, static_cast<int>(workers) + 1);
         std::vector<std::jthread> pool;
         try {
             pool.reserve(workers);

@@ -13,7 +13,8 @@
 int main(int argc, char** argv) {
     // One heap for every thread, kept for the whole run: an arena of its own costs each thread
     // mappings, page faults and the address-space lock that the other threads' faults wait for,
-    // and the few allocations of a thread (its formatted text) do not contend. Blocks up to 32 MiB
+    // and the few allocations of a thread (its formatted text) do not contend. (A study of many
+    // files gives each of its workers a heap: they allocate for every file.) Blocks up to 32 MiB
     // come from the heap and stay there for reuse instead of being mapped and unmapped each time.
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
