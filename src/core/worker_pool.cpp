@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
 #include <exception>
 #include <mutex>
@@ -84,10 +83,6 @@ private:
     }
 
     [[noreturn]] void Serve() {
-        // The thread's own cache of small heap blocks is set up at its first allocation, under
-        // the heap's lock: here, as the threads are started one after another, rather than at
-        // their first task, which they all start at once.
-        std::free(std::malloc(1));
         std::uint32_t seen = 0;
         for (;;) {
             std::uint32_t g = generation_.load(std::memory_order_acquire);
