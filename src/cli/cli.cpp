@@ -1,5 +1,8 @@
 #include "cli/cli.h"
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
@@ -8,8 +11,6 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
-#include <malloc.h>
-#include <sys/resource.h>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -375,12 +376,6 @@ void WriteFailure(OutputBuffer& out, const Settings& settings, const std::string
     }
 }
 
-// Whether the process has no limit on `resource` (RLIMIT_AS, RLIMIT_DATA).
-bool Unlimited(int resource) {
-    rlimit limit{};
-    return getrlimit(resource, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY;
-}
-
 // Analyses the files one per task on all workers, writing each file's output in the order given;
 // results are held for at most one round of files, so memory stays bounded on a large study. A
 // lone file streams its output as it is formatted. With `jsonArray` the documents become the
@@ -451,7 +446,7 @@ bool AnalyseFiles(const std::vector<std::string>& files, const Settings& setting
         // (glibc's arenas, taken by a thread at its first allocation) costs some page faults more.
         // Not under a limit on the address space or the data: each heap takes 64 MiB of it, and
         // where they no longer fit, records that fit with one heap failed for want of memory.
-        if (Unlimited(RLIMIT_AS) && Unlimited(RLIMIT_DATA)) mallopt(M_ARENA_MAX, static_cast<int>(workers) + 1);
+        if (MemoryUnlimited()) mallopt(M_ARENA_MAX, static_cast<int>(workers) + 1);
         std::vector<std::jthread> pool;
         try {
             pool.reserve(workers);
@@ -584,6 +579,14 @@ std::optional<FrequencyBands> ParseBands(const std::string& text) {
 }
 
 }  // namespace
+
+bool MemoryUnlimited() {
+    const auto unlimited = [](int resource) {
+        rlimit limit{};
+        return getrlimit(resource, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY;
+    };
+    return unlimited(RLIMIT_AS) && unlimited(RLIMIT_DATA);
+}
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CLI::App app{

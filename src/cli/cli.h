@@ -10,4 +10,8 @@ namespace kest::cli {
 /// status: 0 on success, 1 when an input could not be analysed, 2 on a usage error.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+/// Whether neither the address space nor the data of the process is limited (RLIMIT_AS,
+/// RLIMIT_DATA): only then may the heap take address space well ahead of what it holds.
+bool MemoryUnlimited();
+
 }  // namespace kest::cli

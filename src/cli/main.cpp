@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <iostream>
 #include <malloc.h>
-#include <sys/resource.h>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,11 +23,7 @@ int main(int argc, char** argv) {
     // as it goes, would otherwise stop the other threads' page faults some thirty times. Not
     // under a limit on the address space or the data: there a heap that grows by so much fails
     // where what is asked for still fits.
-    const auto unlimited = [](int resource) {
-        rlimit limit{};
-        return getrlimit(resource, &limit) == 0 && limit.rlim_cur == RLIM_INFINITY;
-    };
-    if (unlimited(RLIMIT_AS) && unlimited(RLIMIT_DATA)) {
+    if (kest::cli::MemoryUnlimited()) {
         mallopt(M_TOP_PAD, 64 * 1024 * 1024);
     }
     // Number texts follow the user's locale, as in the window.

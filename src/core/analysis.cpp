@@ -649,19 +649,18 @@ Analysis AnalyseRecord(std::span<const double> rr, const AnalysisOptions& option
             AnalyseWindows(rr, 0, count, results);
             MarkGapWindows(options.gaps, 0, count, results);
         }
-    } else if (options.durationSeconds) {
+    } else {
         // Each thread takes the next block not yet taken until none is left: a thread that starts
         // late, or shares its CPU with other work, takes fewer, and the run ends when the last
-        // block does instead of when the slowest thread's share does.
-        duration();
-        RunTasks(blocks, static_cast<unsigned>(threads), analyseBlock);
-    } else {
-        // The same, with the duration's chain of additions as task 0, taken first.
-        RunTasks(blocks + 1, static_cast<unsigned>(threads), [&](std::size_t task) {
-            if (task == 0) {
+        // block does instead of when the slowest thread's share does. Unless it is known already,
+        // the duration's chain of additions is task 0, taken first.
+        const std::size_t first = options.durationSeconds ? 0 : 1;
+        if (first == 0) duration();
+        RunTasks(blocks + first, static_cast<unsigned>(threads), [&](std::size_t task) {
+            if (task < first) {
                 duration();
             } else {
-                analyseBlock(task - 1);
+                analyseBlock(task - first);
             }
         });
     }

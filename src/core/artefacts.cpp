@@ -245,11 +245,6 @@ void Decide(std::span<const double> rr, const LipponenSeries& s, std::size_t fro
 // (one interval back) and of mRR (whose 11-beat median reaches 5 further), and the subspaces.
 constexpr std::size_t kDecisionReach = kQuartileWindow / 2 + kMedianWindow / 2 + 2;
 
-// kDetectionBlock: each block of a long series' detection is decided on a stretch reaching
-// kDecisionReach + 1 beyond it, so its decisions are those of the whole series; the decision
-// series of one block stay in the caches, and memory is touched for one block only, not for the
-// whole record (a first touch of a page costs more than the work done on it).
-
 // The decisions on intervals [a, b) of `rr`, appended to `out`: computed on a stretch reaching
 // kDecisionReach + 1 beyond them (or to the series' ends), they are those of the whole series.
 void DecideRange(std::span<const double> rr, std::size_t a, std::size_t b, Workspace& ws, Found& out) {

@@ -84,7 +84,9 @@ std::vector<Artefact> DetectArtefacts(std::span<const double> rr, const Artefact
                                       std::span<const std::size_t> gaps = {});
 
 /// Intervals the Lipponen-Tarvainen detection decides at a time (each block on a stretch reaching
-/// beyond it, so with the decisions of the whole record): its decision series are held for one block.
+/// beyond it, so with the decisions of the whole record): its decision series are held for one
+/// block, stay in the caches and touch memory for one block only (a first touch of a page costs
+/// more than the work done on it).
 inline constexpr std::size_t kDetectionBlock = 4096;
 /// The same, where many threads search pieces of one record at once: a block's series are then
 /// memory first touched by each thread, and that costs more than the wider margins' work.
@@ -101,9 +103,8 @@ public:
     /// Room for the blocks of a search `block` intervals at a time, taken now (not yet touched).
     void Reserve(std::size_t block);
 
-    struct Buffers;
-
 private:
+    struct Buffers;
     friend std::vector<Artefact> DetectArtefactsInBlocks(std::span<const double>, const ArtefactOptions&,
                                                          std::span<const std::size_t>, std::size_t, ArtefactWorkspace*);
     std::unique_ptr<Buffers> buffers_;
