@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "artefact_records.h"
-#include "core/analysis.h"
-#include "core/artefacts.h"
+#include "core/artefacts/artefacts.h"
+#include "core/model/analysis.h"
 
 int main(int argc, char** argv) {
     using kest::bench::Condition;

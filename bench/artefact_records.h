@@ -162,7 +162,7 @@ inline CorruptedRecord InjectArtefacts(const std::vector<double>& clean, double 
 
 #include <span>
 
-#include "core/artefacts.h"
+#include "core/artefacts/artefacts.h"
 
 namespace kest::bench {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "artefact_records.h"
-#include "core/artefacts.h"
+#include "core/artefacts/artefacts.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "core/analysis.h"
-#include "core/indices.h"
-#include "core/sample_entropy.h"
-#include "core/number_format.h"
-#include "core/report.h"
-#include "core/results_grid.h"
-#include "core/rr_reader.h"
-#include "core/rr_record.h"
+#include "core/base/number_format.h"
+#include "core/indices/indices.h"
+#include "core/indices/sample_entropy.h"
+#include "core/model/analysis.h"
+#include "core/model/report.h"
+#include "core/model/results_grid.h"
+#include "core/reading/rr_reader.h"
+#include "core/record/rr_record.h"
 #include "synthetic_record.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/reading_messages.h"
-#include "core/rr_reader.h"
+#include "core/reading/reading_messages.h"
+#include "core/reading/rr_reader.h"
 
 namespace {
 

@@ -47,11 +47,11 @@
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
 #include "app/trend_window.h"
-#include "core/analysis.h"
-#include "core/artefact_texts.h"
-#include "core/number_format.h"
-#include "core/results_grid.h"
-#include "core/rr_reader.h"
+#include "core/artefacts/artefact_texts.h"
+#include "core/base/number_format.h"
+#include "core/model/analysis.h"
+#include "core/model/results_grid.h"
+#include "core/reading/rr_reader.h"
 
 namespace kest::app {
 

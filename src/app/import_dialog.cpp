@@ -17,7 +17,7 @@
 #include <algorithm>
 
 #include "app/reading_messages_ru.h"
-#include "core/decimal_value.h"
+#include "core/reading/decimal_value.h"
 
 namespace kest::app {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "core/rr_reader.h"
+#include "core/reading/rr_reader.h"
 
 class QCheckBox;
 class QComboBox;

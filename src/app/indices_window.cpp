@@ -13,8 +13,8 @@
 #include <set>
 
 #include "app/record_session.h"
-#include "core/index_texts.h"
-#include "core/number_format.h"
+#include "core/base/number_format.h"
+#include "core/indices/index_texts.h"
 
 namespace kest::app {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/no_diagnosis.h"
+#include "core/model/no_diagnosis.h"
 
 namespace kest::app {
 

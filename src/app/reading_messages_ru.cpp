@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/decimal_value.h"
+#include "core/reading/decimal_value.h"
 
 namespace kest::app {
 

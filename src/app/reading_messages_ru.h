@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "core/reading_reasons.h"
-#include "core/rr_reader.h"
+#include "core/reading/reading_reasons.h"
+#include "core/reading/rr_reader.h"
 
 namespace kest::app {
 

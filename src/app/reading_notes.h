@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/rr_reader.h"
+#include "core/reading/rr_reader.h"
 
 namespace kest::app {
 

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "app/no_diagnosis_ru.h"
-#include "core/artefact_texts.h"
-#include "core/no_diagnosis.h"
-#include "core/report.h"
-#include "core/rr_record.h"
-#include "core/trend.h"
+#include "core/artefacts/artefact_texts.h"
+#include "core/model/no_diagnosis.h"
+#include "core/model/report.h"
+#include "core/model/trend.h"
+#include "core/record/rr_record.h"
 
 namespace kest::app {
 

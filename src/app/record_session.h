@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/analysis.h"
-#include "core/artefacts.h"
-#include "core/indices.h"
-#include "core/rr_reader.h"
+#include "core/artefacts/artefacts.h"
+#include "core/indices/indices.h"
+#include "core/model/analysis.h"
+#include "core/reading/rr_reader.h"
 
 namespace kest::app {
 

@@ -14,10 +14,10 @@
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
 #include "app/trend_window.h"
-#include "core/index_texts.h"
-#include "core/number_format.h"
-#include "core/results_grid.h"
-#include "core/trend.h"
+#include "core/base/number_format.h"
+#include "core/indices/index_texts.h"
+#include "core/model/results_grid.h"
+#include "core/model/trend.h"
 
 namespace kest::app {
 

@@ -10,9 +10,9 @@
 
 #include "app/fonts.h"
 #include "app/record_session.h"
-#include "core/number_format.h"
-#include "core/results_grid.h"
-#include "core/trend.h"
+#include "core/base/number_format.h"
+#include "core/model/results_grid.h"
+#include "core/model/trend.h"
 
 namespace kest::app {
 

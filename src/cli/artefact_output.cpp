@@ -5,9 +5,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "core/artefact_texts.h"
-#include "core/artefacts_on_threads.h"
-#include "core/number_format.h"
+#include "core/artefacts/artefact_texts.h"
+#include "core/artefacts/artefacts_on_threads.h"
+#include "core/base/number_format.h"
 
 namespace kest::cli {
 

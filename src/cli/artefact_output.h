@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/artefacts.h"
-#include "core/rr_reader.h"
+#include "core/artefacts/artefacts.h"
+#include "core/reading/rr_reader.h"
 
 namespace kest::cli {
 

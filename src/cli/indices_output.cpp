@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/index_texts.h"
+#include "core/indices/index_texts.h"
 
 namespace kest::cli {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/indices.h"
+#include "core/indices/indices.h"
 
 namespace kest::cli {
 

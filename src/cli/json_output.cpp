@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/no_diagnosis_text.h"
-#include "core/class_texts.h"
-#include "core/reading_messages.h"
-#include "core/report.h"
-#include "core/results_grid.h"
+#include "core/model/class_texts.h"
+#include "core/model/report.h"
+#include "core/model/results_grid.h"
+#include "core/reading/reading_messages.h"
 
 namespace kest::cli {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "cli/output_buffer.h"
-#include "core/analysis.h"
-#include "core/no_diagnosis.h"
-#include "core/rr_reader.h"
+#include "core/model/analysis.h"
+#include "core/model/no_diagnosis.h"
+#include "core/reading/rr_reader.h"
 
 namespace kest::cli {
 

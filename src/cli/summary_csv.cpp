@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/number_format.h"
+#include "core/base/number_format.h"
 
 namespace kest::cli {
 

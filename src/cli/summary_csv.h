@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/analysis.h"
+#include "core/model/analysis.h"
 
 namespace kest::cli {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/report.h"
-#include "core/results_grid.h"
+#include "core/model/report.h"
+#include "core/model/results_grid.h"
 
 namespace kest::cli {
 

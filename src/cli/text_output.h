@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/output_buffer.h"
-#include "core/analysis.h"
+#include "core/model/analysis.h"
 
 namespace kest::cli {
 

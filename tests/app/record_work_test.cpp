@@ -33,11 +33,11 @@
 #include "app/form1.h"
 #include "app/indices_window.h"
 #include "app/report_document.h"
-#include "app/string_grid.h"
 #include "app/rr_chart.h"
+#include "app/string_grid.h"
 #include "app/translations.h"
 #include "app/trend_window.h"
-#include "core/rr_record.h"
+#include "core/record/rr_record.h"
 #include "form_controls.h"
 
 using kest::app::ReportFormat;

@@ -18,8 +18,8 @@
 #include "app/form1.h"
 #include "app/menu_pictures.h"
 #include "app/rr_chart.h"
-#include "core/analysis.h"
-#include "core/results_grid.h"
+#include "core/model/analysis.h"
+#include "core/model/results_grid.h"
 #include "form_controls.h"
 
 using kest::app::RRBars;

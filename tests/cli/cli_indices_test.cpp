@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli_run.h"
-#include "core/indices.h"
-#include "core/rr_record.h"
+#include "core/indices/indices.h"
+#include "core/record/rr_record.h"
 #include "test_folder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli_run.h"
-#include "core/rr_record.h"
+#include "core/record/rr_record.h"
 #include "test_folder.h"
 
 namespace {

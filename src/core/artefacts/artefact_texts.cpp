@@ -1,0 +1,38 @@
+#include "core/artefacts/artefact_texts.h"
+
+#include "core/base/extended.h"
+#include "core/base/number_format.h"
+
+namespace kest {
+
+const std::array<std::string_view, kArtefactKinds> ArtefactKindNames = {
+    "пропущенное сокращение",
+    "лишнее сокращение",
+    "эктопическое сокращение",
+    "длинный или короткий интервал",
+};
+
+std::string_view ArtefactKindName(ArtefactKind kind) {
+    return ArtefactKindNames[static_cast<std::size_t>(kind)];
+}
+
+std::string ShareText(std::size_t part, std::size_t whole, std::string_view sep) {
+    const Extended share =
+        whole == 0 ? Extended{0} : static_cast<Extended>(part) * 100 / static_cast<Extended>(whole);
+    return FormatFixed(share, 1, 1, sep);
+}
+
+std::string CorrectedSeriesReportLine(std::size_t corrected, std::size_t total,
+                                      std::string_view sep) {
+    // Worded so that no noun has to agree with the number.
+    std::string line = "Анализ выполнен по исправленному ряду: исправленных интервалов ";
+    line += FormatInt(static_cast<std::int64_t>(corrected));
+    line += " из ";
+    line += FormatInt(static_cast<std::int64_t>(total));
+    line += " (";
+    line += ShareText(corrected, total, sep);
+    line += " %).";
+    return line;
+}
+
+}  // namespace kest

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/artefacts/artefacts.h"
+
+namespace kest {
+
+/// Russian names of the artefact kinds (UTF-8), in ArtefactKind order, for the report and the window.
+extern const std::array<std::string_view, kArtefactKinds> ArtefactKindNames;
+
+/// Russian name of one artefact kind (UTF-8).
+std::string_view ArtefactKindName(ArtefactKind kind);
+
+/// `part` as a share of `whole` in percent, with one decimal ("1.2"); 0 when `whole` is 0. The
+/// report line, the terminal and the window all give the share of artefacts so.
+std::string ShareText(std::size_t part, std::size_t whole, std::string_view decimalSeparator);
+
+/// The report line that follows the usual lines when the analysis ran on a corrected series:
+/// how many of its `total` intervals were corrected and their share, with one decimal.
+std::string CorrectedSeriesReportLine(std::size_t corrected, std::size_t total,
+                                      std::string_view decimalSeparator);
+
+}  // namespace kest
