@@ -1,0 +1,41 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/artefact_output.h"
+#include "core/indices/indices.h"
+#include "core/reading/rr_reader.h"
+
+namespace kest::cli {
+
+enum class OutputForm { Text, Json, SummaryCsv };
+
+/// How every record of a run is read, analysed and written, as the options ask.
+struct Settings {
+    OutputForm form = OutputForm::Text;
+    ReadOptions read;
+    unsigned threads = 0;  // 0: all CPUs the process may use
+    std::string decimalSeparator;
+    bool sections = false;  // text of several files, each under a line naming it
+    ArtefactSettings artefacts;
+    std::optional<IndexOptions> indices;  // --indices: the standard indices too
+};
+
+/// What the command line asks for: the settings and the files to analyse (none: the built-in
+/// record), or, when the run ends here, the status to exit with.
+struct CommandLine {
+    Settings settings;
+    std::vector<std::string> files;
+    /// Help or the version (written to `out`: 0, or 1 if it could not be), or a usage error
+    /// (said on `err`: 2).
+    std::optional<int> exitStatus;
+};
+
+/// Parses and checks the arguments (without the program name). Help, the version and usage
+/// errors are written here, and given as CommandLine::exitStatus.
+CommandLine ParseCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace kest::cli

@@ -1,0 +1,207 @@
+#include "cli/record_run.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <new>
+#include <vector>
+
+#include "cli/artefact_output.h"
+#include "cli/indices_output.h"
+#include "cli/json_output.h"
+#include "cli/no_diagnosis_text.h"
+#include "cli/ordered_texts.h"
+#include "cli/reading_notes.h"
+#include "cli/summary_csv.h"
+#include "cli/text_output.h"
+#include "core/base/number_format.h"
+#include "core/model/analysis.h"
+#include "core/model/no_diagnosis.h"
+#include "core/record/rr_record.h"
+
+namespace kest::cli {
+
+namespace {
+
+// What the analysis of a record's intervals needs before its first window: the record's duration
+// and the room for the window results. Left empty, the analysis sets them up itself.
+struct AnalysisGround {
+    std::optional<double> duration;
+    std::vector<WindowResult> results;
+};
+
+// Finds (and corrects) the artefacts of `rr`. While the threads search them, two of them set up
+// `ground` for the analysis of the same intervals: the duration, a chain of additions that the
+// JSON head waits for (otherwise the threads' first blocks of windows would wait for it, each in
+// a text of its own), and the room for the window results (first writes to some 230 pages for a
+// day).
+ArtefactRun FindArtefactsAndSetUp(std::span<const double> rr, std::span<const std::size_t> gaps,
+                                  const Settings& settings, unsigned threads, AnalysisGround& ground) {
+    const std::function<void()> ahead[] = {[&] { ground.duration = RecordDuration(rr); },
+                                           [&] { ground.results.resize(WindowCount(rr.size())); }};
+    const bool setUpAhead = threads != 1 && settings.artefacts.mode == ArtefactMode::Detect;
+    return RunArtefacts(rr, gaps, settings.artefacts, threads,
+                        setUpAhead ? std::span(ahead) : std::span<const std::function<void()>>());
+}
+
+// The hooks that write the windows as the threads analyse them: text 0 is the head of the output,
+// text b + 1 block b of the windows.
+struct WindowStream {
+    std::optional<OrderedTexts> texts;
+    WindowBlockHook onBlock;
+    DurationHook onDuration;
+};
+
+// Sets up `stream` for a grid or JSON analysed on several threads (OrderedTexts); leaves it empty
+// on one thread, and for the summary CSV, which has no windows.
+void StreamWindows(WindowStream& stream, OutputBuffer& out, const Settings& settings, std::string_view source,
+                   const RRSeries* series, std::size_t intervals, std::size_t gapWindows, unsigned threads) {
+    if (threads == 1 || settings.form == OutputForm::SummaryCsv) return;
+    stream.texts.emplace(out, WindowBlockCount(WindowCount(intervals)) + 1);
+    if (settings.form == OutputForm::Json) {
+        // The JSON head gives the duration: written once it is known.
+        stream.onDuration = [&stream, source, series, intervals, gapWindows](double seconds) {
+            stream.texts->Put(0, JsonReportHead(source, series, intervals, seconds, gapWindows));
+        };
+    } else {
+        stream.texts->Put(0, GridHeaderLine());
+    }
+    stream.onBlock = [&stream, &settings](std::size_t block, std::size_t, std::span<const WindowResult> windows) {
+        const auto append = [&](std::string& text, std::span<const WindowResult> some) {
+            if (settings.form == OutputForm::Json) {
+                AppendJsonWindows(text, some, settings.decimalSeparator);
+            } else {
+                AppendGridLines(text, some, settings.decimalSeparator);
+            }
+        };
+        // Room for the whole block at once, sized by its first window: growing by doubling
+        // would copy the text again at every step.
+        std::string text = stream.texts->Buffer();
+        append(text, windows.first(1));
+        text.reserve(text.size() * windows.size() * 5 / 4 + 256);
+        append(text, windows.subspan(1));
+        stream.texts->Put(block + 1, std::move(text));
+    };
+}
+
+// Writes the rest of the record's output in the settings' form (all of it when `windowsWritten`
+// is false): the windows, the report, the artefacts and the indices of the very intervals the
+// analysis saw. Returns why the record has no diagnosis, if so.
+std::optional<NoDiagnosis> WriteRecordReport(OutputBuffer& out, const Settings& settings, std::string_view source,
+                                             const RRSeries* series, const Analysis& analysis,
+                                             std::span<const double> analysed, const ArtefactRun& artefacts,
+                                             bool windowsWritten) {
+    const std::string& sep = settings.decimalSeparator;
+    const std::vector<std::string> extraLines = artefacts.ReportLines(sep);
+    const bool explicitly = settings.artefacts.explicitly;
+    const std::optional<NoDiagnosis> why =
+        WhyNoDiagnosis(analysis, series != nullptr ? std::span<const RecordGap>(series->gaps) : std::span<const RecordGap>());
+    const std::optional<HrvIndices> indices =
+        settings.indices ? std::optional(ComputeIndices(analysed, *settings.indices)) : std::nullopt;
+    switch (settings.form) {
+        case OutputForm::Json: {
+            const std::string indicesJson = indices ? IndicesJson(*indices, *settings.indices) : std::string();
+            WriteJsonReport(out, source, series, analysis, sep, windowsWritten, indices ? &indicesJson : nullptr,
+                            extraLines, explicitly ? ArtefactsJson(series, artefacts, settings.artefacts) : "",
+                            why ? &*why : nullptr);
+            break;
+        }
+        case OutputForm::SummaryCsv:
+            out.text() += SummaryCsvRow(source, analysis,
+                                        (explicitly ? ArtefactCsvFields(artefacts) : std::string()) +
+                                            (indices ? IndicesCsvFields(*indices) : std::string()));
+            out.text() += '\n';
+            break;
+        case OutputForm::Text:
+            WriteTextReport(out, analysis, sep, windowsWritten, extraLines);
+            if (indices) AppendIndicesText(out.text(), *indices, sep);
+            break;
+    }
+    return why;
+}
+
+// AnalyseAndRender on `threads` threads, and again on one when they run out of memory: several
+// threads hold more at once (windows formatted ahead of those written); one thread, formatting
+// the windows as it writes them, may still fit, with the same output. Not once a block of the
+// output is written.
+Rendered AnalyseFittingMemory(OutputBuffer& out, const Settings& settings, const std::string& name,
+                              const RRSeries& series, unsigned threads) {
+    const std::size_t before = out.text().size();
+    const std::size_t written = out.written();
+    try {
+        return AnalyseAndRender(out, settings, name, &series, series.intervals, threads);
+    } catch (const std::bad_alloc&) {
+        if (threads == 1 || out.written() != written) throw;
+        out.text().resize(before);
+        return AnalyseAndRender(out, settings, name, &series, series.intervals, 1);
+    }
+}
+
+// The notes of the analysis for stderr: the artefacts, the windows that span a gap, and why there
+// is no diagnosis.
+std::string AnalysisNotes(const std::string& name, const Rendered& rendered) {
+    std::string notes = rendered.artefactNotes;
+    const std::size_t gapWindows = rendered.gapWindows;
+    if (gapWindows != 0) {
+        notes += name + ": " + FormatInt(static_cast<std::int64_t>(gapWindows)) +
+                 Plural(gapWindows, " window spans", " windows span") +
+                 " a gap: marked (//) in the grid and \"gap\": true in JSON, kept out of the averages\n";
+    }
+    if (rendered.noDiagnosis) {
+        // Read and analysed, so not a failure (exit status 0), but the empty report says why.
+        notes += name + ": note: no diagnosis: " + *rendered.noDiagnosis + '\n';
+    }
+    return notes;
+}
+
+}  // namespace
+
+Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::string_view source,
+                          const RRSeries* series, std::span<const double> rr, unsigned threads) {
+    const std::vector<std::size_t> gaps = series != nullptr ? GapStarts(*series) : std::vector<std::size_t>{};
+    AnalysisGround ground;
+    const ArtefactRun artefacts = FindArtefactsAndSetUp(rr, gaps, settings, threads, ground);
+    const std::span<const double> analysed = artefacts.Analysed(rr);
+    const std::size_t gapWindows = GapWindowCount(analysed.size(), artefacts.gaps);
+    WindowStream stream;
+    StreamWindows(stream, out, settings, source, series, analysed.size(), gapWindows, threads);
+    const Analysis analysis =
+        AnalyseRecord(analysed,
+                      AnalysisOptions{.threads = threads, .gaps = artefacts.gaps, .durationSeconds = ground.duration,
+                                      .results = &ground.results},
+                      stream.onBlock, stream.onDuration);
+    const std::optional<NoDiagnosis> why =
+        WriteRecordReport(out, settings, source, series, analysis, analysed, artefacts, stream.texts.has_value());
+    return {gapWindows, ArtefactNotes(source, series, artefacts, settings.artefacts),
+            why ? std::optional<std::string>(NoDiagnosisText(*why)) : std::nullopt};
+}
+
+RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsigned threads, OutputBuffer& out) {
+    RecordOutput result;
+    const std::string name = path == "-" ? std::string(kStdinName) : path;
+    const std::size_t before = out.text().size();
+    const std::size_t written = out.written();
+    try {
+        ReadOptions read = settings.read;
+        read.threads = threads;  // a large file's data lines on the threads of its windows
+        const RRSeries series = ReadRRFile(path, read);
+        result.err = ReadingNotes(name, series);
+        RequireOneWindow(series, name);
+        result.err += AnalysisNotes(name, AnalyseFittingMemory(out, settings, name, series, threads));
+        return result;
+    } catch (const OutputError&) {
+        throw;
+    } catch (const RRReadError& e) {
+        result.failure = Failure{e.line(), e.message(), e.what()};
+    } catch (const std::bad_alloc&) {
+        result.failure = Failure{0, "not enough memory for this record", {}};
+    } catch (const std::exception& e) {
+        result.failure = Failure{0, e.what(), {}};
+    }
+    if (result.failure->what.empty()) result.failure->what = name + ": " + result.failure->message;
+    result.err += "kest-hrv-cli: error: " + result.failure->what + '\n';
+    if (out.written() == written) out.text().resize(before);
+    return result;
+}
+
+}  // namespace kest::cli
