@@ -15,6 +15,7 @@
 #include "cli/indices_output.h"
 #include "cli/json_output.h"
 #include "cli/output_buffer.h"
+#include "cli/record_parts.h"
 #include "cli/record_run.h"
 #include "cli/summary_csv.h"
 #include "core/base/worker_pool.h"
@@ -35,7 +36,8 @@ void WriteFailure(OutputBuffer& out, const Settings& settings, const std::string
         case OutputForm::SummaryCsv:
             out.text() += SummaryCsvFailureRow(name, f.line, f.message,
                                                std::string(settings.artefacts.explicitly ? ",," : "") +
-                                                   (settings.indices ? IndicesCsvEmptyFields() : std::string()));
+                                                   (settings.indices ? IndicesCsvEmptyFields() : std::string()) +
+                                                   (settings.parts.segments.empty() ? "" : ","));
             out.text() += '\n';
             return;
         case OutputForm::Text:
@@ -210,8 +212,23 @@ int AnalyseRecords(const std::vector<std::string>& files, const Settings& settin
                    std::ostream& err) {
     if (settings.form == OutputForm::SummaryCsv) {
         WriteChecked(out, SummaryCsvHeader(std::string(settings.artefacts.explicitly ? kArtefactCsvColumns : "") +
-                                           (settings.indices ? IndicesCsvHeader() : "")) +
+                                           (settings.indices ? IndicesCsvHeader() : "") +
+                                           std::string(settings.parts.segments.empty() ? "" : kSegmentCsvColumn)) +
                               '\n');
+    }
+    if (files.empty() && settings.parts.Any()) {
+        OutputBuffer buffer(&out);
+        RRSeries builtIn;
+        builtIn.intervals.assign(RRRecord.begin(), RRRecord.end());
+        try {
+            const std::string notes = AnalyseParts(buffer, settings, "built-in", builtIn, settings.threads);
+            buffer.Flush();
+            err << notes;
+        } catch (const PartError& e) {
+            err << "kest-hrv-cli: error: built-in: " << e.what() << '\n';
+            return 1;
+        }
+        return 0;
     }
     if (files.empty()) {
         OutputBuffer buffer(&out);

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "cli/output_buffer.h"
+#include "cli/part_options.h"
 #include "core/base/number_format.h"
 
 #ifndef KEST_VERSION
@@ -50,6 +51,7 @@ struct OptionValues {
     bool indices = false;
     double welchWindow = SpectrumOptions{}.welchWindowSeconds;
     std::string bands;
+    PartValues parts;
 };
 
 /// The options that say how a FILE is read: without a FILE they have nothing to apply to.
@@ -128,6 +130,7 @@ void DeclareOptions(CLI::App& app, OptionValues& v) {
                  "JSON, columns in the summary CSV");
     AddValue(app, "--welch-window", v.welchWindow, "Welch segment length for --indices, s (default 256)");
     AddValue(app, "--bands", v.bands, "Band edges for --indices, Hz: VLF,LF,HF,END (default 0,0.04,0.15,0.4)");
+    DeclarePartOptions(app, v.parts);
     app.set_version_flag("--version", std::string("kest-hrv-cli ") + KEST_VERSION);
 }
 
@@ -307,6 +310,10 @@ Settings SettingsFrom(const CLI::App& app, const OptionValues& v) {
     settings.threads = v.threads;
     settings.decimalSeparator = LocaleDecimalSeparator();
     settings.sections = settings.form == OutputForm::Text && v.files.size() > 1;
+    settings.parts = PartSettingsFrom(app, v.parts);
+    if (settings.parts.orthostatic && settings.form == OutputForm::SummaryCsv) {
+        throw CLI::ValidationError("--protocol orthostatic and --summary-csv", "the summary has no columns for the test; use --json");
+    }
     return settings;
 }
 

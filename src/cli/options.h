@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/artefact_output.h"
+#include "cli/part_settings.h"
 #include "core/indices/indices.h"
 #include "core/reading/rr_reader.h"
 
@@ -22,6 +23,7 @@ struct Settings {
     bool sections = false;  // text of several files, each under a line naming it
     ArtefactSettings artefacts;
     std::optional<IndexOptions> indices;  // --indices: the standard indices too
+    PartSettings parts;                   // --from/--to, --segments, --protocol orthostatic
 };
 
 /// What the command line asks for: the settings and the files to analyse (none: the built-in

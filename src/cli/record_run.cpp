@@ -12,6 +12,7 @@
 #include "cli/no_diagnosis_text.h"
 #include "cli/ordered_texts.h"
 #include "cli/reading_notes.h"
+#include "cli/record_parts.h"
 #include "cli/summary_csv.h"
 #include "cli/text_output.h"
 #include "core/base/number_format.h"
@@ -161,14 +162,24 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
     const std::vector<std::size_t> gaps = series != nullptr ? GapStarts(*series) : std::vector<std::size_t>{};
     AnalysisGround ground;
     const ArtefactRun artefacts = FindArtefactsAndSetUp(rr, gaps, settings, threads, ground);
+    return RenderWithArtefacts(out, settings, source, series, rr, artefacts, threads, &ground.duration,
+                               &ground.results);
+}
+
+Rendered RenderWithArtefacts(OutputBuffer& out, const Settings& settings, std::string_view source,
+                             const RRSeries* series, std::span<const double> rr, const ArtefactRun& artefacts,
+                             unsigned threads, const std::optional<double>* duration,
+                             std::vector<WindowResult>* results) {
     const std::span<const double> analysed = artefacts.Analysed(rr);
     const std::size_t gapWindows = GapWindowCount(analysed.size(), artefacts.gaps);
     WindowStream stream;
     StreamWindows(stream, out, settings, source, series, analysed.size(), gapWindows, threads);
     const Analysis analysis =
         AnalyseRecord(analysed,
-                      AnalysisOptions{.threads = threads, .gaps = artefacts.gaps, .durationSeconds = ground.duration,
-                                      .results = &ground.results},
+                      AnalysisOptions{.threads = threads,
+                                      .gaps = artefacts.gaps,
+                                      .durationSeconds = duration != nullptr ? *duration : std::nullopt,
+                                      .results = results},
                       stream.onBlock, stream.onDuration);
     const std::optional<NoDiagnosis> why =
         WriteRecordReport(out, settings, source, series, analysis, analysed, artefacts, stream.texts.has_value());
@@ -186,6 +197,11 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
         read.threads = threads;  // a large file's data lines on the threads of its windows
         const RRSeries series = ReadRRFile(path, read);
         result.err = ReadingNotes(name, series);
+        if (settings.parts.Any()) {
+            // A part may be analysed where the whole is too short for a window (an index, say).
+            result.err += AnalyseParts(out, settings, name, series, threads);
+            return result;
+        }
         RequireOneWindow(series, name);
         result.err += AnalysisNotes(name, AnalyseFittingMemory(out, settings, name, series, threads));
         return result;

@@ -5,9 +5,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/artefact_output.h"
 #include "cli/options.h"
 #include "cli/output_buffer.h"
+#include "core/model/analysis.h"
 #include "core/reading/rr_reader.h"
 
 namespace kest::cli {
@@ -43,6 +46,14 @@ struct Rendered {
 /// --artefacts correct the corrected series is analysed.
 Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::string_view source,
                           const RRSeries* series, std::span<const double> rr, unsigned threads);
+
+/// AnalyseAndRender with the artefacts of `rr` found already (for a part of a record, those of the
+/// whole record that fall in it). `duration` and `results`, when given, are what the analysis
+/// needs set up ahead (RecordDuration, the room for the window results).
+Rendered RenderWithArtefacts(OutputBuffer& out, const Settings& settings, std::string_view source,
+                             const RRSeries* series, std::span<const double> rr, const ArtefactRun& artefacts,
+                             unsigned threads, const std::optional<double>* duration = nullptr,
+                             std::vector<WindowResult>* results = nullptr);
 
 /// Reads and analyses one file ("-": standard input), writing its output to `out` and returning
 /// its notes for stderr. When the file fails, what it wrote is taken back unless a block of it
