@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/no_diagnosis_text.h"
+#include "core/artefacts/edits_file.h"
 #include "core/model/class_texts.h"
 #include "core/model/report.h"
 #include "core/model/results_grid.h"
@@ -207,6 +208,26 @@ json Record(std::string_view source, const RRSeries* series, std::size_t interva
                          {"message", ReadNoteText(n)}});
     }
     r["notes"] = std::move(notes);
+    if (series->edits) {
+        const BeatEditCounts& c = series->edits->counts;
+        json applied = json::array();
+        for (const BeatEdit& e : series->edits->edits) {
+            json one = {{"op", EditOpName(e.op)}};
+            if (e.op == BeatEditOp::Unusable) {
+                one["from_s"] = e.time;
+                one["to_s"] = e.to;
+            } else {
+                one["time_s"] = e.time;
+                if (e.op == BeatEditOp::Move) one["to_s"] = e.to;
+            }
+            applied.push_back(std::move(one));
+        }
+        r["edits"] = {{"file", series->edits->file},
+                      {"counts",
+                       {{"deleted", c.deleted}, {"inserted", c.inserted}, {"moved", c.moved}, {"unusable", c.unusable},
+                        {"accepted", c.accepted}, {"proposals", c.proposals}}},
+                      {"applied", std::move(applied)}};
+    }
     return r;
 }
 

@@ -52,6 +52,7 @@ struct OptionValues {
     double welchWindow = SpectrumOptions{}.welchWindowSeconds;
     std::string bands;
     PartValues parts;
+    std::string edits;
 };
 
 /// The options that say how a FILE is read: without a FILE they have nothing to apply to.
@@ -131,6 +132,9 @@ void DeclareOptions(CLI::App& app, OptionValues& v) {
     AddValue(app, "--welch-window", v.welchWindow, "Welch segment length for --indices, s (default 256)");
     AddValue(app, "--bands", v.bands, "Band edges for --indices, Hz: VLF,LF,HF,END (default 0,0.04,0.15,0.4)");
     DeclarePartOptions(app, v.parts);
+    AddValue(app, "--edits", v.edits,
+             "Apply the hand edits saved in FILE.kest-edits.json to the one FILE (its SHA-256 is checked; "
+             "--force applies them to a changed record)");
     app.set_version_flag("--version", std::string("kest-hrv-cli ") + KEST_VERSION);
 }
 
@@ -311,6 +315,16 @@ Settings SettingsFrom(const CLI::App& app, const OptionValues& v) {
     settings.decimalSeparator = LocaleDecimalSeparator();
     settings.sections = settings.form == OutputForm::Text && v.files.size() > 1;
     settings.parts = PartSettingsFrom(app, v.parts);
+    if (app.count("--edits") != 0) {
+        if (v.files.size() != 1 || v.files[0] == "-") {
+            throw CLI::ValidationError("--edits", "applies to one FILE, not standard input");
+        }
+        if (settings.artefacts.mode == ArtefactMode::Correct) {
+            throw CLI::ValidationError("--edits and --artefacts correct",
+                                       "the edits file accepts or rejects the corrections itself; leave out --artefacts correct");
+        }
+        settings.editsFile = v.edits;
+    }
     if (settings.parts.orthostatic && settings.form == OutputForm::SummaryCsv) {
         throw CLI::ValidationError("--protocol orthostatic and --summary-csv", "the summary has no columns for the test; use --json");
     }

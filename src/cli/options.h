@@ -24,6 +24,7 @@ struct Settings {
     ArtefactSettings artefacts;
     std::optional<IndexOptions> indices;  // --indices: the standard indices too
     PartSettings parts;                   // --from/--to, --segments, --protocol orthostatic
+    std::string editsFile;                // --edits: hand edits to apply to the record
 };
 
 /// What the command line asks for: the settings and the files to analyse (none: the built-in

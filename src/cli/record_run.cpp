@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/artefact_output.h"
+#include "cli/edits_run.h"
 #include "cli/indices_output.h"
 #include "cli/json_output.h"
 #include "cli/no_diagnosis_text.h"
@@ -15,6 +16,7 @@
 #include "cli/record_parts.h"
 #include "cli/summary_csv.h"
 #include "cli/text_output.h"
+#include "core/artefacts/artefact_texts.h"
 #include "core/base/number_format.h"
 #include "core/model/analysis.h"
 #include "core/model/no_diagnosis.h"
@@ -93,7 +95,8 @@ std::optional<NoDiagnosis> WriteRecordReport(OutputBuffer& out, const Settings& 
                                              std::span<const double> analysed, const ArtefactRun& artefacts,
                                              bool windowsWritten) {
     const std::string& sep = settings.decimalSeparator;
-    const std::vector<std::string> extraLines = artefacts.ReportLines(sep);
+    std::vector<std::string> extraLines = artefacts.ReportLines(sep);
+    if (series != nullptr && series->edits) extraLines.push_back(EditsReportLine(series->edits->counts));
     const bool explicitly = settings.artefacts.explicitly;
     const std::optional<NoDiagnosis> why =
         WhyNoDiagnosis(analysis, series != nullptr ? std::span<const RecordGap>(series->gaps) : std::span<const RecordGap>());
@@ -136,6 +139,15 @@ Rendered AnalyseFittingMemory(OutputBuffer& out, const Settings& settings, const
         out.text().resize(before);
         return AnalyseAndRender(out, settings, name, &series, series.intervals, 1);
     }
+}
+
+// The note for stderr on the hand edits applied.
+std::string EditsNote(const std::string& name, const AppliedEdits& e) {
+    const BeatEditCounts& c = e.counts;
+    return name + ": " + std::to_string(e.edits.size()) + " hand edits from " + e.file + " applied: " +
+           std::to_string(c.deleted) + " deleted, " + std::to_string(c.inserted) + " inserted, " +
+           std::to_string(c.moved) + " moved, " + std::to_string(c.unusable) + " unusable stretches; " +
+           std::to_string(c.accepted) + " of " + std::to_string(c.proposals) + " automatic corrections accepted\n";
 }
 
 // The notes of the analysis for stderr: the artefacts, the windows that span a gap, and why there
@@ -195,8 +207,12 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
     try {
         ReadOptions read = settings.read;
         read.threads = threads;  // a large file's data lines on the threads of its windows
-        const RRSeries series = ReadRRFile(path, read);
+        RRSeries series = ReadRRFile(path, read);
         result.err = ReadingNotes(name, series);
+        if (!settings.editsFile.empty()) {
+            series = ApplyEditsFile(path, series, settings);
+            result.err += EditsNote(name, *series.edits);
+        }
         if (settings.parts.Any()) {
             // A part may be analysed where the whole is too short for a window (an index, say).
             result.err += AnalyseParts(out, settings, name, series, threads);

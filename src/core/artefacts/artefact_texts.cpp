@@ -2,6 +2,7 @@
 
 #include "core/base/extended.h"
 #include "core/base/number_format.h"
+#include "core/base/russian_plural.h"
 
 namespace kest {
 
@@ -32,6 +33,32 @@ std::string CorrectedSeriesReportLine(std::size_t corrected, std::size_t total,
     line += " (";
     line += ShareText(corrected, total, sep);
     line += " %).";
+    return line;
+}
+
+std::string EditsReportLine(const BeatEditCounts& c) {
+    const auto count = [](std::size_t n) { return FormatInt(static_cast<std::int64_t>(n)); };
+    std::string line = "Ручная правка: удалено ";
+    line += count(c.deleted);
+    line += ", добавлено ";
+    line += count(c.inserted);
+    line += ", сдвинуто ";
+    line += count(c.moved);
+    line += " ";
+    // The noun agrees with the last number before it, as a Russian sentence has it.
+    line += RussianPlural(c.moved, "удар", "удара", "ударов");
+    if (c.unusable != 0) {
+        line += ", исключено участков ";
+        line += count(c.unusable);
+    }
+    line += "; принято ";
+    line += count(c.accepted);
+    line += " из ";
+    line += count(c.proposals);
+    line += " ";
+    line += RussianPlural(c.proposals, "автоматического исправления", "автоматических исправлений",
+                          "автоматических исправлений");
+    line += ".";
     return line;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/artefacts/artefacts.h"
+#include "core/artefacts/beat_edits.h"
 
 namespace kest {
 
@@ -23,5 +24,9 @@ std::string ShareText(std::size_t part, std::size_t whole, std::string_view deci
 /// how many of its `total` intervals were corrected and their share, with one decimal.
 std::string CorrectedSeriesReportLine(std::size_t corrected, std::size_t total,
                                       std::string_view decimalSeparator);
+
+/// The report line that says how the series was edited by hand: "Ручная правка: удалено N,
+/// добавлено M, сдвинуто K ударов; принято P из Q автоматических исправлений."
+std::string EditsReportLine(const BeatEditCounts& counts);
 
 }  // namespace kest

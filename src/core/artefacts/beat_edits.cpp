@@ -26,6 +26,11 @@ struct Beat {
     double gapBeforeSeconds = 0;  // time the reader found missing before the interval ending here
 };
 
+// An interval made by an edit, ms: rounded to a nanosecond, far below what a named time can mean,
+// so that a time given in seconds (12.3454 s is 12345.399999... ms in binary) splits a whole-ms
+// interval into the whole or decimal pieces it names, as a file of those values would hold them.
+double EditedValue(double ms) { return std::round(ms * 1e6) / 1e6; }
+
 // Beat k of the record as read at the sum of its first k intervals.
 std::vector<double> BeatTimesMs(std::span<const double> rr) {
     std::vector<double> t(rr.size() + 1, 0.0);
@@ -197,18 +202,18 @@ private:
             // Before the first beat: the first interval begins here.
             Beat& first = beats_[0];
             first.gap = false;
-            first.value = first.timeMs - t;
+            first.value = EditedValue(first.timeMs - t);
             first.state = kByHand;
         } else if (k == beats_.size()) {
-            added.value = t - beats_.back().timeMs;
+            added.value = EditedValue(t - beats_.back().timeMs);
         } else {
             Beat& next = beats_[k];
             added.gap = next.gap;
             added.line = next.line;
             added.gapBeforeSeconds = next.gapBeforeSeconds;
-            added.value = t - beats_[k - 1].timeMs;
+            added.value = EditedValue(t - beats_[k - 1].timeMs);
             // The two pieces keep the interval's value, whatever a correction made of it.
-            next.value -= added.value;
+            next.value = EditedValue(next.value - added.value);
             next.gapBeforeSeconds = 0;
             next.state = kByHand;
         }
@@ -226,15 +231,15 @@ private:
             (k + 1 < beats_.size() && to >= beats_[k + 1].timeMs - kMatchMs)) {
             return BeatEditProblem::Kind::NotBetweenNeighbours;
         }
-        const double shift = to - beats_[k].timeMs;
+        const double shift = EditedValue(to - beats_[k].timeMs);
         Beat& b = beats_[k];
         b.timeMs = to;
         if (k > 0) {
-            b.value += shift;
+            b.value = EditedValue(b.value + shift);
             b.state = kByHand;
         }
         if (k + 1 < beats_.size()) {
-            beats_[k + 1].value -= shift;
+            beats_[k + 1].value = EditedValue(beats_[k + 1].value - shift);
             beats_[k + 1].state = kByHand;
         }
         b.origin = kNoOrigin;

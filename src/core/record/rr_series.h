@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/record/beat_edit.h"
 #include "core/record/record_form.h"
 
 namespace kest {
@@ -67,6 +69,7 @@ struct RRSeries {
     std::vector<RecordGap> gaps;             ///< in record order
     bool forced = false;                     ///< analysed despite many values outside the usual range
     std::vector<ReadNote> notes;             ///< what the reader did on its own (not the warnings)
+    std::optional<AppliedEdits> edits;       ///< the hand edits applied after reading, if any
 };
 
 /// For each gap, the index of the first interval after it (AnalysisOptions::gaps).
