@@ -193,6 +193,37 @@ TEST_F(CliFiles, UsageErrors) {
     }
 }
 
+TEST_F(CliFiles, EmptyValuesAndStandardInputTwiceAreUsageErrors) {
+    const std::string file = BuiltInAsFile("rr.txt");
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        // An empty value once read as the option not given.
+        {{"--column", "", file}, "--column: expects a value, got an empty one"},
+        {{"--sample-rate", "", file}, "--sample-rate: expects a value"},
+        {{"--bands", "", "--indices", file}, "--bands: expects a value"},
+        {{"--artefact-threshold", "", file}, "--artefact-threshold: expects a value"},
+        {{"--unit", "", file}, "--unit: expects a value"},
+        {{"--separator", "", file}, "--separator: expects a value"},
+        {{"--decimal-comma", "", file}, "--decimal-comma: expects a value"},
+        {{"--input", "", file}, "--input: expects a value"},
+        {{"--threads", "", file}, "--threads: expects a value"},
+        {{"--artefacts", "", file}, "--artefacts: expects a value"},
+        {{"--artefact-method", "", file}, "--artefact-method: expects a value"},
+        {{"--welch-window", "", "--indices", file}, "--welch-window: expects a value"},
+        // Two readers of one standard input would split its lines between them.
+        {{"-", "-"}, "FILE -: standard input is given more than once, and can be read only once; give '-' once"},
+        {{"--summary-csv", "-", file, "-"}, "FILE -: standard input is given more than once"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = RunWith(c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("kest-hrv-cli: error: " + c.says), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(CliFiles, PipesSocketsAndDevicesAreRefusedWithoutWaiting) {
     // A FIFO that no one writes: opening it to read would wait for a writer for ever.
     const std::string fifo = (dir_ / "fifo").string();
