@@ -1,5 +1,7 @@
 #include "app/reading_messages_ru.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -78,6 +80,10 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
             return "не удаётся прочитать файл (" + std::string(std::strerror(p.errorNumber)) + ")";
         case ReadErrorKind::IsFolder:
             return "это папка, а не файл";
+        case ReadErrorKind::SpecialFile: {
+            const char* what = p.count == S_IFIFO ? "это именованный канал (FIFO)" : p.count == S_IFSOCK ? "это сокет" : "это устройство";
+            return std::string(what) + ", а не файл: выберите файл с записью";
+        }
         case ReadErrorKind::BinaryContent: {
             static constexpr char kHex[] = "0123456789ABCDEF";
             return std::string("двоичные данные (байт 0x") + kHex[(p.count >> 4) & 15] + kHex[p.count & 15] +

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <malloc.h>
@@ -26,6 +27,11 @@ int main(int argc, char** argv) {
     if (kest::cli::MemoryUnlimited()) {
         mallopt(M_TOP_PAD, 64 * 1024 * 1024);
     }
+    // Output beyond a file size limit (ulimit -f) fails as a write, reported with exit status 1,
+    // instead of ending the program by SIGXFSZ with the file cut short and nothing said. SIGPIPE
+    // keeps its default: a reader that goes away (| head) ends the run quietly, as it ends other
+    // tools; where the caller ignores it, the write fails and is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Number texts follow the user's locale, as in the window.
     kest::cli::FollowUserLocale();
     std::ios::sync_with_stdio(false);

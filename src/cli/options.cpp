@@ -81,10 +81,17 @@ CLI::Validator ThreadCount() {
         "0.." + std::to_string(kMaxThreads));
 }
 
-// An option that takes a value.
+// Refuses an empty value (--column ""), which would otherwise read as the option not given. It
+// has no description, so that the help shows the option as it is.
+CLI::Validator NotEmpty() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string { return text.empty() ? "expects a value, got an empty one (leave the option out for its default)" : ""; }, "");
+}
+
+// An option that takes a value; an empty value is a usage error, checked before any other check.
 template <typename T>
 CLI::Option* AddValue(CLI::App& app, const char* name, T& value, const char* description) {
-    return app.add_option(name, value, description);
+    return app.add_option(name, value, description)->check(NotEmpty());
 }
 
 // The option table: each option, its value and its help, in the order the help lists them.
@@ -214,6 +221,14 @@ std::optional<IndexOptions> IndexOptionsFrom(const CLI::App& app, const OptionVa
     return options;
 }
 
+// Standard input can be read once: given twice, two readers would split its lines between them.
+void CheckStandardInputOnce(const std::vector<std::string>& files) {
+    if (std::count(files.begin(), files.end(), "-") > 1) {
+        throw CLI::ValidationError("FILE -", "standard input is given more than once, and can be read only once; "
+                                             "give '-' once");
+    }
+}
+
 bool IsCommaSeparator(const std::string& separator) { return separator == "comma" || separator == ","; }
 
 // Without a FILE the reading options apply to nothing: name those given, so that one that took a
@@ -306,6 +321,7 @@ ReadOptions ReadOptionsFrom(const CLI::App& app, const OptionValues& v) {
 // The settings of a run, once every option has passed its checks; throws CLI::ValidationError
 // for one that does not.
 Settings SettingsFrom(const CLI::App& app, const OptionValues& v) {
+    CheckStandardInputOnce(v.files);
     Settings settings;
     settings.form = OutputFormFrom(v);
     settings.artefacts = ArtefactSettingsFrom(v);

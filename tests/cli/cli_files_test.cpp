@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using kest::cli::test::CliRun;
+using kest::cli::test::Lines;
 using kest::cli::test::RunWith;
 
 class CliFiles : public kest::cli::test::TestFolder {
@@ -186,6 +191,67 @@ TEST_F(CliFiles, UsageErrors) {
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("Run with --help for more information."), std::string::npos);
     }
+}
+
+TEST_F(CliFiles, EmptyValuesAndStandardInputTwiceAreUsageErrors) {
+    const std::string file = BuiltInAsFile("rr.txt");
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        // An empty value once read as the option not given.
+        {{"--column", "", file}, "--column: expects a value, got an empty one"},
+        {{"--sample-rate", "", file}, "--sample-rate: expects a value"},
+        {{"--bands", "", "--indices", file}, "--bands: expects a value"},
+        {{"--artefact-threshold", "", file}, "--artefact-threshold: expects a value"},
+        {{"--unit", "", file}, "--unit: expects a value"},
+        {{"--separator", "", file}, "--separator: expects a value"},
+        {{"--decimal-comma", "", file}, "--decimal-comma: expects a value"},
+        {{"--input", "", file}, "--input: expects a value"},
+        {{"--threads", "", file}, "--threads: expects a value"},
+        {{"--artefacts", "", file}, "--artefacts: expects a value"},
+        {{"--artefact-method", "", file}, "--artefact-method: expects a value"},
+        {{"--welch-window", "", "--indices", file}, "--welch-window: expects a value"},
+        // Two readers of one standard input would split its lines between them.
+        {{"-", "-"}, "FILE -: standard input is given more than once, and can be read only once; give '-' once"},
+        {{"--summary-csv", "-", file, "-"}, "FILE -: standard input is given more than once"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = RunWith(c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("kest-hrv-cli: error: " + c.says), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(CliFiles, PipesSocketsAndDevicesAreRefusedWithoutWaiting) {
+    // A FIFO that no one writes: opening it to read would wait for a writer for ever.
+    const std::string fifo = (dir_ / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = (dir_ / "socket").string();
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const struct {
+        std::string path;
+        std::string says;
+    } cases[] = {
+        {fifo, ": is a named pipe (FIFO), not a file: give a record file, or '-' and pipe the data into standard input"},
+        {socketPath, ": is a socket, not a file"},
+        {"/dev/null", ": is a device, not a file"},
+    };
+    const std::string file = BuiltInAsFile("rr.txt");
+    for (const auto& c : cases) {
+        const CliRun r = RunWith({"--summary-csv", c.path, file});
+        EXPECT_EQ(r.status, 1) << c.path;
+        EXPECT_NE(r.err.find("kest-hrv-cli: error: " + c.path + c.says), std::string::npos) << r.err;
+        // The file after it is analysed all the same.
+        EXPECT_EQ(Lines(r.out).size(), 3u) << r.out;
+    }
+    ::close(s);
 }
 
 // A stream that takes `room` bytes, then fails as a full disk does.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs kest-hrv-cli where writing, threads or memory fail, as the shell sets it up: output to a
-# full disk, to a closed standard output and to a broken pipe must be an error with exit status 1;
+# full disk, to a closed standard output, to a broken pipe (SIGPIPE ignored) and past a file size
+# limit must be an error with exit status 1, and a reader that goes away ends the run by SIGPIPE;
 # under process limits the run must either give the same output as without them or say that the
 # memory ran out, naming the file, with exit status 1 -- never abort.
 #
@@ -62,6 +63,32 @@ for form in "" --json --summary-csv --help; do
     expect_error "$tmp/status" "$tmp/err" \
         "kest-hrv-cli: error: cannot write to standard output: Broken pipe" "$what | (closed)"
 done
+
+# Past a file size limit (ulimit -f) the write fails and is said, not ended by SIGXFSZ (153).
+for form in "" --json; do
+    what="kest-hrv-cli ${form:-(grid)}"
+    (
+        ulimit -f 10 || exit 99
+        "$cli" $form "$tmp/long.txt" >"$tmp/limited" 2>"$tmp/err"
+        echo $? >"$tmp/status"
+    )
+    expect_error "$tmp/status" "$tmp/err" \
+        "kest-hrv-cli: error: cannot write to standard output: File too large" "$what > file under ulimit -f 10"
+done
+
+# A reader that goes away (| head -c 10) ends the run by SIGPIPE, quietly, as it ends other tools
+# (status 128 + 13). Not where this shell was started with SIGPIPE ignored: the run inherits that,
+# and its write fails as in the case above.
+sigpipe_ignored=$(( (16#$(awk '/^SigIgn/ { print $2 }' /proc/$$/status) >> 12) & 1 ))
+if [ "$sigpipe_ignored" = 0 ]; then
+    "$cli" "$tmp/long.txt" 2>"$tmp/err" | head -c 10 >/dev/null
+    status=${PIPESTATUS[0]}
+    if [ "$status" != 141 ] || [ -s "$tmp/err" ]; then
+        fail "kest-hrv-cli | head -c 10: exit status $status (expected 141, by SIGPIPE), stderr: $(head -c 300 "$tmp/err")"
+    fi
+else
+    echo "skipped: | head -c 10 (SIGPIPE is ignored here)"
+fi
 
 # Runs a command under ulimit -u 5: as nobody when this is root, whom the limit spares.
 few_processes() {

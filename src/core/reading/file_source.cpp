@@ -40,6 +40,30 @@ private:
     throw RRReadError(source, p);
 }
 
+[[noreturn]] void FailSpecialFile(const std::string& source, mode_t mode) {
+    ReadProblem p;
+    p.kind = ReadErrorKind::SpecialFile;
+    p.count = mode & S_IFMT;
+    throw RRReadError(source, p);
+}
+
+bool IsSpecialFile(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode) || S_ISBLK(mode); }
+
+// Opens a named file without waiting: open() of a FIFO that no one writes would block until a
+// writer comes. A socket cannot be opened at all (ENXIO); it is named as what it is.
+int OpenWithoutWaiting(const std::string& path, const std::string& source) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat st {};
+        if (error == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+            FailSpecialFile(source, st.st_mode);
+        }
+        Fail(source, ReadErrorKind::CannotOpen, error);
+    }
+    return fd;
+}
+
 // A file in UTF-16 (it starts with its byte order mark) is read whole and given as UTF-8: such
 // exports are small, and the reader then sees the same text as in UTF-8.
 void FeedUtf16(int fd, const std::string& source, std::string bytes,
@@ -70,14 +94,23 @@ void ReadFileInPieces(const std::string& path, const std::string& source, std::s
                       const std::function<bool(std::string_view first, std::size_t fileSize)>& onSize,
                       const std::function<std::size_t(const char* data, std::size_t size, bool atEnd)>& feed) {
     const bool stdinInput = path == "-";
-    const FileDescriptor fd(stdinInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        Fail(source, ReadErrorKind::CannotOpen, errno);
-    }
+    const FileDescriptor fd(stdinInput ? STDIN_FILENO : OpenWithoutWaiting(path, source));
     struct stat st {};
     const bool statOk = ::fstat(fd.get(), &st) == 0;
     if (statOk && S_ISDIR(st.st_mode)) {
         Fail(source, ReadErrorKind::IsFolder);
+    }
+    if (!stdinInput) {
+        // A pipe, a socket or a device given by name may never end, or wait forever for a writer:
+        // only standard input is read so (a pipe into "-").
+        if (!statOk || IsSpecialFile(st.st_mode)) {
+            if (statOk) FailSpecialFile(source, st.st_mode);
+            Fail(source, ReadErrorKind::CannotRead, errno);
+        }
+        const int flags = ::fcntl(fd.get(), F_GETFL);
+        if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) {
+            Fail(source, ReadErrorKind::CannotRead, errno);
+        }
     }
     const bool regular = statOk && S_ISREG(st.st_mode);
 

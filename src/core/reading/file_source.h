@@ -13,7 +13,9 @@ namespace kest {
 /// again with what follows, in a buffer that grows up to `maxLine` plus a piece. `onSize` learns
 /// the size of a regular file and its first piece before the first feed, to reserve room; when it
 /// returns true, the whole file is read first and fed at once (atEnd), in a buffer of its size.
-/// Failures throw RRReadError naming `source` (CannotOpen, CannotRead, IsFolder).
+/// A named file is opened without waiting, and a FIFO, socket or device is refused (SpecialFile);
+/// standard input is read whatever it is. Failures throw RRReadError naming `source` (CannotOpen,
+/// CannotRead, IsFolder, SpecialFile).
 void ReadFileInPieces(const std::string& path, const std::string& source, std::size_t maxLine,
                       const std::function<bool(std::string_view first, std::size_t fileSize)>& onSize,
                       const std::function<std::size_t(const char* data, std::size_t size, bool atEnd)>& feed);

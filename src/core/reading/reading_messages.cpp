@@ -1,5 +1,7 @@
 #include "core/reading/reading_messages.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -123,6 +125,10 @@ std::string ProblemText(const ReadProblem& p) {
             return std::string("cannot read the file: ") + std::strerror(p.errorNumber);
         case ReadErrorKind::IsFolder:
             return "is a folder, not a file";
+        case ReadErrorKind::SpecialFile: {
+            const char* what = p.count == S_IFIFO ? "is a named pipe (FIFO)" : p.count == S_IFSOCK ? "is a socket" : "is a device";
+            return std::string(what) + ", not a file: give a record file, or '-' and pipe the data into standard input";
+        }
         case ReadErrorKind::BinaryContent: {
             static constexpr char kHex[] = "0123456789ABCDEF";
             return std::string("binary content (byte 0x") + kHex[(p.count >> 4) & 15] + kHex[p.count & 15] +

@@ -13,6 +13,7 @@ enum class ReadErrorKind : std::uint8_t {
     CannotOpen,            ///< errorNumber
     CannotRead,            ///< errorNumber
     IsFolder,
+    SpecialFile,           ///< count = the file's type (S_IFIFO, S_IFSOCK, S_IFCHR or S_IFBLK): not a file to read
     BinaryContent,         ///< line, count = the byte
     LineTooLong,           ///< line, count = the limit in bytes
     TooManyLines,          ///< line, count = the limit
