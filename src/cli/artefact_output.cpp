@@ -60,9 +60,9 @@ std::string Plural(std::size_t n, std::string_view one, std::string_view many) {
 
 }  // namespace
 
-std::vector<std::string> ArtefactRun::ReportLines(std::string_view sep) const {
+std::vector<std::string> ArtefactRun::ReportLines(std::string_view sep, Language language) const {
     if (!correction || correction->changedIntervals == 0) return {};
-    return {CorrectedSeriesReportLine(correction->changedIntervals, correction->intervals.size(), sep)};
+    return {CorrectedSeriesReportLine(correction->changedIntervals, correction->intervals.size(), sep, language)};
 }
 
 ArtefactRun RunArtefacts(std::span<const double> rr, std::span<const std::size_t> gaps,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/artefacts/artefacts.h"
+#include "core/base/language.h"
 #include "core/reading/rr_reader.h"
 
 namespace kest::cli {
@@ -35,7 +36,7 @@ struct ArtefactRun {
         return correction ? std::span<const double>(correction->intervals) : rr;
     }
     /// The report line that says the analysis ran on a corrected series; empty when it did not.
-    std::vector<std::string> ReportLines(std::string_view decimalSeparator) const;
+    std::vector<std::string> ReportLines(std::string_view decimalSeparator, Language language = Language::Russian) const;
 };
 
 /// Finds (and corrects) the artefacts of `rr` as the settings ask; `gaps` from the reader. A long

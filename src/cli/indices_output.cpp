@@ -17,9 +17,9 @@ void AppendShortest(std::string& out, double v) {
 
 }  // namespace
 
-void AppendIndicesText(std::string& out, const HrvIndices& indices, std::string_view sep) {
+void AppendIndicesText(std::string& out, const HrvIndices& indices, std::string_view sep, Language language) {
     out += '\n';
-    for (const std::string& line : IndexReportLines(indices, sep)) {
+    for (const std::string& line : IndexReportLines(indices, sep, language)) {
         out += line;
         out += '\n';
     }

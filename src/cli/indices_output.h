@@ -3,13 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/language.h"
 #include "core/indices/indices.h"
 
 namespace kest::cli {
 
 /// Appends the block of standard indices to a text report: an empty line, then the Russian
 /// report lines of the indices (title, groups, one index per line).
-void AppendIndicesText(std::string& out, const HrvIndices& indices, std::string_view decimalSeparator);
+void AppendIndicesText(std::string& out, const HrvIndices& indices, std::string_view decimalSeparator,
+                       Language language = Language::Russian);
 
 /// The "indices" object of a JSON document: every index under its English name, a number or null,
 /// then "undefined", the reason of each null, and "spectrum", the settings of the spectra.

@@ -231,7 +231,7 @@ json Record(std::string_view source, const RRSeries* series, std::size_t interva
     return r;
 }
 
-json SummaryJson(const Analysis& a) {
+json SummaryJson(const Analysis& a, Language language) {
     if (!a.summary) {
         return nullptr;
     }
@@ -244,9 +244,9 @@ json SummaryJson(const Analysis& a) {
             {"class", s.functionalClass},
             {"score", s.score},
             {"percent", s.percent},
-            {"title", ClassNames[s.functionalClass]},
-            {"description", ClassDescriptions[s.functionalClass]},
-            {"remark", s.remark ? json(*s.remark) : json(nullptr)}};
+            {"title", ClassName(s.functionalClass, language)},
+            {"description", ClassDescription(s.functionalClass, language)},
+            {"remark", s.remark ? json(ClassRemarkText(s.functionalClass, language)) : json(nullptr)}};
 }
 
 }  // namespace
@@ -273,7 +273,8 @@ std::string JsonReportHead(std::string_view source, const RRSeries* series, std:
 void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries* series,
                      const Analysis& a, std::string_view sep, bool windowsWritten,
                      const std::string* indicesJson, std::span<const std::string> extraReportLines,
-                     std::string_view artefactsJson, const NoDiagnosis* noDiagnosis) {
+                     std::string_view artefactsJson, const NoDiagnosis* noDiagnosis,
+                     Language language) {
 
     std::string& text = out.text();
     if (!windowsWritten) {
@@ -289,7 +290,7 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
         }
     }
     text += a.windows.empty() ? "],\n  \"summary\": " : "\n  ],\n  \"summary\": ";
-    text += Dump(SummaryJson(a));
+    text += Dump(SummaryJson(a, language));
     if (const NoDiagnosis* why = noDiagnosis) {
         // Only where the summary is null, so records with a diagnosis print as before.
         text += ",\n  \"no_diagnosis\": ";
@@ -301,7 +302,7 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
                           {"message", "no diagnosis: " + NoDiagnosisText(*why)}});
     }
     text += ",\n  \"report\": [";
-    std::vector<std::string> report = ReportLines(a, sep);
+    std::vector<std::string> report = ReportLines(a, sep, language);
     report.insert(report.end(), extraReportLines.begin(), extraReportLines.end());
     for (std::size_t i = 0; i < report.size(); ++i) {
         text += i == 0 ? "\n    " : ",\n    ";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/output_buffer.h"
+#include "core/base/language.h"
 #include "core/model/analysis.h"
 #include "core/model/no_diagnosis.h"
 #include "core/reading/rr_reader.h"
@@ -37,7 +38,8 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
                      const std::string* indicesJson = nullptr,
                      std::span<const std::string> extraReportLines = {},
                      std::string_view artefactsJson = {},
-                     const NoDiagnosis* noDiagnosis = nullptr);
+                     const NoDiagnosis* noDiagnosis = nullptr,
+                     Language language = Language::Russian);
 
 /// Writes the JSON document of a file that could not be analysed, in the place its results would
 /// take: {"file": …, "error": {"line": …, "message": …}}; the line is null when the reason

@@ -53,6 +53,7 @@ struct OptionValues {
     std::string bands;
     PartValues parts;
     std::string edits;
+    std::string lang;
 };
 
 /// The options that say how a FILE is read: without a FILE they have nothing to apply to.
@@ -139,6 +140,10 @@ void DeclareOptions(CLI::App& app, OptionValues& v) {
     AddValue(app, "--welch-window", v.welchWindow, "Welch segment length for --indices, s (default 256)");
     AddValue(app, "--bands", v.bands, "Band edges for --indices, Hz: VLF,LF,HF,END (default 0,0.04,0.15,0.4)");
     DeclarePartOptions(app, v.parts);
+    AddValue(app, "--lang", v.lang,
+             "Language of the report and its blocks (indices, segments, orthostatic test) and of the JSON's "
+             "report texts: ru (default) or en; the grid's header, the JSON keys and these messages stay as they are")
+        ->check(CLI::IsMember({"ru", "en"}));
     AddValue(app, "--edits", v.edits,
              "Apply the hand edits saved in FILE.kest-edits.json to the one FILE (its SHA-256 is checked; "
              "--force applies them to a changed record)");
@@ -331,6 +336,7 @@ Settings SettingsFrom(const CLI::App& app, const OptionValues& v) {
     settings.decimalSeparator = LocaleDecimalSeparator();
     settings.sections = settings.form == OutputForm::Text && v.files.size() > 1;
     settings.parts = PartSettingsFrom(app, v.parts);
+    settings.language = v.lang == "en" ? Language::English : Language::Russian;
     if (app.count("--edits") != 0) {
         if (v.files.size() != 1 || v.files[0] == "-") {
             throw CLI::ValidationError("--edits", "applies to one FILE, not standard input");

@@ -25,6 +25,7 @@ struct Settings {
     std::optional<IndexOptions> indices;  // --indices: the standard indices too
     PartSettings parts;                   // --from/--to, --segments, --protocol orthostatic
     std::string editsFile;                // --edits: hand edits to apply to the record
+    Language language = Language::Russian;  // --lang: of the report and its blocks
 };
 
 /// What the command line asks for: the settings and the files to analyse (none: the built-in

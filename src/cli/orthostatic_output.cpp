@@ -58,18 +58,6 @@ std::string Signed(std::optional<double> v, int decimals, std::string_view sep) 
     return s;
 }
 
-std::string_view ReadingText(Ratio3015Reading r) {
-    switch (r) {
-        case Ratio3015Reading::Normal:
-            return "норма";
-        case Ratio3015Reading::Borderline:
-            return "пограничное значение";
-        case Ratio3015Reading::Abnormal:
-            return "снижено";
-    }
-    return {};
-}
-
 std::string_view ReadingKey(Ratio3015Reading r) {
     switch (r) {
         case Ratio3015Reading::Normal:
@@ -82,21 +70,60 @@ std::string_view ReadingKey(Ratio3015Reading r) {
     return {};
 }
 
+
+// The block's words in each language.
+struct OrthostaticWords {
+    const char *title, *stand, *found, *given, *lying, *standing, *intervals, *header;
+    const char *cls, *percent, *mean, *sdnn, *b1, *hr, *phaseSdnn, *rmssd, *lfhf;
+    const char *lyingShort, *standingShort, *noAnalysis, *needed;
+    const char *maxHr, *after, *seconds, *rise, *ratio, *normal, *borderline, *lowered, *fewBeats, *last30, *sustained;
+    const char *yes, *no, *information;
+    std::string_view readings[3];
+};
+
+constexpr OrthostaticWords kRussianWords = {
+    "Активная ортостатическая проба", "Момент вставания (с)", " (найден по подъёму ЧСС)", " (задан)", "Лёжа (с)",
+    "Стоя (с)", ", RR-интервалов: ", "Показатель\tЛёжа\tСтоя\tИзменение\n",
+    "Функциональный класс", "Выраженность (%)", "Mean (мс)", "SDNN (мс)", "b1", "ЧСС (уд/мин)", "SDNN фазы (мс)",
+    "RMSSD (мс)", "LF/HF",
+    "Лёжа", "Стоя", ": трёхфакторный анализ не выполнен, RR-интервалов ", ", нужно не менее 256\n",
+    "Максимальная ЧСС за 30 с после вставания (уд/мин)", " (через ", " с)\n", "Прирост ЧСС (уд/мин)",
+    "Коэффициент 30:15", " норма, ", " пограничное, ≤ ", " снижено; Ewing et al., 1978)\n",
+    "Коэффициент 30:15\t = — (после вставания меньше 40 ударов)\n", "ЧСС за последние 30 с стоя (уд/мин)",
+    "Устойчивый прирост ЧСС ≥ 30 уд/мин за 10 мин стоя", "да", "нет", " (справочно; Freeman et al., 2011)\n",
+    {"норма", "пограничное значение", "снижено"},
+};
+
+constexpr OrthostaticWords kEnglishWords = {
+    "Active orthostatic test", "Moment of standing (s)", " (found from the rise of heart rate)", " (given)",
+    "Lying (s)", "Standing (s)", ", RR intervals: ", "Measure\tLying\tStanding\tChange\n",
+    "Functional class", "Expression (%)", "Mean (ms)", "SDNN (ms)", "b1", "Heart rate (bpm)", "SDNN of the phase (ms)",
+    "RMSSD (ms)", "LF/HF",
+    "Lying", "Standing", ": no three-factor analysis, RR intervals ", ", at least 256 are needed\n",
+    "Maximal heart rate in the first 30 s standing (bpm)", " (after ", " s)\n", "Rise of heart rate (bpm)",
+    "30:15 ratio", " normal, ", " borderline, ≤ ", " abnormal; Ewing et al., 1978)\n",
+    "30:15 ratio\t = — (fewer than 40 beats after standing)\n", "Heart rate in the last 30 s standing (bpm)",
+    "Sustained rise of heart rate ≥ 30 bpm within 10 min standing", "yes", "no",
+    " (for information; Freeman et al., 2011)\n",
+    {"normal", "borderline", "abnormal"},
+};
+
 }  // namespace
 
 void AppendOrthostaticText(std::string& out, const OrthostaticTest& t, const OrthostaticPhaseResult& lying,
-                           const OrthostaticPhaseResult& standing, std::string_view sep) {
+                           const OrthostaticPhaseResult& standing, std::string_view sep, Language language) {
+    const OrthostaticWords& w = language == Language::English ? kEnglishWords : kRussianWords;
     const PhaseFigures a = FiguresOf(lying, t.lyingHrBpm);
     const PhaseFigures b = FiguresOf(standing, t.standingHrBpm);
-    out += "Активная ортостатическая проба\n";
-    out += "Момент вставания (с)\t = " + FormatFixed(t.standSeconds, 0, 1, sep) +
-           (t.standFound ? " (найден по подъёму ЧСС)" : " (задан)") + "\n";
-    out += "Лёжа (с)\t = " + FormatFixed(lying.fromSeconds, 0, 1, sep) + "–" + FormatFixed(lying.toSeconds, 0, 1, sep) +
-           ", RR-интервалов: " + FormatInt(static_cast<std::int64_t>(lying.intervals)) + "\n";
-    out += "Стоя (с)\t = " + FormatFixed(standing.fromSeconds, 0, 1, sep) + "–" +
-           FormatFixed(standing.toSeconds, 0, 1, sep) + ", RR-интервалов: " +
-           FormatInt(static_cast<std::int64_t>(standing.intervals)) + "\n";
-    out += "Показатель\tЛёжа\tСтоя\tИзменение\n";
+    const auto one = [&](double v) { return FormatFixed(v, 0, 1, sep); };
+    const auto count = [](std::size_t n) { return FormatInt(static_cast<std::int64_t>(n)); };
+    out += std::string(w.title) + "\n";
+    out += std::string(w.stand) + "\t = " + one(t.standSeconds) + (t.standFound ? w.found : w.given) + "\n";
+    out += std::string(w.lying) + "\t = " + one(lying.fromSeconds) + "–" + one(lying.toSeconds) + w.intervals +
+           count(lying.intervals) + "\n";
+    out += std::string(w.standing) + "\t = " + one(standing.fromSeconds) + "–" + one(standing.toSeconds) + w.intervals +
+           count(standing.intervals) + "\n";
+    out += w.header;
     const auto cls = [](const PhaseFigures& f) {
         return f.functionalClass ? std::optional<double>(*f.functionalClass) : std::nullopt;
     };
@@ -107,36 +134,32 @@ void AppendOrthostaticText(std::string& out, const OrthostaticTest& t, const Ort
         out += std::string(label) + "\t" + Fixed(x, decimals, sep) + "\t" + Fixed(y, decimals, sep) + "\t" +
                Signed(Change(x, y), decimals, sep) + "\n";
     };
-    row("Функциональный класс", cls(a), cls(b), 0);
-    row("Выраженность (%)", pct(a), pct(b), 0);
-    row("Mean (мс)", a.mean, b.mean, 1);
-    row("SDNN (мс)", a.sdnn, b.sdnn, 1);
-    row("b1", a.b1, b.b1, 3);
-    row("ЧСС (уд/мин)", a.hr, b.hr, 1);
-    row("SDNN фазы (мс)", a.phaseSdnn, b.phaseSdnn, 1);
-    row("RMSSD (мс)", a.rmssd, b.rmssd, 1);
-    if (lying.withSpectra) row("LF/HF", a.lfhf, b.lfhf, 2);
+    row(w.cls, cls(a), cls(b), 0);
+    row(w.percent, pct(a), pct(b), 0);
+    row(w.mean, a.mean, b.mean, 1);
+    row(w.sdnn, a.sdnn, b.sdnn, 1);
+    row(w.b1, a.b1, b.b1, 3);
+    row(w.hr, a.hr, b.hr, 1);
+    row(w.phaseSdnn, a.phaseSdnn, b.phaseSdnn, 1);
+    row(w.rmssd, a.rmssd, b.rmssd, 1);
+    if (lying.withSpectra) row(w.lfhf, a.lfhf, b.lfhf, 2);
     for (const auto* p : {&lying, &standing}) {
-        if (!p->analysis) {
-            out += std::string(p == &lying ? "Лёжа" : "Стоя") + ": трёхфакторный анализ не выполнен, RR-интервалов " +
-                   FormatInt(static_cast<std::int64_t>(p->intervals)) + ", нужно не менее 256\n";
-        }
+        if (!p->analysis) out += std::string(p == &lying ? w.lyingShort : w.standingShort) + w.noAnalysis + count(p->intervals) + w.needed;
     }
-    out += "Максимальная ЧСС за 30 с после вставания (уд/мин)\t = " + FormatFixed(t.maxHrBpm, 0, 1, sep) + " (через " +
-           FormatFixed(t.maxHrAfterSeconds, 0, 1, sep) + " с)\n";
-    out += "Прирост ЧСС (уд/мин)\t = " + FormatFixed(t.hrRiseBpm, 0, 1, sep) + "\n";
+    out += std::string(w.maxHr) + "\t = " + one(t.maxHrBpm) + w.after + one(t.maxHrAfterSeconds) + w.seconds;
+    out += std::string(w.rise) + "\t = " + one(t.hrRiseBpm) + "\n";
     if (t.ratio3015) {
         const auto two = [&](double v) { return FormatFixed(v, 0, 2, sep); };
-        out += "Коэффициент 30:15\t = " + two(*t.ratio3015) + " (" + std::string(ReadingText(*t.ratio3015Reading)) +
-               "; ≥ " + two(1.04) + " норма, " + two(1.01) + "–" + two(1.03) + " пограничное, ≤ " + two(1.00) +
-               " снижено; Ewing et al., 1978)\n";
+        out += std::string(w.ratio) + "\t = " + two(*t.ratio3015) + " (" +
+               std::string(w.readings[static_cast<std::size_t>(*t.ratio3015Reading)]) + "; ≥ " + two(1.04) + w.normal +
+               two(1.01) + "–" + two(1.03) + w.borderline + two(1.00) + w.lowered;
     } else {
-        out += "Коэффициент 30:15\t = — (после вставания меньше 40 ударов)\n";
+        out += w.fewBeats;
     }
-    if (t.hrLast30sBpm) out += "ЧСС за последние 30 с стоя (уд/мин)\t = " + FormatFixed(*t.hrLast30sBpm, 0, 1, sep) + "\n";
-    out += "Устойчивый прирост ЧСС ≥ 30 уд/мин за 10 мин стоя\t = " + std::string(t.sustainedRise30Bpm ? "да" : "нет") +
-           " (справочно; Freeman et al., 2011)\n";
+    if (t.hrLast30sBpm) out += std::string(w.last30) + "\t = " + one(*t.hrLast30sBpm) + "\n";
+    out += std::string(w.sustained) + "\t = " + (t.sustainedRise30Bpm ? w.yes : w.no) + w.information;
 }
+
 
 std::string OrthostaticJson(const OrthostaticTest& t, const OrthostaticPhaseResult& lying,
                             const OrthostaticPhaseResult& standing) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/language.h"
 #include "core/indices/indices.h"
 #include "core/indices/orthostatic.h"
 #include "core/model/analysis.h"
@@ -26,7 +27,8 @@ struct OrthostaticPhaseResult {
 /// Appends the test's block to a text report (Russian, as the report): the moment of standing,
 /// the phases side by side with their changes, and the reactions to standing.
 void AppendOrthostaticText(std::string& out, const OrthostaticTest& test, const OrthostaticPhaseResult& lying,
-                           const OrthostaticPhaseResult& standing, std::string_view decimalSeparator);
+                           const OrthostaticPhaseResult& standing, std::string_view decimalSeparator,
+                           Language language = Language::Russian);
 
 /// The value of the JSON "orthostatic" member.
 std::string OrthostaticJson(const OrthostaticTest& test, const OrthostaticPhaseResult& lying,

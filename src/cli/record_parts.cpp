@@ -164,9 +164,24 @@ RenderedPart RenderPart(const Settings& settings, const std::string& source, con
     return r;
 }
 
-std::string TooShortText(std::size_t intervals) {
-    return "Анализ не выполнен: во фрагменте " + FormatInt(static_cast<std::int64_t>(intervals)) +
-           " RR-интервалов, нужно не менее " + FormatInt(static_cast<std::int64_t>(kMinIntervals)) + "\n";
+std::string TooShortText(std::size_t intervals, Language language) {
+    const std::string n = FormatInt(static_cast<std::int64_t>(intervals));
+    const std::string needed = FormatInt(static_cast<std::int64_t>(kMinIntervals));
+    if (language == Language::English) {
+        return "No analysis: the segment holds " + n + " RR intervals, at least " + needed + " are needed\n";
+    }
+    return "Анализ не выполнен: во фрагменте " + n + " RR-интервалов, нужно не менее " + needed + "\n";
+}
+
+// The line that heads a segment's block.
+std::string SegmentHead(const Part& p, const Settings& settings) {
+    const std::string& sep = settings.decimalSeparator;
+    const std::string range = FormatFixed(p.fromSeconds, 0, 1, sep) + "–" + FormatFixed(p.toSeconds, 0, 1, sep);
+    const std::string n = FormatInt(static_cast<std::int64_t>(p.series.intervals.size()));
+    if (settings.language == Language::English) {
+        return "Segment \"" + p.name + "\": " + range + " s, RR intervals: " + n + "\n";
+    }
+    return "Фрагмент «" + p.name + "»: " + range + " с, RR-интервалов: " + n + "\n";
 }
 
 json TooShortJson(std::size_t intervals) {
@@ -232,12 +247,10 @@ void WriteSegments(OutputBuffer& out, const Settings& settings, const std::strin
         switch (settings.form) {
             case OutputForm::Text:
                 if (i != 0) text += '\n';
-                text += "Фрагмент «" + p.name + "»: " + FormatFixed(p.fromSeconds, 0, 1, settings.decimalSeparator) +
-                        "–" + FormatFixed(p.toSeconds, 0, 1, settings.decimalSeparator) + " с, RR-интервалов: " +
-                        FormatInt(static_cast<std::int64_t>(p.series.intervals.size())) + "\n";
+                text += SegmentHead(p, settings);
                 if (r.tooShort) {
-                    text += TooShortText(p.series.intervals.size());
-                    if (r.indices) AppendIndicesText(text, *r.indices, settings.decimalSeparator);
+                    text += TooShortText(p.series.intervals.size(), settings.language);
+                    if (r.indices) AppendIndicesText(text, *r.indices, settings.decimalSeparator, settings.language);
                 } else {
                     text += r.text;
                 }
@@ -356,7 +369,7 @@ std::string WriteOrthostatic(OutputBuffer& out, const Settings& settings, const 
         }
         case OutputForm::Text:
             text += '\n';
-            AppendOrthostaticText(text, test, phases[0], phases[1], settings.decimalSeparator);
+            AppendOrthostaticText(text, test, phases[0], phases[1], settings.decimalSeparator, settings.language);
             break;
         case OutputForm::SummaryCsv:
             break;

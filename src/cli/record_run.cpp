@@ -95,8 +95,8 @@ std::optional<NoDiagnosis> WriteRecordReport(OutputBuffer& out, const Settings& 
                                              std::span<const double> analysed, const ArtefactRun& artefacts,
                                              bool windowsWritten) {
     const std::string& sep = settings.decimalSeparator;
-    std::vector<std::string> extraLines = artefacts.ReportLines(sep);
-    if (series != nullptr && series->edits) extraLines.push_back(EditsReportLine(series->edits->counts));
+    std::vector<std::string> extraLines = artefacts.ReportLines(sep, settings.language);
+    if (series != nullptr && series->edits) extraLines.push_back(EditsReportLine(series->edits->counts, settings.language));
     const bool explicitly = settings.artefacts.explicitly;
     const std::optional<NoDiagnosis> why =
         WhyNoDiagnosis(analysis, series != nullptr ? std::span<const RecordGap>(series->gaps) : std::span<const RecordGap>());
@@ -107,7 +107,7 @@ std::optional<NoDiagnosis> WriteRecordReport(OutputBuffer& out, const Settings& 
             const std::string indicesJson = indices ? IndicesJson(*indices, *settings.indices) : std::string();
             WriteJsonReport(out, source, series, analysis, sep, windowsWritten, indices ? &indicesJson : nullptr,
                             extraLines, explicitly ? ArtefactsJson(series, artefacts, settings.artefacts) : "",
-                            why ? &*why : nullptr);
+                            why ? &*why : nullptr, settings.language);
             break;
         }
         case OutputForm::SummaryCsv:
@@ -117,8 +117,8 @@ std::optional<NoDiagnosis> WriteRecordReport(OutputBuffer& out, const Settings& 
             out.text() += '\n';
             break;
         case OutputForm::Text:
-            WriteTextReport(out, analysis, sep, windowsWritten, extraLines);
-            if (indices) AppendIndicesText(out.text(), *indices, sep);
+            WriteTextReport(out, analysis, sep, windowsWritten, extraLines, settings.language);
+            if (indices) AppendIndicesText(out.text(), *indices, sep, settings.language);
             break;
     }
     return why;

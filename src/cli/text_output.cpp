@@ -40,7 +40,7 @@ std::string GridHeaderLine() {
 }
 
 void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_view sep, bool gridWritten,
-                     std::span<const std::string> extraReportLines) {
+                     std::span<const std::string> extraReportLines, Language language) {
     if (!gridWritten) {
         AppendRow(out.text(), GridHeaders);
         const std::span<const WindowResult> windows(analysis.windows);
@@ -51,7 +51,7 @@ void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_vi
         }
     }
     out.text() += '\n';
-    for (const std::string& line : ReportLines(analysis, sep)) {
+    for (const std::string& line : ReportLines(analysis, sep, language)) {
         out.text() += line;
         out.text() += '\n';
     }

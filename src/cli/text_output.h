@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/output_buffer.h"
+#include "core/base/language.h"
 #include "core/model/analysis.h"
 
 namespace kest::cli {
@@ -23,6 +24,7 @@ std::string GridHeaderLine();
 /// follows. `extraReportLines` follow the report's usual lines (e.g. that the series was corrected).
 void WriteTextReport(OutputBuffer& out, const Analysis& analysis, std::string_view decimalSeparator,
                      bool gridWritten = false,
-                     std::span<const std::string> extraReportLines = {});
+                     std::span<const std::string> extraReportLines = {},
+                     Language language = Language::Russian);
 
 }  // namespace kest::cli

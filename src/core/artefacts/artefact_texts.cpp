@@ -24,7 +24,12 @@ std::string ShareText(std::size_t part, std::size_t whole, std::string_view sep)
 }
 
 std::string CorrectedSeriesReportLine(std::size_t corrected, std::size_t total,
-                                      std::string_view sep) {
+                                      std::string_view sep, Language language) {
+    if (language == Language::English) {
+        return "Analysed on the corrected series: " + FormatInt(static_cast<std::int64_t>(corrected)) + " of " +
+               FormatInt(static_cast<std::int64_t>(total)) + " intervals corrected (" + ShareText(corrected, total, sep) +
+               " %).";
+    }
     // Worded so that no noun has to agree with the number.
     std::string line = "Анализ выполнен по исправленному ряду: исправленных интервалов ";
     line += FormatInt(static_cast<std::int64_t>(corrected));
@@ -36,8 +41,15 @@ std::string CorrectedSeriesReportLine(std::size_t corrected, std::size_t total,
     return line;
 }
 
-std::string EditsReportLine(const BeatEditCounts& c) {
+std::string EditsReportLine(const BeatEditCounts& c, Language language) {
     const auto count = [](std::size_t n) { return FormatInt(static_cast<std::int64_t>(n)); };
+    if (language == Language::English) {
+        std::string line = "Hand edits: " + count(c.deleted) + " deleted, " + count(c.inserted) + " inserted, " +
+                           count(c.moved) + (c.moved == 1 ? " beat moved" : " beats moved");
+        if (c.unusable != 0) line += ", " + count(c.unusable) + (c.unusable == 1 ? " stretch" : " stretches") + " left out";
+        line += "; " + count(c.accepted) + " of " + count(c.proposals) + " automatic corrections accepted.";
+        return line;
+    }
     std::string line = "Ручная правка: удалено ";
     line += count(c.deleted);
     line += ", добавлено ";

@@ -7,6 +7,7 @@
 
 #include "core/artefacts/artefacts.h"
 #include "core/artefacts/beat_edits.h"
+#include "core/base/language.h"
 
 namespace kest {
 
@@ -23,10 +24,10 @@ std::string ShareText(std::size_t part, std::size_t whole, std::string_view deci
 /// The report line that follows the usual lines when the analysis ran on a corrected series:
 /// how many of its `total` intervals were corrected and their share, with one decimal.
 std::string CorrectedSeriesReportLine(std::size_t corrected, std::size_t total,
-                                      std::string_view decimalSeparator);
+                                      std::string_view decimalSeparator, Language language = Language::Russian);
 
 /// The report line that says how the series was edited by hand: "Ручная правка: удалено N,
 /// добавлено M, сдвинуто K ударов; принято P из Q автоматических исправлений."
-std::string EditsReportLine(const BeatEditCounts& counts);
+std::string EditsReportLine(const BeatEditCounts& counts, Language language = Language::Russian);
 
 }  // namespace kest

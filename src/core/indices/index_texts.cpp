@@ -86,27 +86,113 @@ std::string_view UndefinedText(Undefined reason) {
     return "не определено";
 }
 
-std::vector<IndexRow> IndexRows(const HrvIndices& indices) {
+const std::string_view kIndicesTitleEnglish = "Standard HRV indices";
+
+const std::array<std::string_view, kIndexCount> IndexNamesEnglish = {
+    "Mean RR interval (Mean RR)",
+    "Median RR interval (Median RR)",
+    "Shortest RR interval (Min RR)",
+    "Longest RR interval (Max RR)",
+    "Standard deviation of RR intervals (SDNN)",
+    "Root mean square of successive differences (RMSSD)",
+    "Standard deviation of successive differences (SDSD)",
+    "Successive differences over 50 ms (NN50)",
+    "Share of successive differences over 50 ms (pNN50)",
+    "Successive differences over 20 ms (NN20)",
+    "Share of successive differences over 20 ms (pNN20)",
+    "Mean heart rate (Mean HR)",
+    "Lowest heart rate (Min HR)",
+    "Highest heart rate (Max HR)",
+    "Standard deviation of heart rate (SD HR)",
+    "Coefficient of variation of RR intervals (CVNN)",
+    "HRV triangular index (HRV TI)",
+    "Mode (Mo)",
+    "Amplitude of the mode (AMo)",
+    "Variation range (MxDMn)",
+    "Stress index of the regulatory systems (SI)",
+    "VLF power (Welch)",
+    "LF power (Welch)",
+    "HF power (Welch)",
+    "Total power TP (Welch)",
+    "LF/HF ratio (Welch)",
+    "LF in normalised units (Welch)",
+    "HF in normalised units (Welch)",
+    "VLF peak frequency (Welch)",
+    "LF peak frequency (Welch)",
+    "HF peak frequency (Welch)",
+    "VLF power (Lomb–Scargle)",
+    "LF power (Lomb–Scargle)",
+    "HF power (Lomb–Scargle)",
+    "Total power TP (Lomb–Scargle)",
+    "LF/HF ratio (Lomb–Scargle)",
+    "LF in normalised units (Lomb–Scargle)",
+    "HF in normalised units (Lomb–Scargle)",
+    "VLF peak frequency (Lomb–Scargle)",
+    "LF peak frequency (Lomb–Scargle)",
+    "HF peak frequency (Lomb–Scargle)",
+    "Poincaré plot, short-term variability (SD1)",
+    "Poincaré plot, long-term variability (SD2)",
+    "SD1/SD2 ratio",
+    "Area of the Poincaré ellipse (S)",
+    "Sample entropy (SampEn)",
+    "DFA exponent α1 (4–16 intervals)",
+    "DFA exponent α2 (16–64 intervals)",
+};
+
+const std::array<std::string_view, kIndexCount> IndexUnitsEnglish = {
+    "ms", "ms", "ms", "ms", "ms", "ms", "ms", "", "%", "", "%",
+    "bpm", "bpm", "bpm", "bpm", "%", "",
+    "s", "%", "s", "a.u.",
+    "ms²", "ms²", "ms²", "ms²", "", "n.u.", "n.u.", "Hz", "Hz", "Hz",
+    "ms²", "ms²", "ms²", "ms²", "", "n.u.", "n.u.", "Hz", "Hz", "Hz",
+    "ms", "ms", "", "ms²", "", "", "",
+};
+
+const std::array<std::string_view, kIndexGroupCount> IndexGroupTitlesEnglish = {
+    "Time domain",
+    "Variation pulsometry (after R. M. Baevsky)",
+    "Spectral analysis: Welch's method",
+    "Spectral analysis: Lomb–Scargle periodogram",
+    "Nonlinear analysis",
+};
+
+std::string_view UndefinedText(Undefined reason, Language language) {
+    if (language == Language::Russian) return UndefinedText(reason);
+    switch (reason) {
+        case Undefined::TooShort: return "the record is too short";
+        case Undefined::ConstantSeries: return "all intervals are equal";
+        case Undefined::ZeroPower: return "zero power";
+        case Undefined::BandNotResolved: return "the record is too short for the band";
+        case Undefined::NoMatches: return "no matching templates";
+        case Undefined::ZeroFluctuation: return "zero fluctuation";
+    }
+    return "undefined";
+}
+
+std::vector<IndexRow> IndexRows(const HrvIndices& indices, Language language) {
+    const bool english = language == Language::English;
     std::vector<IndexRow> rows;
     rows.reserve(kIndexCount);
     for (std::size_t i = 0; i < kIndexCount; ++i) {
         const IndexInfo& info = IndexInfos[i];
         const IndexValue& v = indices.values[i];
-        rows.push_back({info.id, info.key, IndexNames[i], v.value, IndexUnits[i],
+        rows.push_back({info.id, info.key, english ? IndexNamesEnglish[i] : IndexNames[i], v.value,
+                        english ? IndexUnitsEnglish[i] : IndexUnits[i],
                         v.defined() ? std::nullopt : std::optional<Undefined>(v.reason), info.decimals});
     }
     return rows;
 }
 
-std::vector<std::string> IndexReportLines(const HrvIndices& indices, std::string_view sep) {
+std::vector<std::string> IndexReportLines(const HrvIndices& indices, std::string_view sep, Language language) {
+    const bool english = language == Language::English;
     std::vector<std::string> lines;
-    lines.emplace_back(kIndicesTitle);
+    lines.emplace_back(english ? kIndicesTitleEnglish : kIndicesTitle);
     std::optional<IndexGroup> group;
-    for (const IndexRow& row : IndexRows(indices)) {
+    for (const IndexRow& row : IndexRows(indices, language)) {
         const IndexGroup g = IndexInfos[static_cast<std::size_t>(row.id)].group;
         if (group != g) {
             group = g;
-            lines.emplace_back(IndexGroupTitles[static_cast<std::size_t>(g)]);
+            lines.emplace_back((english ? IndexGroupTitlesEnglish : IndexGroupTitles)[static_cast<std::size_t>(g)]);
         }
         std::string line(row.name);
         line += "\t = ";
@@ -117,9 +203,9 @@ std::vector<std::string> IndexReportLines(const HrvIndices& indices, std::string
                 line += row.unit;
             }
         } else {
-            line += kUndefinedValue;
+            line += english ? kUndefinedValueEnglish : kUndefinedValue;
             line += " (";
-            line += UndefinedText(*row.reason);
+            line += UndefinedText(*row.reason, language);
             line += ')';
         }
         lines.push_back(std::move(line));
