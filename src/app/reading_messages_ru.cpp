@@ -248,6 +248,9 @@ std::string ReadNoteTextRu(const ReadNote& n) {
             return "в строке есть время, но нет RR-интервала (удар не измерен), строка пропущена: «" + n.text + "»";
         case ReadNoteKind::ValueMissing:
             return "в строке нет RR-интервала в столбце " + N(n.column) + ", строка пропущена: «" + n.text + "»";
+        case ReadNoteKind::TableFound:
+            return "таблица RR-интервалов начинается с её заголовка в этой строке; строки перед ней пропущены (" +
+                   N(n.count) + "): строка " + N(n.expected) + " не читается как данные";
         case ReadNoteKind::DeviceFormat:
             return n.format == RecordFormat::PolarHrm ? "файл HRM: RR-интервалы в мс из раздела [HRData]"
                                                       : "экспорт IBI с браслета: время и интервал в секундах";

@@ -94,6 +94,7 @@ std::string_view ReadNoteKindText(ReadNoteKind kind) {
         case ReadNoteKind::TextLineSkipped: return "text-line-skipped";
         case ReadNoteKind::BeatMissing: return "beat-missing";
         case ReadNoteKind::ValueMissing: return "value-missing";
+        case ReadNoteKind::TableFound: return "table-found";
         case ReadNoteKind::DeviceFormat: break;
     }
     return "device-format";
@@ -326,6 +327,9 @@ std::string ReadNoteText(const ReadNote& n) {
                    "left out" + (n.text.empty() ? std::string() : ": '" + n.text + "'");
         case ReadNoteKind::ValueMissing:
             return "no RR value in column " + N(n.column) + ", left out" + (n.text.empty() ? std::string() : ": '" + n.text + "'");
+        case ReadNoteKind::TableFound:
+            return "the table of RR values starts at its header on this line; the " + Count(n.count, "line", "lines") +
+                   " before it were left out (line " + N(n.expected) + " could not be read as data)";
         case ReadNoteKind::DeviceFormat:
             if (n.format == RecordFormat::PolarHrm) {
                 return "a Polar HRM file: R-R intervals in ms from [HRData]";

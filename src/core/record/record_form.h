@@ -63,6 +63,9 @@ enum class ReadNoteKind : std::uint8_t {
     TextLineSkipped,      ///< line, text: a line of words after the first value (a footer, a label)
     BeatMissing,          ///< line, column: a row with its time but an empty RR field (a dropped beat)
     ValueMissing,         ///< line, column: a row of numbers with an empty RR field, and no time column
+    /// line (the table's header), count (lines before it, left out), expected (the first of them
+    /// that could not be read as data): a report or export whose table of RR values comes later
+    TableFound,
 };
 
 /// A reading note with its values.

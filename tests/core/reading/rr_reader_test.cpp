@@ -291,6 +291,11 @@ const ReaderCase kReaderCases[] = {
      .kind = ReadErrorKind::EmptyField},
     {.name = "TextBesideNumbersWithoutHeader", .text = "1,781,baseline\n2,790,baseline\n",
      .error = "choose it with --column N", .line = 1, .kind = ReadErrorKind::MixedLine},
+    // A table header further down than a preamble goes does not undo the first refusal.
+    {.name = "TableTooFarDown", .text = "1,781,baseline\n" + Rows("a line of words", 500) + "time,RR\n1,800\n",
+     .error = "choose it with --column N", .line = 1, .kind = ReadErrorKind::MixedLine},
+    {.name = "TableFoundAfterAPreamble", .text = "1,781,baseline\n" + Rows("a line of words", 400) + "time,RR\n1,800\n",
+     .first = {800}, .count = 1, .column = 2},
     // "1,812" is flag and RR or one value with a decimal comma: both options are named.
     {.name = "CommaPairsAreAmbiguous", .text = Rows("1,812", 3),
      .error = "--decimal-comma yes reads one number, --decimal-comma no reads two fields", .line = 1,
@@ -516,6 +521,10 @@ const DeviceCase kDeviceCases[] = {
     {.file = "event_column.csv", .options = {.column = 2}, .count = 3, .sum = 2376, .firstLine = 1},
     {.file = "header_fewer_fields.csv", .error = ReadErrorKind::RowDoesNotFitHeader, .errorLine = 2},
     {.file = "header_fewer_fields.csv", .options = {.column = 2}, .count = 2, .sum = 1571, .firstLine = 2},
+    // Metadata lines, one of them mixed, before the real header; "bbi" names the intervals.
+    {.file = "preamble_bbi.csv", .count = 50, .sum = 40754, .firstLine = 8},
+    // Another program's report: a hundred lines of results, then its table of RR values in s.
+    {.file = "results_report.txt", .count = 60, .sum = 48275, .firstLine = 104},
 };
 
 class DeviceFiles : public testing::TestWithParam<DeviceCase> {};
