@@ -251,6 +251,11 @@ std::string ReadNoteTextRu(const ReadNote& n) {
         case ReadNoteKind::TableFound:
             return "таблица RR-интервалов начинается с её заголовка в этой строке; строки перед ней пропущены (" +
                    N(n.count) + "): строка " + N(n.expected) + " не читается как данные";
+        case ReadNoteKind::StartTime:
+            return "начало записи " + n.text + ", как указано в заголовке";
+        case ReadNoteKind::FillerLeftOut:
+            return "последние значения (" + N(n.count) + ") повторяют " + Number(n.value) + " " + Unit(n.unit) +
+                   " вне диапазона 250–2500 мс: это заполнитель прибора после ударов, значения пропущены";
         case ReadNoteKind::DeviceFormat:
             return n.format == RecordFormat::PolarHrm ? "файл HRM: RR-интервалы в мс из раздела [HRData]"
                                                       : "экспорт IBI с браслета: время и интервал в секундах";

@@ -17,7 +17,7 @@ TEST(ReadingMessagesRu, EveryReasonIsWorded) {
         EXPECT_FALSE(text.empty()) << k;
         EXPECT_NE(text, "файл не удаётся прочитать") << k;
     }
-    for (int k = 0; k <= static_cast<int>(ReadNoteKind::TableFound); ++k) {
+    for (int k = 0; k <= static_cast<int>(ReadNoteKind::FillerLeftOut); ++k) {
         ReadNote n;
         n.kind = static_cast<ReadNoteKind>(k);
         EXPECT_FALSE(ReadNoteTextRu(n).empty()) << k;

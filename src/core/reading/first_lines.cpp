@@ -1,5 +1,6 @@
 #include "core/reading/first_lines.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/base/text_safety.h"
@@ -7,6 +8,7 @@
 #include "core/reading/device_formats.h"
 #include "core/reading/first_data_line.h"
 #include "core/reading/record_layout.h"
+#include "core/reading/start_time.h"
 
 namespace kest {
 
@@ -40,6 +42,9 @@ void FirstLines::Line(std::string_view line, std::size_t number) {
             case Stage::Hrm:
                 HrmLine(line);
                 break;
+            case Stage::Sections:
+                SectionLine(line);
+                break;
             case Stage::After:
                 HeaderText(line);
                 break;
@@ -72,6 +77,11 @@ void FirstLines::PrologueLine(std::string_view line) {
         if (line == "---") {
             stage_ = Stage::Yaml;
             HeaderText(line);
+            return;
+        }
+        if (HrmSectionOf(line) == HrmSection::Other) {
+            stage_ = Stage::Sections;  // not HRM: that begins with [Params]
+            SectionLine(line);
             return;
         }
         if (HrmSectionOf(line)) {
@@ -133,6 +143,39 @@ void FirstLines::HrmLine(std::string_view line) {
     HeaderText(line);
     if (hrm_.Line(line, line_)) {
         StartHrmData();
+    }
+}
+
+// A file in sections other than HRM: section heads and "KEY=value" lines are its header (a
+// start time among them is the record's start), and the first other line is read as any line
+// before the data.
+void FirstLines::SectionLine(std::string_view line) {
+    if (const std::optional<HrmSection> section = HrmSectionOf(line)) {
+        if (*section != HrmSection::Other) {
+            series_.format = RecordFormat::PolarHrm;  // an HRM file after all
+            stage_ = Stage::Hrm;
+            HrmLine(line);
+            return;
+        }
+        HeaderText(line);
+        return;
+    }
+    const std::size_t eq = line.find('=');
+    const std::string_view key = eq == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(0, eq));
+    const bool keyLine = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ' ' ||
+               c == '-' || c == '.';
+    });
+    if (!keyLine) {
+        LineBeforeData(line);
+        return;
+    }
+    HeaderText(line);
+    if (IsStartKey(key) && !series_.startTime) {
+        if (const std::optional<RecordStart> start = ReadStartTime(line.substr(eq + 1))) {
+            series_.startTime = start;
+            Note({.kind = ReadNoteKind::StartTime, .line = line_, .text = StartTimeText(*start)});
+        }
     }
 }
 

@@ -16,7 +16,8 @@
 namespace kest {
 
 /// The lines of a record up to its first data line, read one by one: a prologue (YAML between
-/// "---" lines, the sections of an HRM file, a wristband export's first line), header lines
+/// "---" lines, the sections of an HRM file or of another file in "[SECTION]"s with
+/// "KEY=value" lines, a wristband export's first line), header lines
 /// that name the columns or state a unit or sample rate, and then the first data line, which
 /// fixes the layout of the data lines. An HRM file's data lines are read here too, up to the
 /// section after them.
@@ -40,12 +41,13 @@ public:
     void End();
 
 private:
-    enum class Stage { Prologue, Yaml, Hrm, Data, After };
+    enum class Stage { Prologue, Yaml, Hrm, Sections, Data, After };
 
     void PrologueLine(std::string_view line);
     void FlushPending();
     void YamlLine(std::string_view line);
     void HrmLine(std::string_view line);
+    void SectionLine(std::string_view line);
     void StartHrmData();
     bool StatedLine(std::string_view line);
     void LineBeforeData(std::string_view line);

@@ -95,6 +95,8 @@ std::string_view ReadNoteKindText(ReadNoteKind kind) {
         case ReadNoteKind::BeatMissing: return "beat-missing";
         case ReadNoteKind::ValueMissing: return "value-missing";
         case ReadNoteKind::TableFound: return "table-found";
+        case ReadNoteKind::StartTime: return "start-time";
+        case ReadNoteKind::FillerLeftOut: return "filler-left-out";
         case ReadNoteKind::DeviceFormat: break;
     }
     return "device-format";
@@ -330,6 +332,12 @@ std::string ReadNoteText(const ReadNote& n) {
         case ReadNoteKind::TableFound:
             return "the table of RR values starts at its header on this line; the " + Count(n.count, "line", "lines") +
                    " before it were left out (line " + N(n.expected) + " could not be read as data)";
+        case ReadNoteKind::StartTime:
+            return "the record starts at " + n.text + ", as its header says";
+        case ReadNoteKind::FillerLeftOut:
+            return "the last " + Count(n.count, "value", "values") + " repeat " + FormatShortest(n.value) + " " +
+                   std::string(UnitText(n.unit)) +
+                   ", outside 250-2500 ms: a device's filler after the beats, left out";
         case ReadNoteKind::DeviceFormat:
             if (n.format == RecordFormat::PolarHrm) {
                 return "a Polar HRM file: R-R intervals in ms from [HRData]";

@@ -97,7 +97,8 @@ public:
     void FeedPieces(std::string_view text, unsigned threads);
 
     RRSeries Finish() {
-        if (searching_) {
+        // A header that no values followed was no table's: the first refusal stands.
+        if (searching_ || (tableLine_ != 0 && run_.values.empty())) {
             throw *held_;
         }
         first_->End();

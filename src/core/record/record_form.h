@@ -66,6 +66,9 @@ enum class ReadNoteKind : std::uint8_t {
     /// line (the table's header), count (lines before it, left out), expected (the first of them
     /// that could not be read as data): a report or export whose table of RR values comes later
     TableFound,
+    StartTime,            ///< line, text (the start as read, "YYYY-MM-DD HH:MM:SS"): the record's start
+    FillerLeftOut,        ///< line (of the first), count, value (as written), unit: one value outside the
+                          ///< usual range repeated at the end of the record, a device's filler
 };
 
 /// A reading note with its values.

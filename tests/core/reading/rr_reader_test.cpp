@@ -525,6 +525,8 @@ const DeviceCase kDeviceCases[] = {
     {.file = "preamble_bbi.csv", .count = 50, .sum = 40754, .firstLine = 8},
     // Another program's report: a hundred lines of results, then its table of RR values in s.
     {.file = "results_report.txt", .count = 60, .sum = 48275, .firstLine = 104},
+    // [HEADER] with the start time, empty sections, then one interval a line, and a filler.
+    {.file = "sections_filler.txt", .count = 40, .sum = 31961, .firstLine = 9},
 };
 
 class DeviceFiles : public testing::TestWithParam<DeviceCase> {};
@@ -589,6 +591,69 @@ TEST(RRReader, GapsInTheTimeColumn) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadRRText(c.text, "rec.txt").gaps.size(), c.gaps) << c.text;
+    }
+}
+
+// Exports in layouts of their own say what was skipped, and where.
+TEST(RRReader, ExportLayoutsSayWhatWasSkipped) {
+    using Notes = std::vector<std::pair<ReadNoteKind, std::size_t>>;
+    const struct {
+        const char* file;
+        Notes notes;  // kind and line, in order
+    } cases[] = {
+        {"preamble_bbi.csv", {{ReadNoteKind::TableFound, 7}, {ReadNoteKind::Gap, 28}, {ReadNoteKind::Gap, 43}}},
+        {"results_report.txt", {{ReadNoteKind::TableFound, 100}, {ReadNoteKind::UnitFromMedian, 0}}},
+        {"sections_filler.txt", {{ReadNoteKind::StartTime, 2}, {ReadNoteKind::FillerLeftOut, 49}}},
+    };
+    for (const auto& c : cases) {
+        const RRSeries s = ReadRRFile((std::filesystem::path(KEST_TEST_DATA) / "reading" / c.file).string());
+        Notes notes;
+        for (const ReadNote& n : s.notes) {
+            notes.emplace_back(n.kind, n.line);
+        }
+        EXPECT_EQ(notes, c.notes) << c.file;
+    }
+    const RRSeries bbi = ReadRRFile((std::filesystem::path(KEST_TEST_DATA) / "reading" / "preamble_bbi.csv").string());
+    EXPECT_EQ(bbi.notes.front().expected, 5u);  // the metadata line that could not be read
+    EXPECT_EQ(bbi.timeColumn, 2u);
+    ASSERT_EQ(bbi.gaps.size(), 2u);
+    EXPECT_NEAR(bbi.gaps[0].seconds, 2 * 86400, 1e-6);
+
+    const RRSeries sections =
+        ReadRRFile((std::filesystem::path(KEST_TEST_DATA) / "reading" / "sections_filler.txt").string());
+    ASSERT_TRUE(sections.startTime.has_value());
+    EXPECT_EQ(sections.startTime->year, 2025);
+    EXPECT_EQ(sections.startTime->month, 10);
+    EXPECT_EQ(sections.startTime->day, 13);
+    EXPECT_EQ(sections.startTime->secondOfDay, 19 * 3600 + 46 * 60 + 16);
+    EXPECT_EQ(sections.notes.back().count, 12u);
+    EXPECT_EQ(sections.lastDataLine, 48u);
+    EXPECT_EQ(sections.warningCount, 0u);
+}
+
+// A run of one out-of-range value at the end is a filler; a shorter run, a run in range, or a
+// record of nothing else is left to the usual checks.
+TEST(RRReader, FillerAtTheEndLeftOut) {
+    const std::string beats = Rows("800", 300);
+    const struct {
+        std::string text;
+        std::size_t count;
+        bool filler;
+    } cases[] = {
+        {beats + Rows("10004", 10), 300, true},
+        {beats + Rows("0.1", 12), 300, true},
+        {beats + Rows("10004", 9), 309, false},
+        {beats + Rows("2400", 12), 312, false},      // in the usual range
+        {beats + Rows("0.8", 12), 312, false},       // a change of unit, refused unless forced
+        {beats + Rows("10004", 5) + "3000\n" + Rows("10004", 5), 311, false},
+    };
+    for (const auto& c : cases) {
+        const RRSeries s = ReadRRText(c.text, "rec.txt", {.force = true});
+        EXPECT_EQ(s.intervals.size(), c.count) << c.text.substr(c.text.size() - 20);
+        const bool noted = std::any_of(s.notes.begin(), s.notes.end(),
+                                       [](const ReadNote& n) { return n.kind == ReadNoteKind::FillerLeftOut; });
+        EXPECT_EQ(noted, c.filler);
+        EXPECT_EQ(s.warningCount, c.count == 312 && s.intervals.back() == 2400 ? 0 : c.count - 300);
     }
 }
 
