@@ -97,6 +97,8 @@ std::string_view ReadNoteKindText(ReadNoteKind kind) {
         case ReadNoteKind::TableFound: return "table-found";
         case ReadNoteKind::StartTime: return "start-time";
         case ReadNoteKind::FillerLeftOut: return "filler-left-out";
+        case ReadNoteKind::RowTypeRead: return "row-type-read";
+        case ReadNoteKind::RowTypesSkipped: return "row-types-skipped";
         case ReadNoteKind::DeviceFormat: break;
     }
     return "device-format";
@@ -278,6 +280,16 @@ std::string ProblemText(const ReadProblem& p) {
         case ReadErrorKind::ImpossibleInterval:
             return "an RR interval of " + FormatShortest(p.value) +
                    " ms is longer than a minute, which no heartbeat is; remove the line, or --force keeps it";
+        case ReadErrorKind::RowTypeUnclear:
+            return "an event log whose rows name their type in column " + N(p.column) + " (" + p.text +
+                   "), and no type names beat intervals: choose the type of the rows that hold them with "
+                   "--row-type NAME";
+        case ReadErrorKind::RowTypeNotFound:
+            return "no row of the event log has the type \"" + p.name + "\" given by --row-type; its types in column " +
+                   N(p.column) + " are " + p.text;
+        case ReadErrorKind::SeveralRowTypes:
+            return "more than one row type of the event log names beat intervals (" + p.text + ", in column " +
+                   N(p.column) + "): choose one with --row-type NAME";
     }
     return "cannot be read";
 }
@@ -338,6 +350,12 @@ std::string ReadNoteText(const ReadNote& n) {
             return "the last " + Count(n.count, "value", "values") + " repeat " + FormatShortest(n.value) + " " +
                    std::string(UnitText(n.unit)) +
                    ", outside 250-2500 ms: a device's filler after the beats, left out";
+        case ReadNoteKind::RowTypeRead:
+            return "an event log: the rows of type " + n.text + " (column " + N(n.column) +
+                   ") hold the intervals; --row-type NAME reads another type";
+        case ReadNoteKind::RowTypesSkipped:
+            return Count(n.count, "row", "rows") + " of " + Count(n.expected, "other type", "other types") +
+                   " left out: " + n.text;
         case ReadNoteKind::DeviceFormat:
             if (n.format == RecordFormat::PolarHrm) {
                 return "a Polar HRM file: R-R intervals in ms from [HRData]";

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/base/extended.h"
 #include "core/reading/decimal_value.h"
+#include "core/reading/event_log.h"
 #include "core/reading/record_checks.h"
 
 namespace kest {
@@ -20,6 +22,7 @@ void SeriesFinish::Run(std::size_t lineCount) {
         CheckColumnsAlike();
     }
     NoteSkippedLines();
+    NoteOtherRowTypes();
     if (options_.input == InputKind::Intervals) {
         FinishIntervals();
     } else {
@@ -98,6 +101,32 @@ void SeriesFinish::NoteSkippedLines() {
     if (run_.skippedCount > run_.skipped.size()) {
         Note({.kind = ReadNoteKind::TextLineSkipped, .count = run_.skippedCount - run_.skipped.size()});
     }
+}
+
+// The rows of an event log of other types than the one read: a note of each type and its rows,
+// unless another type names beat intervals too, which the user must choose between.
+void SeriesFinish::NoteOtherRowTypes() {
+    if (found_.typeColumn == 0 || run_.otherTypeRows == 0) {
+        return;
+    }
+    std::string types;
+    std::string beatTypes;
+    for (const ValueRun::TypeCount& t : run_.otherTypes) {
+        const std::string item = t.type + " (" + std::to_string(t.rows) + ")";
+        types += (types.empty() ? "" : ", ") + item;
+        if (IsBeatType(t.type)) {
+            beatTypes += ", " + item;
+        }
+    }
+    if (!beatTypes.empty() && options_.rowType.empty()) {
+        const std::size_t rows = series_.intervals.size();
+        ReadProblem p = context_.Problem(ReadErrorKind::SeveralRowTypes, 0,
+                                         found_.rowType + " (" + std::to_string(rows) + ")" + beatTypes);
+        p.column = found_.typeColumn;
+        context_.Fail(std::move(p));
+    }
+    Note({.kind = ReadNoteKind::RowTypesSkipped, .column = found_.typeColumn, .count = run_.otherTypeRows,
+          .expected = run_.otherTypes.size(), .text = types});
 }
 
 void SeriesFinish::FinishIntervals() {

@@ -33,6 +33,7 @@ private:
     void CheckCommaDecided() const;
     void CheckColumnsAlike() const;
     void NoteSkippedLines();
+    void NoteOtherRowTypes();
     void FinishIntervals();
     void DropFiller(RRUnit unit);
     void FinishMicroseconds();

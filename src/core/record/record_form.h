@@ -69,6 +69,8 @@ enum class ReadNoteKind : std::uint8_t {
     StartTime,            ///< line, text (the start as read, "YYYY-MM-DD HH:MM:SS"): the record's start
     FillerLeftOut,        ///< line (of the first), count, value (as written), unit: one value outside the
                           ///< usual range repeated at the end of the record, a device's filler
+    RowTypeRead,          ///< line (first row read), column (of the type), text (the type): an event log
+    RowTypesSkipped,      ///< column (of the type), count (rows), expected (types), text ("TYPE (rows), ...")
 };
 
 /// A reading note with its values.

@@ -294,6 +294,20 @@ const ReaderCase kReaderCases[] = {
     // A table header further down than a preamble goes does not undo the first refusal.
     {.name = "TableTooFarDown", .text = "1,781,baseline\n" + Rows("a line of words", 500) + "time,RR\n1,800\n",
      .error = "choose it with --column N", .line = 1, .kind = ReadErrorKind::MixedLine},
+    // An event log: rows name their type, and only those of beat intervals are read.
+    {.name = "EventLogRowsOfTheBeatType", .text = "1;HEART_RATE;72\n2;RR;812\n3;HEART_RATE;73\n4;RR;790\n",
+     .first = {812, 790}, .count = 2, .column = 3},
+    {.name = "EventLogTypeChosen", .text = "1;HEART_RATE;72\n2;RR;812\n3;HEART_RATE;73\n4;RR;790\n",
+     .options = {.rowType = "heart_rate", .force = true}, .first = {72, 73}, .count = 2, .column = 3, .warnings = 2,
+     .firstWarningLine = 1},
+    {.name = "EventLogWithoutBeatType", .text = "t;HEART_RATE;72\nt;STEPS;3\nt;HEART_RATE;74\n",
+     .error = "column 2 (HEART_RATE (2), STEPS (1)), and no type names beat intervals: choose the type of the rows "
+              "that hold them with --row-type NAME",
+     .kind = ReadErrorKind::RowTypeUnclear},
+    {.name = "EventLogTypeNotFound", .text = "t;HEART_RATE;72\nt;STEPS;3\n", .options = {.rowType = "SPO2"},
+     .error = "no row of the event log has the type \"SPO2\" given by --row-type", .kind = ReadErrorKind::RowTypeNotFound},
+    // Lines that look like event rows, then a header and values: read as they always were.
+    {.name = "EventLikeLinesBeforeAHeader", .text = "SUBJECT_ID;17\nRR\n812\n790\n", .first = {812, 790}, .count = 2},
     {.name = "TableFoundAfterAPreamble", .text = "1,781,baseline\n" + Rows("a line of words", 400) + "time,RR\n1,800\n",
      .first = {800}, .count = 1, .column = 2},
     // "1,812" is flag and RR or one value with a decimal comma: both options are named.
@@ -527,6 +541,9 @@ const DeviceCase kDeviceCases[] = {
     {.file = "results_report.txt", .count = 60, .sum = 48275, .firstLine = 104},
     // [HEADER] with the start time, empty sections, then one interval a line, and a filler.
     {.file = "sections_filler.txt", .count = 40, .sum = 31961, .firstLine = 9},
+    // A device's log of seven record types; the beat intervals are one of them.
+    {.file = "event_log_types.csv", .count = 60, .sum = 49294, .firstLine = 2},
+    {.file = "event_log_types.csv", .options = {.rowType = "STEPS"}, .error = ReadErrorKind::Implausible},
 };
 
 class DeviceFiles : public testing::TestWithParam<DeviceCase> {};
@@ -604,6 +621,7 @@ TEST(RRReader, ExportLayoutsSayWhatWasSkipped) {
         {"preamble_bbi.csv", {{ReadNoteKind::TableFound, 7}, {ReadNoteKind::Gap, 28}, {ReadNoteKind::Gap, 43}}},
         {"results_report.txt", {{ReadNoteKind::TableFound, 100}, {ReadNoteKind::UnitFromMedian, 0}}},
         {"sections_filler.txt", {{ReadNoteKind::StartTime, 2}, {ReadNoteKind::FillerLeftOut, 49}}},
+        {"event_log_types.csv", {{ReadNoteKind::RowTypeRead, 2}, {ReadNoteKind::RowTypesSkipped, 0}}},
     };
     for (const auto& c : cases) {
         const RRSeries s = ReadRRFile((std::filesystem::path(KEST_TEST_DATA) / "reading" / c.file).string());
@@ -629,6 +647,11 @@ TEST(RRReader, ExportLayoutsSayWhatWasSkipped) {
     EXPECT_EQ(sections.notes.back().count, 12u);
     EXPECT_EQ(sections.lastDataLine, 48u);
     EXPECT_EQ(sections.warningCount, 0u);
+
+    const RRSeries log = ReadRRFile((std::filesystem::path(KEST_TEST_DATA) / "reading" / "event_log_types.csv").string());
+    EXPECT_EQ(log.notes.back().count, 20u);
+    EXPECT_EQ(log.notes.back().expected, 6u);
+    EXPECT_EQ(log.notes.back().text, "HEART_RATE (4), STRESS (4), STEPS (3), CALORIES (3), SPO2 (3), SKIN_TEMPERATURE (3)");
 }
 
 // A run of one out-of-range value at the end is a filler; a shorter run, a run in range, or a
