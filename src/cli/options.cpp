@@ -37,6 +37,7 @@ struct OptionValues {
     bool csv = false;
     std::string unit = "auto";
     std::string column;
+    std::string rowType;
     std::string separator;
     std::string decimalComma;
     bool skipLines = false;
@@ -57,7 +58,7 @@ struct OptionValues {
 };
 
 /// The options that say how a FILE is read: without a FILE they have nothing to apply to.
-constexpr const char* kReadingOptions[] = {"--unit",  "--column", "--separator", "--decimal-comma",
+constexpr const char* kReadingOptions[] = {"--unit",  "--column", "--row-type", "--separator", "--decimal-comma",
                                            "--input", "--sample-rate", "--force",
                                            "--skip-lines-without-value", "--thousands-comma"};
 
@@ -105,6 +106,9 @@ void DeclareOptions(CLI::App& app, OptionValues& v) {
         ->check(CLI::IsMember({"auto", "ms", "s", "us"}));
     AddValue(app, "--column", v.column,
              "Take the values from field N (1-based) or from the column the header names NAME");
+    AddValue(app, "--row-type", v.rowType,
+             "In an event log whose rows name their type, read the rows of type NAME (else the one type "
+             "that names beat intervals, such as RR or IBI)");
     AddValue(app, "--separator", v.separator, "Field separator: blank, tab, comma (or ','), semicolon (or ';')")
         ->check(CLI::IsMember({"blank", "space", "tab", "comma", ",", "semicolon", ";"}));
     AddValue(app, "--decimal-comma", v.decimalComma, "Whether a comma in a number is a decimal comma: yes, no")
@@ -302,6 +306,7 @@ ReadOptions ReadOptionsFrom(const CLI::App& app, const OptionValues& v) {
     read.groupingComma = v.thousandsComma;
     read.skipLines = v.skipLines;
     ColumnFrom(v.column, read);
+    read.rowType = v.rowType;
     read.sampleRate = SampleRateFrom(v.sampleRate);
     read.unit = v.unit == "ms"   ? RRUnit::Milliseconds
                 : v.unit == "s"  ? RRUnit::Seconds

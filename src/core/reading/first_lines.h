@@ -16,7 +16,8 @@
 namespace kest {
 
 /// The lines of a record up to its first data line, read one by one: a prologue (YAML between
-/// "---" lines, the sections of an HRM file, a wristband export's first line), header lines
+/// "---" lines, the sections of an HRM file or of another file in "[SECTION]"s with
+/// "KEY=value" lines, a wristband export's first line), header lines
 /// that name the columns or state a unit or sample rate, and then the first data line, which
 /// fixes the layout of the data lines. An HRM file's data lines are read here too, up to the
 /// section after them.
@@ -40,15 +41,20 @@ public:
     void End();
 
 private:
-    enum class Stage { Prologue, Yaml, Hrm, Data, After };
+    enum class Stage { Prologue, Yaml, Hrm, Sections, Data, After };
 
     void PrologueLine(std::string_view line);
     void FlushPending();
     void YamlLine(std::string_view line);
     void HrmLine(std::string_view line);
+    void SectionLine(std::string_view line);
     void StartHrmData();
     bool StatedLine(std::string_view line);
     void LineBeforeData(std::string_view line);
+    void LineOfWords(std::string_view line, const LineSeparator& ls, const std::vector<std::string_view>& fields);
+    bool EventLogRow(std::string_view line, const LineSeparator& ls, const std::vector<std::string_view>& fields);
+    void ReplayEventRows();
+    [[noreturn]] void FailRowType() const;
     void FirstDataLineOf(std::string_view line, const LineSeparator& ls);
     void HeaderText(std::string_view line);
     void Note(ReadNote n) { series_.notes.push_back(std::move(n)); }
@@ -71,6 +77,23 @@ private:
     HrmPrologue hrm_;
     bool hrmData_ = false;     // in an HRM file's [HRData]
     std::optional<ColumnHeader> header_;
+
+    // Rows of an event log before the first of the type to read, held while every line is one:
+    // they are rows of other types once that row comes, or else header lines, as they were.
+    struct HeldRow {
+        std::string text;
+        std::size_t line;
+        bool indented;
+        std::string type;
+    };
+    std::vector<HeldRow> eventRows_;
+    bool eventsOff_ = false;       // too many rows held: lines are read without the rule
+    std::size_t eventTypeColumn_ = 0;              // of the first row, for a refusal
+    std::vector<ValueRun::TypeCount> eventTypes_;  // the types seen, for a refusal
 };
+
+/// Most rows of other types held before the first row of the type to read (--row-type reads
+/// any number).
+inline constexpr std::size_t kMaxHeldEventRows = 256;
 
 }  // namespace kest

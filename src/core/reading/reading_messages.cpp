@@ -96,6 +96,11 @@ std::string_view ReadNoteKindText(ReadNoteKind kind) {
         case ReadNoteKind::TextLineSkipped: return "text-line-skipped";
         case ReadNoteKind::BeatMissing: return "beat-missing";
         case ReadNoteKind::ValueMissing: return "value-missing";
+        case ReadNoteKind::TableFound: return "table-found";
+        case ReadNoteKind::StartTime: return "start-time";
+        case ReadNoteKind::FillerLeftOut: return "filler-left-out";
+        case ReadNoteKind::RowTypeRead: return "row-type-read";
+        case ReadNoteKind::RowTypesSkipped: return "row-types-skipped";
         case ReadNoteKind::DeviceFormat: break;
     }
     return "device-format";
@@ -281,6 +286,16 @@ std::string ProblemText(const ReadProblem& p) {
         case ReadErrorKind::ImpossibleInterval:
             return "an RR interval of " + FormatShortest(p.value) +
                    " ms is longer than a minute, which no heartbeat is; remove the line, or --force keeps it";
+        case ReadErrorKind::RowTypeUnclear:
+            return "an event log whose rows name their type in column " + N(p.column) + " (" + p.text +
+                   "), and no type names beat intervals: choose the type of the rows that hold them with "
+                   "--row-type NAME";
+        case ReadErrorKind::RowTypeNotFound:
+            return "no row of the event log has the type \"" + p.name + "\" given by --row-type; its types in column " +
+                   N(p.column) + " are " + p.text;
+        case ReadErrorKind::SeveralRowTypes:
+            return "more than one row type of the event log names beat intervals (" + p.text + ", in column " +
+                   N(p.column) + "): choose one with --row-type NAME";
     }
     return "cannot be read";
 }
@@ -332,6 +347,21 @@ std::string ReadNoteText(const ReadNote& n) {
                    "left out" + (n.text.empty() ? std::string() : ": '" + n.text + "'");
         case ReadNoteKind::ValueMissing:
             return "no RR value in column " + N(n.column) + ", left out" + (n.text.empty() ? std::string() : ": '" + n.text + "'");
+        case ReadNoteKind::TableFound:
+            return "the table of RR values starts at its header on this line; the " + Count(n.count, "line", "lines") +
+                   " before it were left out (line " + N(n.expected) + " could not be read as data)";
+        case ReadNoteKind::StartTime:
+            return "the record starts at " + n.text + ", as its header says";
+        case ReadNoteKind::FillerLeftOut:
+            return "the last " + Count(n.count, "value", "values") + " repeat " + FormatShortest(n.value) + " " +
+                   std::string(UnitText(n.unit)) +
+                   ", outside 250-2500 ms: a device's filler after the beats, left out";
+        case ReadNoteKind::RowTypeRead:
+            return "an event log: the rows of type " + n.text + " (column " + N(n.column) +
+                   ") hold the intervals; --row-type NAME reads another type";
+        case ReadNoteKind::RowTypesSkipped:
+            return Count(n.count, "row", "rows") + " of " + Count(n.expected, "other type", "other types") +
+                   " left out: " + n.text;
         case ReadNoteKind::DeviceFormat:
             if (n.format == RecordFormat::PolarHrm) {
                 return "a Polar HRM file: R-R intervals in ms from [HRData]";

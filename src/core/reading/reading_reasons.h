@@ -54,6 +54,13 @@ enum class ReadErrorKind : std::uint8_t {
     UnitChanges,           ///< line (first value of the stretch), count (values in it), looksLike, unit (read)
     GroupingComma,         ///< line, text, count (such values): "1,012" among whole ms, a thousands separator
     ImpossibleInterval,    ///< line, text, value (ms): longer than kMaxPossibleRR
+    /// column (of the type), count (types), expected (rows), text ("TYPE (rows), ..."): an event
+    /// log none of whose row types names beat intervals
+    RowTypeUnclear,
+    RowTypeNotFound,       ///< as RowTypeUnclear, name (--row-type): no row has that type
+    /// column (of the type), text (the types naming beat intervals, "TYPE (rows), ..."): more than
+    /// one type of an event log names beat intervals
+    SeveralRowTypes,
 };
 
 /// A reason a record cannot be read, with the values each front end words. Only the fields that

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/base/extended.h"
 #include "core/reading/decimal_value.h"
+#include "core/reading/event_log.h"
 #include "core/reading/record_checks.h"
 
 namespace kest {
@@ -20,6 +22,7 @@ void SeriesFinish::Run(std::size_t lineCount) {
         CheckColumnsAlike();
     }
     NoteSkippedLines();
+    NoteOtherRowTypes();
     if (options_.input == InputKind::Intervals) {
         FinishIntervals();
     } else {
@@ -100,6 +103,32 @@ void SeriesFinish::NoteSkippedLines() {
     }
 }
 
+// The rows of an event log of other types than the one read: a note of each type and its rows,
+// unless another type names beat intervals too, which the user must choose between.
+void SeriesFinish::NoteOtherRowTypes() {
+    if (found_.typeColumn == 0 || run_.otherTypeRows == 0) {
+        return;
+    }
+    std::string types;
+    std::string beatTypes;
+    for (const ValueRun::TypeCount& t : run_.otherTypes) {
+        const std::string item = t.type + " (" + std::to_string(t.rows) + ")";
+        types += (types.empty() ? "" : ", ") + item;
+        if (IsBeatType(t.type)) {
+            beatTypes += ", " + item;
+        }
+    }
+    if (!beatTypes.empty() && options_.rowType.empty()) {
+        const std::size_t rows = series_.intervals.size();
+        ReadProblem p = context_.Problem(ReadErrorKind::SeveralRowTypes, 0,
+                                         found_.rowType + " (" + std::to_string(rows) + ")" + beatTypes);
+        p.column = found_.typeColumn;
+        context_.Fail(std::move(p));
+    }
+    Note({.kind = ReadNoteKind::RowTypesSkipped, .column = found_.typeColumn, .count = run_.otherTypeRows,
+          .expected = run_.otherTypes.size(), .text = types});
+}
+
 void SeriesFinish::FinishIntervals() {
     RRSeries& s = series_;
     RRUnit unit = found_.unit;
@@ -111,6 +140,7 @@ void SeriesFinish::FinishIntervals() {
         }
     }
     s.unit = unit;
+    DropFiller(unit);
     if (unit == RRUnit::Microseconds) {
         FinishMicroseconds();
         return;
@@ -128,6 +158,48 @@ void SeriesFinish::FinishIntervals() {
     s.warnings.reserve(w.first.size());
     for (const WarningList::Entry& p : w.first) {
         checks_.AddRangeWarning(p.line, s.intervals[p.index]);
+    }
+}
+
+// A run of one value outside the usual range (in `unit`, and in the other units too) repeated at
+// the end of the record is a device's filler: left out, with a note, with the warnings of its
+// values. A record of nothing but that value is left to the checks.
+void SeriesFinish::DropFiller(RRUnit unit) {
+    RRSeries& s = series_;
+    std::vector<double>& v = s.intervals;
+    if (v.empty()) {
+        return;
+    }
+    const double last = v.back();
+    const bool outside = unit == RRUnit::Seconds        ? last < kUsualMinRR / 1000 || last > kUsualMaxRR / 1000
+                         : unit == RRUnit::Microseconds ? last < kUsualMinRR * 1000 || last > kUsualMaxRR * 1000
+                                                        : last < kUsualMinRR || last > kUsualMaxRR;
+    // A value in the usual range in another unit (0.812 among ms) is a change of unit, which
+    // the checks name.
+    const double ms = unit == RRUnit::Seconds ? last * 1000 : unit == RRUnit::Microseconds ? last / 1000 : last;
+    const auto usual = [](double x) { return x >= kUsualMinRR && x <= kUsualMaxRR; };
+    if (usual(ms * 1000) || usual(ms / 1000)) {
+        return;
+    }
+    std::size_t kept = v.size();
+    while (kept > 0 && v[kept - 1] == last) {
+        --kept;
+    }
+    const std::size_t run = v.size() - kept;
+    if (!outside || run < kMinFillerRun || kept == 0) {
+        return;
+    }
+    Note({.kind = ReadNoteKind::FillerLeftOut, .line = s.lines[kept], .count = run, .value = last, .unit = unit});
+    if (run_.times.size() == v.size()) {
+        run_.times.resize(kept);
+    }
+    v.resize(kept);
+    s.lines.resize(kept);
+    s.lastDataLine = s.lines.back();
+    if (unit != RRUnit::Microseconds) {
+        WarningList& w = unit == RRUnit::Seconds ? run_.secondsWarnings : run_.msWarnings;
+        std::erase_if(w.first, [&](const WarningList::Entry& e) { return e.index >= kept; });
+        w.count -= std::min(w.count, run);
     }
 }
 

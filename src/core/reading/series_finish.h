@@ -10,6 +10,10 @@
 
 namespace kest {
 
+/// A run of at least this many equal values outside the usual range at the end of a record is a
+/// filler that a device writes after the beats, not intervals.
+inline constexpr std::size_t kMinFillerRun = 10;
+
 /// Makes the values read from the data lines a series of RR intervals in ms: their unit (the
 /// one stated, or the median rule), the checks of the record as a whole, beat times or peaks
 /// turned into intervals, and the gaps that a time column shows.
@@ -29,7 +33,9 @@ private:
     void CheckCommaDecided() const;
     void CheckColumnsAlike() const;
     void NoteSkippedLines();
+    void NoteOtherRowTypes();
     void FinishIntervals();
+    void DropFiller(RRUnit unit);
     void FinishMicroseconds();
     void CheckGroupingComma(RRUnit unit) const;
     bool MedianBelowTen() const;

@@ -63,6 +63,14 @@ enum class ReadNoteKind : std::uint8_t {
     TextLineSkipped,      ///< line, text: a line of words after the first value (a footer, a label)
     BeatMissing,          ///< line, column: a row with its time but an empty RR field (a dropped beat)
     ValueMissing,         ///< line, column: a row of numbers with an empty RR field, and no time column
+    /// line (the table's header), count (lines before it, left out), expected (the first of them
+    /// that could not be read as data): a report or export whose table of RR values comes later
+    TableFound,
+    StartTime,            ///< line, text (the start as read, "YYYY-MM-DD HH:MM:SS"): the record's start
+    FillerLeftOut,        ///< line (of the first), count, value (as written), unit: one value outside the
+                          ///< usual range repeated at the end of the record, a device's filler
+    RowTypeRead,          ///< line (first row read), column (of the type), text (the type): an event log
+    RowTypesSkipped,      ///< column (of the type), count (rows), expected (types), text ("TYPE (rows), ...")
 };
 
 /// A reading note with its values.

@@ -25,6 +25,14 @@ struct RecordGap {
     double seconds = 0;      ///< time missing: the step in time less the interval
 };
 
+/// When a record began, as its file states it: the date and the local time of day written there.
+struct RecordStart {
+    int year = 0;
+    int month = 0;           ///< 1-12
+    int day = 0;             ///< 1-31
+    double secondOfDay = 0;  ///< s since midnight, [0, 86400)
+};
+
 /// Most warnings kept in RRSeries::warnings; RRSeries::warningCount counts them all.
 inline constexpr std::size_t kMaxWarnings = 100;
 /// Most header line texts kept in RRSeries::headers; RRSeries::headerLines counts them all.
@@ -69,6 +77,7 @@ struct RRSeries {
     std::vector<RecordGap> gaps;             ///< in record order
     bool forced = false;                     ///< analysed despite many values outside the usual range
     std::vector<ReadNote> notes;             ///< what the reader did on its own (not the warnings)
+    std::optional<RecordStart> startTime;    ///< when the record began; none when the file does not say
     std::optional<AppliedEdits> edits;       ///< the hand edits applied after reading, if any
 };
 
