@@ -125,12 +125,11 @@ public:
     void FeedPieces(std::string_view text, unsigned threads) {
         const std::size_t wanted = threads == 0 ? AvailableCpus() : threads;
         const std::size_t pieces = std::clamp<std::size_t>(text.size() / kMinPieceBytes, 1, wanted);
-        // Piece k starts after the first line end at or after size * k / pieces.
+        // Piece k starts after the first line end (LF, CR LF or a lone CR) at or after size * k / pieces.
         std::vector<std::size_t> start(pieces + 1, text.size());
         start[0] = 0;
         for (std::size_t k = 1; k < pieces; ++k) {
-            const std::size_t at = text.find('\n', std::max(start[k - 1], text.size() * k / pieces));
-            start[k] = at == std::string_view::npos ? text.size() : at + 1;
+            start[k] = AfterLineEnd(text, std::max(start[k - 1], text.size() * k / pieces));
         }
         // The first line of each piece: a CR LF counts once, a lone CR ends a line too.
         std::vector<std::size_t> firstLine(pieces + 1, line_ + 1);
@@ -168,7 +167,10 @@ public:
                 DataLineReader reader(source_, layout_);
                 std::size_t number = firstLine[k];
                 const std::string_view piece = text.substr(start[k], start[k + 1] - start[k]);
-                const ScanResult r = ScanLines(piece.data(), piece.size(), k + 1 == pieces, kMaxLineLength,
+                // Each piece ends at a line end or at the text's end, so each is scanned as at its
+                // end: its last line is whole (a lone CR ends it), or the text's unfinished last one,
+                // which may fall in any piece where the last lines are long.
+                const ScanResult r = ScanLines(piece.data(), piece.size(), true, kMaxLineLength,
                                                [&](std::string_view line) {
                                                    CheckLineCount(number);
                                                    reader.Line(line, number++, runs[k]);
@@ -267,6 +269,16 @@ private:
             p.count = std::numeric_limits<std::uint32_t>::max();
             Fail(std::move(p));
         }
+    }
+
+    // Where the line that holds text[from] ends, after its line end; the text's size when no line
+    // end follows. A CR LF is one line end, and is never cut.
+    static std::size_t AfterLineEnd(std::string_view text, std::size_t from) {
+        const std::size_t at = text.find_first_of("\r\n", from);
+        if (at == std::string_view::npos) {
+            return text.size();
+        }
+        return at + (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1);
     }
 
     // Line ends in whole lines of text: LF, CR LF (once) and a lone CR.
