@@ -10,14 +10,14 @@ namespace {
 // Every reason and note has a Russian text of its own (none falls through to the fallback),
 // and the counts agree in number with their nouns.
 TEST(ReadingMessagesRu, EveryReasonIsWorded) {
-    for (int k = 0; k <= static_cast<int>(ReadErrorKind::BadOption); ++k) {
+    for (int k = 0; k <= static_cast<int>(kLastReadErrorKind); ++k) {
         ReadProblem p;
         p.kind = static_cast<ReadErrorKind>(k);
         const std::string text = ReadProblemTextRu(p);
         EXPECT_FALSE(text.empty()) << k;
         EXPECT_NE(text, "файл не удаётся прочитать") << k;
     }
-    for (int k = 0; k <= static_cast<int>(ReadNoteKind::ValueMissing); ++k) {
+    for (int k = 0; k <= static_cast<int>(kLastReadNoteKind); ++k) {
         ReadNote n;
         n.kind = static_cast<ReadNoteKind>(k);
         EXPECT_FALSE(ReadNoteTextRu(n).empty()) << k;

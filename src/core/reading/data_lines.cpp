@@ -164,8 +164,40 @@ bool DataLineReader::SkipLine(std::string_view line, std::string_view field, boo
     return true;
 }
 
+namespace {
+
+// The mark of a comment line as other programs write them ("//", "%", ";"), which no data line
+// starts with; empty for other lines. A ';' starts a data line where it separates the fields.
+std::string_view ForeignCommentMark(std::string_view line, FieldSeparator separator) {
+    if (line.starts_with("//")) {
+        return line.substr(0, 2);
+    }
+    if (!line.empty() && (line.front() == '%' || (line.front() == ';' && separator != FieldSeparator::Semicolon))) {
+        return line.substr(0, 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+bool NumberWithUnit(std::string_view f) {
+    const std::size_t end = f.find_first_not_of("0123456789.,+-eE");
+    if (end == 0 || end == std::string_view::npos || f.find_first_of("0123456789") >= end) {
+        return false;
+    }
+    std::string unit;
+    for (const char c : TrimBlanks(f.substr(end))) {
+        unit += Lower(c);
+    }
+    static constexpr std::string_view kUnits[] = {"ms", "msec", "s", "sec", "us", "\xC2\xB5s", "\xCE\xBCs", "usec"};
+    return std::find(std::begin(kUnits), std::end(kUnits), unit) != std::end(kUnits);
+}
+
 void DataLineReader::DataLine(std::string_view line, std::size_t lineNumber, ValueRun& run) {
     skippable_ = false;
+    if (const std::string_view mark = ForeignCommentMark(line, layout_.separator); !mark.empty()) {
+        Fail(ReadErrorKind::ForeignComment, lineNumber, mark);
+    }
     if (layout_.rowOrder) {
         if (WordLine(line)) {
             if (layout_.skipLines) {
@@ -318,6 +350,9 @@ void DataLineReader::CheckFieldCount(std::string_view line, std::size_t lineNumb
 }
 
 void DataLineReader::FailFieldCount(std::string_view line, std::size_t lineNumber, std::size_t count) const {
+    if (NumberWithUnit(line)) {
+        Fail(ReadErrorKind::UnitInValue, lineNumber, line, layout_.column);  // "812 ms": a unit, not a field
+    }
     ReadProblem p;
     p.kind = layout_.headerLine != 0 ? ReadErrorKind::RowDoesNotFitHeader : ReadErrorKind::ColumnsChanged;
     p.line = lineNumber;
@@ -396,6 +431,9 @@ void DataLineReader::Value(std::string_view rawField, std::size_t column, bool c
     }
     DecimalValue v;
     const NumberStatus status = ParseNumber(field, commaAllowed, v, buf_);
+    if (status == NumberStatus::NotANumber && NumberWithUnit(field)) {
+        Fail(ReadErrorKind::UnitInValue, line, field, column);
+    }
     if (status != NumberStatus::Ok) {
         static constexpr ReadErrorKind kKinds[] = {ReadErrorKind::NotANumber, ReadErrorKind::EmptyField,
                                                    ReadErrorKind::NotANumber, ReadErrorKind::DecimalCommaNotRead,

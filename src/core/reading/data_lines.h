@@ -138,6 +138,9 @@ private:
     }
 };
 
+/// Whether a field or line is a number followed by a unit of time ("812ms", "0.812 s", "812µs").
+bool NumberWithUnit(std::string_view text);
+
 /// Reads data lines under a layout; errors throw RRReadError naming `source`.
 class DataLineReader {
 public:

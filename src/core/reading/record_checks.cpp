@@ -166,6 +166,9 @@ std::optional<double> TimeScaleToMs(std::span<const double> times, std::span<con
     if (stated == RRUnit::Milliseconds) {
         return 1.0;
     }
+    if (stated == RRUnit::Microseconds) {
+        return 0.001;
+    }
     if (times.size() < 2) {
         return std::nullopt;
     }

@@ -165,6 +165,9 @@ RRUnit UnitWord(std::string_view w) {
     if (w == "s" || w == "sec" || w == "secs" || w == "second" || w == "seconds") {
         return RRUnit::Seconds;
     }
+    if (w == "us" || w == "usec" || w == "microsecond" || w == "microseconds") {
+        return RRUnit::Microseconds;  // also "µs": the reader of names writes µ as u
+    }
     return RRUnit::Auto;
 }
 
@@ -201,7 +204,14 @@ ColumnName ReadColumnName(std::string_view name) {
             word.clear();
         }
     };
-    for (const char ch : name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char ch = name[i];
+        // The micro sign and the Greek mu (two bytes in UTF-8) are the u of "us".
+        if (name.substr(i, 2) == "\xC2\xB5" || name.substr(i, 2) == "\xCE\xBC") {
+            word += 'u';
+            ++i;
+            continue;
+        }
         if (ch == '(' || ch == '[' || ch == '{') {
             flush();
             ++depth;
@@ -339,8 +349,13 @@ std::optional<StatedUnit> UnitStated(std::string_view line) {
         return std::nullopt;
     }
     std::string v;
-    for (const char c : value) {
-        v += Lower(c);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value.substr(i, 2) == "\xC2\xB5" || value.substr(i, 2) == "\xCE\xBC") {
+            v += 'u';  // µs, μs
+            ++i;
+            continue;
+        }
+        v += Lower(value[i]);
     }
     if (v == "index" || v == "indices" || v == "sample" || v == "samples" || v == "sampleindex") {
         return StatedUnit{RRUnit::Auto, true};

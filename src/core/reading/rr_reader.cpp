@@ -20,6 +20,7 @@
 #include "core/reading/reading_messages.h"
 #include "core/reading/record_checks.h"
 #include "core/reading/record_layout.h"
+#include "core/reading/wide_text.h"
 
 namespace kest {
 
@@ -112,6 +113,14 @@ public:
     // unfinished last line, is to be given again with what follows; when atEnd it is read too.
     std::size_t Feed(const char* data, std::size_t size, bool atEnd) {
         const ScanResult r = ScanLines(data, size, atEnd, kMaxLineLength, [this](std::string_view l) { Line(l); });
+        if (r.stop == ScanStop::BinaryContent && r.byte == 0 && line_ == 0) {
+            if (const std::optional<WideText> wide = WideTextOf(std::string_view(data, size))) {
+                ReadProblem p = Problem(ReadErrorKind::WideTextWithoutMark, 0);
+                p.count = static_cast<std::size_t>(wide->bits);
+                p.expected = wide->bigEndian ? 1 : 0;
+                Fail(std::move(p));
+            }
+        }
         CheckScan(r, line_);
         return r.used;
     }
@@ -257,7 +266,8 @@ private:
             Fail(std::move(p));
         }
         if (r.stop == ScanStop::BinaryContent) {
-            ReadProblem p = Problem(ReadErrorKind::BinaryContent, lastLine + 1);
+            const bool special = r.byte == 0x1A || r.byte == 0x0C;  // a DOS end-of-file mark, a page break
+            ReadProblem p = Problem(special ? ReadErrorKind::SpecialByte : ReadErrorKind::BinaryContent, lastLine + 1);
             p.count = r.byte;
             Fail(std::move(p));
         }
@@ -578,7 +588,7 @@ private:
         if (words == 0) {
             FirstDataLine(line, ls);
         } else if (LooksNumeric(Unquote(fields.front(), buf)) && options_.columnName.empty()) {
-            ReadProblem p = Problem(ReadErrorKind::MixedLine, line_, line);
+            ReadProblem p = Problem(NumberWithUnit(line) ? ReadErrorKind::UnitInValue : ReadErrorKind::MixedLine, line_, line);
             p.count = fields.size();
             Fail(std::move(p));
         } else {

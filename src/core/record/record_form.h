@@ -63,7 +63,14 @@ enum class ReadNoteKind : std::uint8_t {
     TextLineSkipped,      ///< line, text: a line of words after the first value (a footer, a label)
     BeatMissing,          ///< line, column: a row with its time but an empty RR field (a dropped beat)
     ValueMissing,         ///< line, column: a row of numbers with an empty RR field, and no time column
+    Pause,                ///< line (of the value), count (intervals before it), value (s): a value longer than
+                          ///< kMaxPossibleRR, a pause in the recording taken as a gap
+    TimeAndIntervals,     ///< line (first data line), column (the intervals), count (the time column): pairs
+                          ///< of numbers read as a beat time and its interval, not in row order
 };
+
+/// The last ReadNoteKind, for tables over all of them.
+inline constexpr ReadNoteKind kLastReadNoteKind = ReadNoteKind::TimeAndIntervals;
 
 /// A reading note with its values.
 struct ReadNote {

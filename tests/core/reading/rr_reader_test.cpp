@@ -199,6 +199,10 @@ const ReaderCase kReaderCases[] = {
      .kind = ReadErrorKind::Implausible},
     {.name = "MicrosecondsNamed", .text = Rows("812000", 5), .error = "--unit us reads them so",
      .kind = ReadErrorKind::Implausible},
+    {.name = "MicrosecondsInTheHeader", .text = "RR (\xC2\xB5s)\n812000\n790500\n",
+     .first = {812, 790.5}, .count = 2, .unit = RRUnit::Microseconds},
+    {.name = "MicrosecondsInTheHeaderAsUs", .text = "time;RR_us\n0;812000\n0.812;790500\n",
+     .first = {812, 790.5}, .count = 2, .unit = RRUnit::Microseconds, .column = 2},
     {.name = "MicrosecondsRead", .text = "812000\n790500\n" + Rows("800000", 3), .options = {.unit = RRUnit::Microseconds},
      .first = {812, 790.5, 800}, .count = 5, .unit = RRUnit::Microseconds},
     {.name = "LongerThanAMinute", .text = Rows("800", 8) + "1e308\n", .error = "longer than a minute", .line = 9,
@@ -263,6 +267,30 @@ const ReaderCase kReaderCases[] = {
     {.name = "ColumnNameNotFound", .text = "a;b\n1;812\n", .options = {.columnName = "rr"},
      .error = "no column is named \"rr\": the header on line 1 names: 'a | b'",
      .kind = ReadErrorKind::ColumnNameNotFound},
+    // Bytes and marks that other programs write: each named, with what to do.
+    {.name = "DosEndOfFileMark", .text = kFill + "\x1A", .error = "a DOS end-of-file mark (byte 0x1A) is no part of a "
+     "record: remove it", .line = 4, .kind = ReadErrorKind::SpecialByte},
+    {.name = "PageBreak", .text = "812\n\x0C\n" + kFill, .error = "a page break (byte 0x0C)", .line = 2,
+     .kind = ReadErrorKind::SpecialByte},
+    {.name = "Utf16WithoutMark", .text = Utf16("812\r\n790\r\n", true).substr(2),
+     .error = "looks like UTF-16 little-endian text (a zero byte beside each character) without a byte order mark: "
+              "save it as UTF-8", .kind = ReadErrorKind::WideTextWithoutMark},
+    {.name = "Utf16BigEndianWithoutMark", .text = Utf16("RR\n812\n", false).substr(2),
+     .error = "iconv -f UTF-16BE -t UTF-8", .kind = ReadErrorKind::WideTextWithoutMark},
+    {.name = "Utf32WithMark", .text = std::string("\xFF\xFE\0\0" "8\0\0\0" "1\0\0\0" "2\0\0\0" "\n\0\0\0", 20),
+     .error = "looks like UTF-32 little-endian text", .kind = ReadErrorKind::WideTextWithoutMark},
+    {.name = "SlashComment", .text = "812\n// a note\n" + kFill, .error = "the line starts with '//', which does not "
+     "mark a comment here: comment lines start with '#'", .line = 2, .kind = ReadErrorKind::ForeignComment},
+    {.name = "PercentComment", .text = "812\n%note\n" + kFill, .error = "starts with '%'", .line = 2,
+     .kind = ReadErrorKind::ForeignComment},
+    {.name = "SemicolonComment", .text = "812\n; note\n" + kFill, .error = "starts with ';'", .line = 2,
+     .kind = ReadErrorKind::ForeignComment},
+    {.name = "UnitInTheValues", .text = "812ms\n790ms\n", .error = "a value written with its unit: '812ms': remove "
+     "the unit", .line = 1, .kind = ReadErrorKind::UnitInValue},
+    {.name = "UnitBesideTheFirstValue", .text = "812 ms\n" + kFill, .error = "written with its unit: '812 ms'",
+     .line = 1, .kind = ReadErrorKind::UnitInValue},
+    {.name = "UnitInALaterValue", .text = kFill + "0.8 s\n", .options = {.unit = RRUnit::Seconds},
+     .error = "written with its unit", .line = 4},
     {.name = "TwoColumnsNamedRR", .text = "RR (ms);RR (s)\n" + Rows("812;0.812", 2),
      .error = "several columns are named like RR", .line = 1},
     // A header decides the columns: a row with more fields than it names is an error.
