@@ -1,0 +1,233 @@
+#include "core/reading/first_lines.h"
+
+#include <utility>
+
+#include "core/base/text_safety.h"
+#include "core/reading/decimal_value.h"
+#include "core/reading/device_formats.h"
+#include "core/reading/first_data_line.h"
+#include "core/reading/record_layout.h"
+
+namespace kest {
+
+void FirstLines::Line(std::string_view line, std::size_t number) {
+    line_ = number;
+    if (line_ == 1 && line.starts_with("\xEF\xBB\xBF")) {
+        line.remove_prefix(3);
+    }
+    indented_ = !line.empty() && (line.front() == ' ' || line.front() == '\t');
+    line = TrimBlanks(line);
+    if (line.empty()) {
+        ++series_.emptyLines;
+    } else if (line.front() == '#') {
+        ++series_.commentLines;
+    } else {
+        switch (stage_) {
+            case Stage::Data:  // of an HRM file: until the next section
+                if (line.front() == '[') {
+                    stage_ = Stage::After;
+                    HeaderText(line);
+                } else {
+                    data_.DataLine(line, line_, run_);
+                }
+                break;
+            case Stage::Prologue:
+                PrologueLine(line);
+                break;
+            case Stage::Yaml:
+                YamlLine(line);
+                break;
+            case Stage::Hrm:
+                HrmLine(line);
+                break;
+            case Stage::After:
+                HeaderText(line);
+                break;
+        }
+    }
+}
+
+void FirstLines::End() {
+    if (pendingFirst_) {
+        FlushPending();
+    }
+    if (series_.format == RecordFormat::PolarHrm && stage_ != Stage::Data && stage_ != Stage::After) {
+        context_.Fail(context_.Problem(ReadErrorKind::HrmWithoutData, 0));
+    }
+}
+
+// A text line before (or after) the data: counted and kept for the notes.
+void FirstLines::HeaderText(std::string_view line) {
+    ++series_.headerLines;
+    if (series_.headers.size() < kMaxHeaderTexts) {
+        series_.headers.push_back(SafeText(line, kMaxQuotedText));
+    }
+}
+
+// The first line with content opens a YAML block, an HRM file or a wristband export, or is an
+// ordinary header or data line.
+void FirstLines::PrologueLine(std::string_view line) {
+    if (!sawContent_) {
+        sawContent_ = true;
+        if (line == "---") {
+            stage_ = Stage::Yaml;
+            HeaderText(line);
+            return;
+        }
+        if (HrmSectionOf(line)) {
+            series_.format = RecordFormat::PolarHrm;
+            stage_ = Stage::Hrm;
+            HrmLine(line);
+            return;
+        }
+        if (const std::optional<WristbandStart> w = WristbandFirstLine(line)) {
+            if (w->intervals) {
+                series_.format = RecordFormat::WristbandIbi;
+                HeaderText(line);
+            } else {
+                pendingFirst_ = std::string(line);
+                pendingLine_ = line_;
+            }
+            return;
+        }
+    } else if (pendingFirst_) {
+        // Line 1 was a start time in unix seconds; a rate on line 2 makes it a signal export.
+        if (const std::optional<double> rate = LoneNumber(line); rate && *rate > 0 && *rate <= 1000) {
+            series_.format = RecordFormat::WristbandSignal;
+            ReadProblem p = context_.Problem(ReadErrorKind::HeartRateFile, 0);
+            p.format = RecordFormat::WristbandSignal;
+            p.value = *rate;
+            context_.Fail(std::move(p));
+        }
+        FlushPending();
+        if (stage_ == Stage::Data) {
+            data_.DataLine(line, line_, run_);  // the held line was the first data line
+            return;
+        }
+    }
+    LineBeforeData(line);
+}
+
+// Reads the held first line as the ordinary line it turned out to be.
+void FirstLines::FlushPending() {
+    const std::string first = std::move(*pendingFirst_);
+    pendingFirst_.reset();
+    const std::size_t current = line_;
+    line_ = pendingLine_;
+    LineBeforeData(first);
+    line_ = current;
+}
+
+void FirstLines::YamlLine(std::string_view line) {
+    if (line == "---" || line == "...") {
+        stage_ = Stage::Prologue;
+        HeaderText(line);
+        return;
+    }
+    if (!StatedLine(line)) {
+        HeaderText(line);
+    }
+}
+
+void FirstLines::HrmLine(std::string_view line) {
+    HeaderText(line);
+    if (hrm_.Line(line, line_)) {
+        StartHrmData();
+    }
+}
+
+// One R-R interval in ms per line of [HRData], in the first field.
+void FirstLines::StartHrmData() {
+    stage_ = Stage::Data;
+    if (found_.unit == RRUnit::Auto) {
+        found_.unit = RRUnit::Milliseconds;
+    }
+    layout_.separator = FieldSeparator::Blank;
+    layout_.column = 1;
+    layout_.input = options_.input;
+    layout_.unit = found_.unit;
+    Note({.kind = ReadNoteKind::DeviceFormat, .format = RecordFormat::PolarHrm});
+    hrmData_ = true;
+    // The first value's line is known when it comes (Finish).
+}
+
+// Header lines that state the sample rate or the unit; true when the line was one.
+bool FirstLines::StatedLine(std::string_view line) {
+    if (const std::optional<double> hz = SampleRateStated(line)) {
+        found_.sampleRate = *hz;
+        found_.peaksHinted = true;
+        found_.sampleRateLine = line_;
+        HeaderText(line);
+        return true;
+    }
+    if (const std::optional<StatedUnit> u = UnitStated(line)) {
+        if (u->peaks) {
+            found_.peaksHinted = true;
+        } else if (options_.unit == RRUnit::Auto) {
+            found_.unit = u->unit;
+            Note({.kind = ReadNoteKind::UnitFromHeader, .line = line_, .unit = u->unit});
+        }
+        HeaderText(line);
+        return true;
+    }
+    return false;
+}
+
+// A line before the data is a header line, or the first data line: a line with a number in
+// the known column, or a line of numbers.
+void FirstLines::LineBeforeData(std::string_view line) {
+    if (series_.format == RecordFormat::WristbandIbi) {
+        FirstDataLineOf(line, {FieldSeparator::Comma});
+        return;
+    }
+    if (StatedLine(line)) {
+        return;
+    }
+    const LineSeparator ls = SeparatorFor(line, options_, header_);
+    const FieldSeparator sep = ls.separator;
+    const std::vector<std::string_view> fields = HeaderFields(line, sep);
+    if (fields.empty()) {
+        ++series_.emptyLines;  // only separators
+        return;
+    }
+    std::string buf;
+    std::size_t words = 0;
+    for (const std::string_view f : fields) {
+        const std::string_view u = Unquote(f, buf);
+        words += !u.empty() && !LooksNumeric(u) ? 1 : 0;
+    }
+    if (const std::optional<std::size_t> column = KnownColumn(options_, header_)) {
+        // A line with a number in the chosen column is data, whatever the other fields hold.
+        bool data = words == 0;
+        if (*column <= fields.size()) {
+            const std::string_view u = Unquote(fields[*column - 1], buf);
+            data = LooksNumeric(u) || (words == 0 && u.empty());
+        }
+        if (data) {
+            FirstDataLineOf(line, ls);
+        } else {
+            HeaderText(line);
+            TakeHeaderLine(header_, line_, sep, fields, options_);
+        }
+        return;
+    }
+    if (words == 0) {
+        FirstDataLineOf(line, ls);
+    } else if (LooksNumeric(Unquote(fields.front(), buf)) && options_.columnName.empty()) {
+        ReadProblem p = context_.Problem(NumberWithUnit(line) ? ReadErrorKind::UnitInValue : ReadErrorKind::MixedLine,
+                                         line_, line);
+        p.count = fields.size();
+        context_.Fail(std::move(p));
+    } else {
+        HeaderText(line);
+        TakeHeaderLine(header_, line_, sep, fields, options_);
+    }
+}
+
+void FirstLines::FirstDataLineOf(std::string_view line, const LineSeparator& ls) {
+    FirstDataLine(context_, header_, series_, found_, layout_).FixLayout(line, line_, ls, indented_);
+    stage_ = Stage::Data;
+    data_.DataLine(line, line_, run_);
+}
+
+}  // namespace kest

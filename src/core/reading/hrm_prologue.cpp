@@ -1,0 +1,41 @@
+#include "core/reading/hrm_prologue.h"
+
+#include <utility>
+
+#include "core/reading/device_formats.h"
+
+namespace kest {
+
+bool HrmPrologue::Line(std::string_view text, std::size_t line) {
+    if (const std::optional<HrmSection> section = HrmSectionOf(text)) {
+        if (*section == HrmSection::HRData) {
+            CheckIntervalMode();
+            return true;
+        }
+        params_ = *section == HrmSection::Params;
+        return false;
+    }
+    if (params_) {
+        if (const std::optional<long> v = HrmIntervalValue(text)) {
+            interval_ = *v;
+            intervalText_ = std::string(text);
+            intervalLine_ = line;
+        }
+    }
+    return false;
+}
+
+void HrmPrologue::CheckIntervalMode() const {
+    if (!interval_ || *interval_ <= 0 || (*interval_ != kHrmRRInterval && *interval_ > 3600)) {
+        context_.Fail(context_.Problem(ReadErrorKind::HrmUnknownMode, intervalLine_,
+                                       interval_ ? intervalText_ : std::string()));
+    }
+    if (*interval_ != kHrmRRInterval) {
+        ReadProblem p = context_.Problem(ReadErrorKind::HeartRateFile, intervalLine_, intervalText_);
+        p.format = RecordFormat::PolarHrm;
+        p.value = static_cast<double>(*interval_);
+        context_.Fail(std::move(p));
+    }
+}
+
+}  // namespace kest

@@ -1,0 +1,287 @@
+#include "core/reading/series_finish.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/base/extended.h"
+#include "core/reading/decimal_value.h"
+#include "core/reading/record_checks.h"
+
+namespace kest {
+
+void SeriesFinish::Run(std::size_t lineCount) {
+    TakeValues(lineCount);
+    CheckSomeValues();
+    CheckCommaDecided();
+    if (found_.rowOrder) {
+        CheckColumnsAlike();
+    }
+    NoteSkippedLines();
+    if (options_.input == InputKind::Intervals) {
+        FinishIntervals();
+    } else {
+        FinishBeats();
+    }
+    FinishGaps();
+}
+
+// The run's values and counts become the series'.
+void SeriesFinish::TakeValues(std::size_t lineCount) {
+    RRSeries& s = series_;
+    s.lineCount = lineCount;
+    s.intervals = std::move(run_.values);
+    s.lines = std::move(run_.lines);
+    s.emptyLines += run_.emptyLines;
+    s.commentLines += run_.commentLines;
+    s.decimalComma = run_.commaValues != 0;
+    s.lastDataLine = s.lines.empty() ? 0 : s.lines.back();
+}
+
+void SeriesFinish::CheckSomeValues() const {
+    RRSeries& s = series_;
+    if (s.intervals.empty()) {
+        ReadProblem p = context_.Problem(ReadErrorKind::NoValues, 0);
+        p.count = s.headerLines;
+        p.text = s.headers.empty() ? std::string() : s.headers.front();  // already made safe
+        context_.Fail(std::move(p));
+    }
+    if (s.firstDataLine == 0) {
+        s.firstDataLine = s.lines.front();  // an HRM file's first line of [HRData] data
+    }
+}
+
+// A lone "digits,digits" on every line is both a decimal comma and two fields.
+void SeriesFinish::CheckCommaDecided() const {
+    if (found_.commaUndecided && run_.commaValues == series_.intervals.size()) {
+        ReadProblem p = context_.Problem(ReadErrorKind::AmbiguousComma, series_.firstDataLine);
+        p.text = found_.firstDataText;
+        context_.Fail(std::move(p));
+    }
+}
+
+// Numbers read in row order must be one series. A table of a few columns that differ in kind
+// (a beat number or time beside RR, RR beside heart rate) is not: it is refused, naming the
+// column that looks like RR. Under a one-name header such a table does not fit the header.
+void SeriesFinish::CheckColumnsAlike() const {
+    const std::optional<ColumnsDiffer> d = TableColumnsDiffer(series_.intervals, series_.lines);
+    if (!d) {
+        return;
+    }
+    const std::size_t lone = found_.loneHeaderLine;
+    ReadProblem p = context_.Problem(lone != 0 ? ReadErrorKind::RowDoesNotFitHeader : ReadErrorKind::ColumnsDiffer,
+                                     series_.firstDataLine);
+    p.text = found_.firstDataText;  // already made safe
+    p.count = d->fields;
+    p.column = d->risingColumn;
+    p.firstLine = d->lowColumn;
+    p.lastLine = d->highColumn;
+    p.value = d->lowMedian;
+    p.otherValue = d->highMedian;
+    p.otherLine = lone;
+    if (lone != 0) {
+        p.expected = 1;
+        p.column = d->rrColumn;
+    } else {
+        p.expected = d->rrColumn;
+    }
+    context_.Fail(std::move(p));
+}
+
+// Text lines among the data and rows without their RR value were left out: each is a note.
+void SeriesFinish::NoteSkippedLines() {
+    for (const ValueRun::SkippedLine& l : run_.skipped) {
+        Note({.kind = l.kind, .line = l.line, .column = found_.column, .text = l.text});
+    }
+    if (run_.skippedCount > run_.skipped.size()) {
+        Note({.kind = ReadNoteKind::TextLineSkipped, .count = run_.skippedCount - run_.skipped.size()});
+    }
+}
+
+void SeriesFinish::FinishIntervals() {
+    RRSeries& s = series_;
+    RRUnit unit = found_.unit;
+    s.unitDetected = options_.unit == RRUnit::Auto;
+    if (unit == RRUnit::Auto) {
+        unit = MedianBelowTen() ? RRUnit::Seconds : RRUnit::Milliseconds;
+        if (unit == RRUnit::Seconds) {
+            Note({.kind = ReadNoteKind::UnitFromMedian});
+        }
+    }
+    s.unit = unit;
+    if (unit == RRUnit::Microseconds) {
+        FinishMicroseconds();
+        return;
+    }
+    const WarningList& w = unit == RRUnit::Seconds ? run_.secondsWarnings : run_.msWarnings;
+    checks_.CheckNotRising(unit);
+    CheckGroupingComma(unit);
+    checks_.CheckOneUnit(unit);
+    checks_.CheckPlausible(w.count, s.intervals, unit);
+    if (unit == RRUnit::Seconds) {
+        ScaleSecondsToMs();
+    }
+    checks_.CheckPossible();
+    s.warningCount = w.count;
+    s.warnings.reserve(w.first.size());
+    for (const WarningList::Entry& p : w.first) {
+        checks_.AddRangeWarning(p.line, s.intervals[p.index]);
+    }
+}
+
+// Values in µs (--unit us): divided by 1000, then checked as ms.
+void SeriesFinish::FinishMicroseconds() {
+    checks_.CheckNotRising(RRUnit::Microseconds);
+    for (double& v : series_.intervals) {
+        v /= 1000;
+    }
+    checks_.WarnOutsideAndCheck(RRUnit::Microseconds);
+    checks_.CheckPossible();
+}
+
+// "1,012" among whole ms values: a thousands separator, not a decimal comma (1.012 ms).
+void SeriesFinish::CheckGroupingComma(RRUnit unit) const {
+    if (unit != RRUnit::Milliseconds || options_.decimalComma || run_.groupingLike == 0 ||
+        run_.groupingLike != run_.commaValues || run_.commaValues == series_.intervals.size()) {
+        return;
+    }
+    ReadProblem p = context_.Problem(ReadErrorKind::GroupingComma, run_.groupingLine, run_.groupingText);
+    p.count = run_.groupingLike;
+    context_.Fail(std::move(p));
+}
+
+bool SeriesFinish::MedianBelowTen() const {
+    const std::size_t n = series_.intervals.size();
+    const std::size_t h = n / 2;
+    if (n % 2 == 1) {
+        return run_.belowTen > h;  // the middle value is below 10
+    }
+    if (run_.belowTen != h) {
+        return run_.belowTen > h;
+    }
+    // The middle pair straddles 10: their mean, as the median takes it.
+    return static_cast<double>((static_cast<Extended>(run_.maxBelowTen) + run_.minFromTen) / 2) < 10;
+}
+
+// The values in s scaled to ms, exactly in decimal.
+void SeriesFinish::ScaleSecondsToMs() {
+    RRSeries& s = series_;
+    const std::vector<ScaledValue>& scaled = run_.scaled;
+    std::size_t next = 0;  // in index order
+    for (std::size_t i = 0; i < s.intervals.size(); ++i) {
+        if (next < scaled.size() && scaled[next].index == i) {
+            if (std::isinf(scaled[next].ms)) {
+                context_.Fail(context_.Problem(ReadErrorKind::BeyondDoubleInMs, scaled[next].line,
+                                               FormatShortest(s.intervals[i])));
+            }
+            s.intervals[i] = scaled[next].ms;
+            ++next;
+        } else {
+            s.intervals[i] = ScaleToMs(s.intervals[i]);
+        }
+    }
+}
+
+void SeriesFinish::FinishBeats() {
+    series_.input = options_.input;
+    if (options_.input == InputKind::Peaks) {
+        PeaksToIntervals();
+    } else {
+        BeatTimesToMs();
+        BeatsToIntervals();
+    }
+    if (series_.intervals.empty()) {
+        context_.Fail(context_.Problem(ReadErrorKind::NoValues, 0));
+    }
+    checks_.WarnOutsideAndCheck(RRUnit::Milliseconds);
+}
+
+// Peak positions at the stated sample rate: their steps in ms.
+void SeriesFinish::PeaksToIntervals() {
+    RRSeries& s = series_;
+    const double rate = options_.sampleRate.value_or(found_.sampleRate);
+    if (!(rate > 0)) {
+        context_.Fail(context_.Problem(ReadErrorKind::NeedSampleRate, 0));
+    }
+    if (!options_.sampleRate) {
+        Note({.kind = ReadNoteKind::SampleRateFromHeader, .line = found_.sampleRateLine, .value = rate});
+    }
+    s.sampleRate = rate;
+    s.unit = RRUnit::Milliseconds;
+    CheckRisingBeats();
+    BeatsToIntervals();
+    for (double& v : s.intervals) {
+        v = v * 1000 / rate;
+    }
+}
+
+// Beat times: seconds unless stated, or unless their steps are long for seconds; scaled to ms.
+void SeriesFinish::BeatTimesToMs() {
+    RRSeries& s = series_;
+    RRUnit unit = found_.unit;
+    s.unitDetected = options_.unit == RRUnit::Auto;
+    if (unit == RRUnit::Auto) {
+        std::vector<double> steps;
+        for (std::size_t i = 1; i < s.intervals.size(); ++i) {
+            steps.push_back(s.intervals[i] - s.intervals[i - 1]);
+        }
+        std::sort(steps.begin(), steps.end());
+        unit = steps.empty() || steps[steps.size() / 2] < 10 ? RRUnit::Seconds : RRUnit::Milliseconds;
+    }
+    s.unit = unit;
+    CheckRisingBeats();
+    if (unit == RRUnit::Seconds) {
+        ScaleSecondsToMs();
+    }
+}
+
+// Beat times and peaks must rise; the first that does not is named as the file wrote it.
+void SeriesFinish::CheckRisingBeats() const {
+    const std::vector<double>& v = series_.intervals;
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        if (!(v[i] > v[i - 1])) {
+            context_.Fail(context_.Problem(ReadErrorKind::BeatsNotRising, series_.lines[i], FormatShortest(v[i])));
+        }
+    }
+}
+
+// The differences of the beat times (ms); a step that is not above 0 is refused with its line.
+void SeriesFinish::BeatsToIntervals() {
+    RRSeries& s = series_;
+    if (const std::optional<std::size_t> bad = BeatTimesToIntervals(s.intervals, s.lines)) {
+        context_.Fail(context_.Problem(ReadErrorKind::BeatsNotRising, s.lines[*bad], FormatShortest(s.intervals[*bad])));
+    }
+}
+
+// The gaps that the time column shows, each a note; the column is judged against the intervals.
+void SeriesFinish::FinishGaps() {
+    RRSeries& s = series_;
+    if (found_.timeColumn == 0 || options_.input != InputKind::Intervals) {
+        return;
+    }
+    if (!run_.timesOk) {
+        Note({.kind = ReadNoteKind::TimeColumnNotRead, .line = run_.badTimeLine, .column = found_.timeColumn,
+              .text = run_.badTimeText});
+        return;
+    }
+    const RRUnit unit = run_.clockTimes && found_.timeUnit == RRUnit::Auto ? RRUnit::Seconds : found_.timeUnit;
+    std::vector<double>& times = run_.times;
+    const std::optional<double> scale = times.size() == s.intervals.size()
+                                            ? TimeScaleToMs(times, s.intervals, unit)
+                                            : std::nullopt;
+    if (!scale) {
+        Note({.kind = ReadNoteKind::TimeColumnNotRead, .line = s.firstDataLine, .column = found_.timeColumn});
+        return;
+    }
+    for (double& t : times) {
+        t *= *scale;
+    }
+    s.gaps = FindGaps(times, s.intervals, s.lines);
+    for (const RecordGap& g : s.gaps) {
+        Note({.kind = ReadNoteKind::Gap, .line = g.line, .count = g.before, .value = g.seconds});
+    }
+}
+
+}  // namespace kest

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+
+#include "core/reading/data_lines.h"
+#include "core/reading/found_layout.h"
+#include "core/reading/range_checks.h"
+#include "core/reading/reading_context.h"
+#include "core/record/rr_series.h"
+
+namespace kest {
+
+/// Makes the values read from the data lines a series of RR intervals in ms: their unit (the
+/// one stated, or the median rule), the checks of the record as a whole, beat times or peaks
+/// turned into intervals, and the gaps that a time column shows.
+class SeriesFinish {
+public:
+    SeriesFinish(const ReadingContext& context, RRSeries& series, ValueRun& run, const FoundLayout& found)
+        : context_(context), options_(context.options()), series_(series), run_(run), found_(found),
+          checks_(context, series, found) {}
+
+    /// Finishes the series of a record of `lineCount` lines; throws RRReadError when the values
+    /// are no record.
+    void Run(std::size_t lineCount);
+
+private:
+    void TakeValues(std::size_t lineCount);
+    void CheckSomeValues() const;
+    void CheckCommaDecided() const;
+    void CheckColumnsAlike() const;
+    void NoteSkippedLines();
+    void FinishIntervals();
+    void FinishMicroseconds();
+    void CheckGroupingComma(RRUnit unit) const;
+    bool MedianBelowTen() const;
+    void ScaleSecondsToMs();
+    void FinishBeats();
+    void PeaksToIntervals();
+    void BeatTimesToMs();
+    void CheckRisingBeats() const;
+    void BeatsToIntervals();
+    void FinishGaps();
+    void Note(ReadNote n) { series_.notes.push_back(std::move(n)); }
+
+    const ReadingContext& context_;
+    const ReadOptions& options_;
+    RRSeries& series_;
+    ValueRun& run_;
+    const FoundLayout& found_;
+    RangeChecks checks_;
+};
+
+}  // namespace kest
