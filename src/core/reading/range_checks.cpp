@@ -120,7 +120,7 @@ void RangeChecks::CheckPossible() const {
     }
     const std::vector<double>& v = series_.intervals;
     for (std::size_t i = 0; i < v.size(); ++i) {
-        if (v[i] > kMaxPossibleRR) {
+        if (v[i] > kMaxPause) {
             ReadProblem p = context_.Problem(ReadErrorKind::ImpossibleInterval, series_.lines[i], FormatShortest(v[i]));
             p.value = v[i];
             context_.Fail(std::move(p));

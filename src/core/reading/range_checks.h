@@ -35,7 +35,8 @@ public:
     /// of unit inside the record, where the stretch is under half of it.
     void CheckOneUnit(RRUnit unit) const;
 
-    /// Refuses a value (ms) no heartbeat can have (over a minute) with its line, unless forced.
+    /// Refuses a value (ms) longer than any pause in a recording (kMaxPause) with its line, unless
+    /// forced.
     void CheckPossible() const;
 
 private:

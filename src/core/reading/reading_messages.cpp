@@ -277,8 +277,9 @@ std::string ProblemText(const ReadProblem& p) {
                    "' (the first on this line) among whole ms values would be about 1 ms with a decimal comma; "
                    "such a comma groups thousands (1,012 = 1012 ms): --thousands-comma reads them so";
         case ReadErrorKind::ImpossibleInterval:
-            return "an RR interval of " + FormatShortest(p.value) +
-                   " ms is longer than a minute, which no heartbeat is; remove the line, or --force keeps it";
+            return "a value of " + FormatShortest(p.value) +
+                   " ms is longer than a week, which is neither a heartbeat nor a pause in a recording; remove the "
+                   "line, or --force keeps it";
         case ReadErrorKind::SpecialByte:
             return std::string(p.count == 0x1A ? "a DOS end-of-file mark (byte 0x1A)" : "a page break (byte 0x0C)") +
                    " is no part of a record: remove it";
@@ -358,9 +359,9 @@ std::string ReadNoteText(const ReadNote& n) {
             return "no RR value in column " + N(n.column) + ", left out" + (n.text.empty() ? std::string() : ": '" + n.text + "'");
         case ReadNoteKind::Pause:
             return "a value of " + FormatShortest(std::round(n.value * 1000) / 1000) +
-                   " s is longer than a minute, which no heartbeat is: a pause in the recording, taken as a gap "
-                   "after interval " + N(n.count) + ", not as an interval; windows spanning it are marked and not "
-                   "averaged";
+                   " s is longer than a minute, which no heartbeat is: a pause in the recording, taken as a gap " +
+                   (n.count == 0 ? std::string("before the first interval") : "after interval " + N(n.count)) +
+                   ", not as an interval; windows spanning it are marked and not averaged";
         case ReadNoteKind::TimeAndIntervals:
             return "two numbers a line: column " + N(n.count) + " rises by the intervals of column " + N(n.column) +
                    ", so it is read as the time of each beat and column " + N(n.column) +

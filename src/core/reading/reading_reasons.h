@@ -52,7 +52,7 @@ enum class ReadErrorKind : std::uint8_t {
                            ///< (a one-name header over the table; 0 = none)
     UnitChanges,           ///< line (first value of the stretch), count (values in it), looksLike, unit (read)
     GroupingComma,         ///< line, text, count (such values): "1,012" among whole ms, a thousands separator
-    ImpossibleInterval,    ///< line, text, value (ms): longer than kMaxPossibleRR
+    ImpossibleInterval,    ///< line, text, value (ms): longer than kMaxPause, no pause in a recording
     SpecialByte,           ///< line, count = the byte: a DOS end-of-file mark (0x1A) or a page break (0x0C)
     WideTextWithoutMark,   ///< count = 16 or 32 (UTF-16 or UTF-32 without a byte order mark), expected = 1
                            ///< when big-endian

@@ -129,6 +129,7 @@ void SeriesFinish::FinishIntervals() {
     for (const WarningList::Entry& p : w.first) {
         checks_.AddRangeWarning(p.line, s.intervals[p.index]);
     }
+    TakePauses();
 }
 
 // Values in µs (--unit us): divided by 1000, then checked as ms.
@@ -139,6 +140,7 @@ void SeriesFinish::FinishMicroseconds() {
     }
     checks_.WarnOutsideAndCheck(RRUnit::Microseconds);
     checks_.CheckPossible();
+    TakePauses();
 }
 
 // "1,012" among whole ms values: a thousands separator, not a decimal comma (1.012 ms).
@@ -196,6 +198,8 @@ void SeriesFinish::FinishBeats() {
         context_.Fail(context_.Problem(ReadErrorKind::NoValues, 0));
     }
     checks_.WarnOutsideAndCheck(RRUnit::Milliseconds);
+    checks_.CheckPossible();
+    TakePauses();
 }
 
 // Peak positions at the stated sample rate: their steps in ms.
@@ -255,16 +259,77 @@ void SeriesFinish::BeatsToIntervals() {
     }
 }
 
-// The gaps that the time column shows, each a note; the column is judged against the intervals.
+// A value longer than any heartbeat (kMaxPossibleRR, checked and warned of as the others so far)
+// is a pause in the recording, as a device that paused or the time to a list's first beat leaves
+// it: it leaves the intervals (and its time, the time column) and becomes a gap, unless forced.
+// A record made mostly of such values was refused as implausible before this.
+void SeriesFinish::TakePauses() {
+    RRSeries& s = series_;
+    if (options_.force) {
+        return;
+    }
+    const bool withTimes = run_.timesOk && run_.times.size() == s.intervals.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < s.intervals.size(); ++i) {
+        const double v = s.intervals[i];
+        if (v > kMaxPossibleRR) {
+            pauses_.push_back({kept, s.lines[i], v / 1000});
+            continue;
+        }
+        s.intervals[kept] = v;
+        s.lines[kept] = s.lines[i];
+        if (withTimes) {
+            run_.times[kept] = run_.times[i];
+        }
+        ++kept;
+    }
+    if (pauses_.empty()) {
+        return;
+    }
+    s.intervals.resize(kept);
+    s.lines.resize(kept);
+    if (withTimes) {
+        run_.times.resize(kept);
+    }
+    // Each pause was warned of as outside the usual range: it is a gap instead.
+    std::erase_if(s.warnings, [](const ReadWarning& w) { return w.value > kMaxPossibleRR; });
+    s.warningCount -= pauses_.size();
+}
+
+// The gaps of the record in order, each a note: the pauses, and those that the time column shows.
+// Where both show one gap, the pause names it.
 void SeriesFinish::FinishGaps() {
     RRSeries& s = series_;
+    std::vector<RecordGap> timeGaps = TimeColumnGaps();
+    std::size_t t = 0;
+    for (const RecordGap& pause : pauses_) {
+        for (; t < timeGaps.size() && timeGaps[t].before <= pause.before; ++t) {
+            if (timeGaps[t].before < pause.before) {
+                s.gaps.push_back(timeGaps[t]);
+                Note({.kind = ReadNoteKind::Gap, .line = timeGaps[t].line, .count = timeGaps[t].before,
+                      .value = timeGaps[t].seconds});
+            }
+        }
+        s.gaps.push_back(pause);
+        Note({.kind = ReadNoteKind::Pause, .line = pause.line, .count = pause.before, .value = pause.seconds});
+    }
+    for (; t < timeGaps.size(); ++t) {
+        s.gaps.push_back(timeGaps[t]);
+        Note({.kind = ReadNoteKind::Gap, .line = timeGaps[t].line, .count = timeGaps[t].before,
+              .value = timeGaps[t].seconds});
+    }
+}
+
+// The gaps that the time column shows; the column is judged against the intervals.
+std::vector<RecordGap> SeriesFinish::TimeColumnGaps() {
+    RRSeries& s = series_;
     if (found_.timeColumn == 0 || options_.input != InputKind::Intervals) {
-        return;
+        return {};
     }
     if (!run_.timesOk) {
         Note({.kind = ReadNoteKind::TimeColumnNotRead, .line = run_.badTimeLine, .column = found_.timeColumn,
               .text = run_.badTimeText});
-        return;
+        return {};
     }
     const RRUnit unit = run_.clockTimes && found_.timeUnit == RRUnit::Auto ? RRUnit::Seconds : found_.timeUnit;
     std::vector<double>& times = run_.times;
@@ -273,15 +338,12 @@ void SeriesFinish::FinishGaps() {
                                             : std::nullopt;
     if (!scale) {
         Note({.kind = ReadNoteKind::TimeColumnNotRead, .line = s.firstDataLine, .column = found_.timeColumn});
-        return;
+        return {};
     }
     for (double& t : times) {
         t *= *scale;
     }
-    s.gaps = FindGaps(times, s.intervals, s.lines);
-    for (const RecordGap& g : s.gaps) {
-        Note({.kind = ReadNoteKind::Gap, .line = g.line, .count = g.before, .value = g.seconds});
-    }
+    return FindGaps(times, s.intervals, s.lines);
 }
 
 }  // namespace kest

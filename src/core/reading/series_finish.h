@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "core/reading/data_lines.h"
 #include "core/reading/found_layout.h"
@@ -39,7 +40,9 @@ private:
     void BeatTimesToMs();
     void CheckRisingBeats() const;
     void BeatsToIntervals();
+    void TakePauses();
     void FinishGaps();
+    std::vector<RecordGap> TimeColumnGaps();
     void Note(ReadNote n) { series_.notes.push_back(std::move(n)); }
 
     const ReadingContext& context_;
@@ -48,6 +51,7 @@ private:
     ValueRun& run_;
     const FoundLayout& found_;
     RangeChecks checks_;
+    std::vector<RecordGap> pauses_;  // values longer than kMaxPossibleRR, taken out as gaps
 };
 
 }  // namespace kest

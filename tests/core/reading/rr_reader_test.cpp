@@ -205,8 +205,13 @@ const ReaderCase kReaderCases[] = {
      .first = {812, 790.5}, .count = 2, .unit = RRUnit::Microseconds, .column = 2},
     {.name = "MicrosecondsRead", .text = "812000\n790500\n" + Rows("800000", 3), .options = {.unit = RRUnit::Microseconds},
      .first = {812, 790.5, 800}, .count = 5, .unit = RRUnit::Microseconds},
-    {.name = "LongerThanAMinute", .text = Rows("800", 8) + "1e308\n", .error = "longer than a minute", .line = 9,
+    {.name = "LongerThanAWeek", .text = Rows("800", 8) + "1e308\n", .error = "longer than a week", .line = 9,
      .kind = ReadErrorKind::ImpossibleInterval},
+    // A value longer than a minute is a pause, not an interval: the others are read.
+    {.name = "PauseBeforeTheFirstBeat", .text = "225.797\n" + Rows("0.8", 10), .first = {800}, .count = 10,
+     .unit = RRUnit::Seconds},
+    {.name = "MostlyPausesAreImplausible", .text = Rows("800", 3) + Rows("90000", 2), .error = "2 of 5 values",
+     .kind = ReadErrorKind::Implausible},
 
     // --- Units ------------------------------------------------------------------------------
     // Seconds are scaled in decimal: 1.005 * 1000 and 2.007 * 1000 as doubles are not whole.
@@ -608,6 +613,48 @@ TEST(RRReader, GapsInTheTimeColumn) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadRRText(c.text, "rec.txt").gaps.size(), c.gaps) << c.text;
+    }
+}
+
+// A value longer than any heartbeat is a pause in the recording: a gap with its line and length,
+// no interval and no warning, wherever it is; one time-column gap where a time column shows it too.
+TEST(RRReader, PausesAreGaps) {
+    const struct {
+        const char* name;
+        std::string text;
+        ReadOptions options;
+        std::size_t count;
+        std::vector<RecordGap> gaps;
+        std::size_t warnings = 0;
+    } cases[] = {
+        {"first value, seconds", "225.797\n" + Rows("0.8", 300), {}, 300, {{0, 1, 225.797}}},
+        {"inside, ms, beside an artefact", Rows("800", 5) + "3100\n90000.5\n" + Rows("800", 5), {}, 11,
+         {{6, 7, 90.0005}}, 1},
+        {"last value", Rows("800", 5) + "61000\n", {}, 5, {{5, 6, 61}}},
+        {"time column too", "time;rr\n0;800\n0.8;800\n1.6;120000\n121.6;800\n122.4;800\n", {}, 4,
+         {{2, 4, 120}}},
+        {"beat times", "0\n0.8\n1.6\n100\n100.8\n101.6\n", {.input = InputKind::BeatTimes}, 4, {{2, 4, 98.4}}},
+        {"kept by --force", Rows("800", 5) + "61000\n", {.force = true}, 6, {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RRSeries s = ReadRRText(c.text, "rec.txt", c.options);
+        EXPECT_EQ(s.intervals.size(), c.count);
+        EXPECT_EQ(s.lines.size(), c.count);
+        EXPECT_TRUE(std::all_of(s.intervals.begin(), s.intervals.end(), [](double v) { return v <= kMaxPossibleRR; }) ||
+                    c.options.force);
+        ASSERT_EQ(s.gaps.size(), c.gaps.size());
+        for (std::size_t i = 0; i < c.gaps.size(); ++i) {
+            EXPECT_EQ(s.gaps[i].before, c.gaps[i].before);
+            EXPECT_EQ(s.gaps[i].line, c.gaps[i].line);
+            EXPECT_NEAR(s.gaps[i].seconds, c.gaps[i].seconds, 1e-9);
+        }
+        EXPECT_EQ(s.warningCount, c.warnings);
+        EXPECT_EQ(s.warnings.size(), c.warnings);
+        const auto pauses = std::count_if(s.notes.begin(), s.notes.end(), [](const ReadNote& n) {
+            return n.kind == ReadNoteKind::Pause;
+        });
+        EXPECT_EQ(static_cast<std::size_t>(pauses), c.gaps.size());
     }
 }
 
