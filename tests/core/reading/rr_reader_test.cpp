@@ -322,6 +322,22 @@ const ReaderCase kReaderCases[] = {
      .kind = ReadErrorKind::ColumnsChanged},
     {.name = "EmptyTabCellIsAField", .text = "time\tRR\tflag\n0\t\t1\n", .error = "empty field", .line = 2,
      .kind = ReadErrorKind::EmptyField},
+    // A header without a margin over rows that begin with a tab: their first field is empty.
+    {.name = "EmptyFirstTabFieldOnEveryRow", .text = "id\tRR\tmedian\n" + Rows("\t812\t700", 3), .first = {812},
+     .count = 3, .column = 2},
+    {.name = "EmptyFirstTabFieldByName", .text = "id\tRR\tmedian\n" + Rows("\t812\t700", 3),
+     .options = {.columnName = "RR", .separator = FieldSeparator::Tab}, .first = {812}, .count = 3, .column = 2},
+    {.name = "IndentedHeaderIsAMargin", .text = "\tRR\tmedian\n" + Rows("\t812\t700", 3), .first = {812},
+     .count = 3},
+    // Numbers behind invisible characters or in full-width digits are no header on line 1.
+    {.name = "ZeroWidthSpaceOnTheFirstLine", .text = "\xE2\x80\x8B" "812\n" + kFill,
+     .error = "not a number: '<U+200B>812'", .line = 1, .kind = ReadErrorKind::NotANumber},
+    {.name = "SecondByteOrderMarkOnTheFirstLine", .text = "\xEF\xBB\xBF\xEF\xBB\xBF" "812\n" + kFill,
+     .error = "not a number: '<U+FEFF>812'", .line = 1, .kind = ReadErrorKind::NotANumber},
+    {.name = "FullWidthDigitsOnTheFirstLine", .text = "\xEF\xBC\x98\xEF\xBC\x91\xEF\xBC\x92\n" + kFill,
+     .error = "not a number", .line = 1, .kind = ReadErrorKind::NotANumber},
+    {.name = "HiddenNumberUnderAHeader", .text = "RR\n\xE2\x80\x8B" "812\n" + kFill, .error = "not a number",
+     .line = 2, .kind = ReadErrorKind::NotANumber},
     {.name = "TextBesideNumbersWithoutHeader", .text = "1,781,baseline\n2,790,baseline\n",
      .error = "choose it with --column N", .line = 1, .kind = ReadErrorKind::MixedLine},
     // "1,812" is flag and RR or one value with a decimal comma: both options are named.
