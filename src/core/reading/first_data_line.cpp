@@ -92,6 +92,13 @@ void FirstDataLine::ChooseColumn() {
         found_.column = header_->rrIndex + 1;
         s.columnName = NameOf(found_.column);
         headerDecides_ = true;
+    } else if (count_ >= 2 && headerFields_ >= 2 && header_->heartRateIndex) {
+        // A device's summary of heart rate (and breathing, posture...): no intervals to read.
+        const std::size_t hr = *header_->heartRateIndex;
+        ReadProblem p = context_.Problem(ReadErrorKind::HeartRateColumns, header_->line, JoinNames(header_->names));
+        p.column = hr + 1;
+        p.name = SafeText(header_->names[hr], kMaxQuotedText);
+        context_.Fail(std::move(p));
     } else if (count_ >= 2 && headerFields_ >= 2) {
         ReadProblem p = context_.Problem(ReadErrorKind::NoRRColumn, line_, text_);
         p.count = count_;

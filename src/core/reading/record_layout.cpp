@@ -243,6 +243,9 @@ ColumnName ReadColumnName(std::string_view name) {
     } else if (joined.size() > 2 && joined.ends_with("ms") && KnownInterval(joined.substr(0, joined.size() - 2))) {
         c.interval = true;
         c.unit = RRUnit::Milliseconds;
+    } else if (joined == "hr" || joined == "heartrate" || joined == "pulse" || joined == "pulserate" ||
+               joined == "bpm" || joined == "hrbpm") {
+        c.heartRate = true;
     } else if (std::any_of(words.begin(), words.end(), [](const std::string& w) { return KnownTime(w); }) ||
                joined == "times" || joined == "timestamps" || joined == "tms" || joined == "ts") {
         c.time = true;

@@ -296,6 +296,10 @@ const ReaderCase kReaderCases[] = {
      .line = 1, .kind = ReadErrorKind::UnitInValue},
     {.name = "UnitInALaterValue", .text = kFill + "0.8 s\n", .options = {.unit = RRUnit::Seconds},
      .error = "written with its unit", .line = 4},
+    // A device's summary of heart rate holds no intervals, whatever its HRV column holds.
+    {.name = "HeartRateSummary", .text = "Time,HR,BR,Posture,Activity,HRV\n" +
+     Rows("16/10/2019 12:08:58.000,72,14,-12,0.03,61", 3), .error = "rec.txt:1: the header names heart rate (column "
+     "2 \"HR\") and no RR intervals", .line = 1, .kind = ReadErrorKind::HeartRateColumns},
     {.name = "TwoColumnsNamedRR", .text = "RR (ms);RR (s)\n" + Rows("812;0.812", 2),
      .error = "several columns are named like RR", .line = 1},
     // A header decides the columns: a row with more fields than it names is an error.
