@@ -83,6 +83,11 @@ void ValueRun::Append(ValueRun&& later) {
 
 void DataLineReader::Fail(ReadErrorKind kind, std::size_t line, std::string_view text, std::size_t column,
                           std::size_t count) const {
+    throw RRReadError(std::string(source_), Problem(kind, line, text, column, count));
+}
+
+ReadProblem DataLineReader::Problem(ReadErrorKind kind, std::size_t line, std::string_view text, std::size_t column,
+                                    std::size_t count) const {
     ReadProblem p;
     p.kind = kind;
     p.line = line;
@@ -94,7 +99,7 @@ void DataLineReader::Fail(ReadErrorKind kind, std::size_t line, std::string_view
     p.rowOrder = layout_.rowOrder;
     p.input = layout_.input;
     p.skippable = skippable_;
-    throw RRReadError(std::string(source_), std::move(p));
+    return p;
 }
 
 namespace {
@@ -441,7 +446,13 @@ void DataLineReader::Value(std::string_view rawField, std::size_t column, bool c
         Fail(kKinds[static_cast<int>(status)], line, field, column);
     }
     if (layout_.input == InputKind::Intervals && v.value <= 0) {
-        Fail(v.value == 0 ? ReadErrorKind::ZeroInterval : ReadErrorKind::NegativeInterval, line, field, column);
+        if (v.value == 0 && layout_.firstLine && run.values.empty()) {
+            run.zeroFirst = Problem(ReadErrorKind::ZeroInterval, line, field, column, 0);
+        } else if (run.zeroFirst) {
+            throw RRReadError(std::string(source_), *run.zeroFirst);  // the first fault in file order
+        } else {
+            Fail(v.value == 0 ? ReadErrorKind::ZeroInterval : ReadErrorKind::NegativeInterval, line, field, column);
+        }
     }
     run.commaValues += v.decimalComma ? 1 : 0;
     if (v.decimalComma && GroupedLike(field) && v.value * 1000 >= kUsualMinRR && v.value * 1000 <= kUsualMaxRR) {

@@ -271,7 +271,9 @@ void FirstLines::FirstDataLineOf(std::string_view line, const LineSeparator& ls)
     }
     FirstDataLine(context_, header_, series_, found_, layout_).FixLayout(line, line_, ls, indented);
     stage_ = Stage::Data;
+    layout_.firstLine = true;
     data_.DataLine(line, line_, run_);
+    layout_.firstLine = false;
 }
 
 }  // namespace kest

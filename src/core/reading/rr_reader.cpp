@@ -79,7 +79,13 @@ public:
     // Reads the complete lines of data[0, size); returns how many bytes it used. The rest, an
     // unfinished last line, is to be given again with what follows; when atEnd it is read too.
     std::size_t Feed(const char* data, std::size_t size, bool atEnd) {
-        const ScanResult r = ScanLines(data, size, atEnd, kMaxLineLength, [this](std::string_view l) { Line(l); });
+        ScanResult r;
+        try {
+            r = ScanLines(data, size, atEnd, kMaxLineLength, [this](std::string_view l) { Line(l); });
+        } catch (const RRReadError&) {
+            RefuseZeroFirst();
+            throw;
+        }
         if (r.stop == ScanStop::BinaryContent && r.byte == 0 && line_ == 0) {
             if (const std::optional<WideText> wide = WideTextOf(std::string_view(data, size))) {
                 ReadProblem p = context_.Problem(ReadErrorKind::WideTextWithoutMark, 0);
@@ -87,6 +93,9 @@ public:
                 p.expected = wide->bigEndian ? 1 : 0;
                 context_.Fail(std::move(p));
             }
+        }
+        if (r.stop != ScanStop::None) {
+            RefuseZeroFirst();
         }
         CheckScan(r, line_);
         return r.used;
@@ -107,6 +116,14 @@ public:
     }
 
 private:
+    // A first value of 0, whose refusal waited for the whole record, is the first fault in file
+    // order where a later line is refused.
+    void RefuseZeroFirst() const {
+        if (run_.zeroFirst) {
+            throw RRReadError(std::string(source_), *run_.zeroFirst);
+        }
+    }
+
     // A scan that stopped before the end of its text: at the line after `lastLine`.
     void CheckScan(const ScanResult& r, std::size_t lastLine) const {
         if (r.stop == ScanStop::LineTooLong) {
@@ -232,7 +249,10 @@ void RecordReader::FeedPieces(std::string_view text, unsigned threads) {
         }
     });
     for (std::size_t k = 0; k < pieces; ++k) {
-        if (failures[k]) std::rethrow_exception(failures[k]);
+        if (failures[k]) {
+            RefuseZeroFirst();
+            std::rethrow_exception(failures[k]);
+        }
         run_.Append(std::move(runs[k]));
         line_ += lines[k];
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,9 +18,10 @@ void SeriesFinish::Run(std::size_t lineCount) {
     TakeValues(lineCount);
     CheckSomeValues();
     CheckCommaDecided();
-    if (found_.rowOrder) {
+    if (found_.rowOrder && !TakeTimeAndIntervals()) {
         CheckColumnsAlike();
     }
+    CheckZeroFirst();
     NoteSkippedLines();
     if (options_.input == InputKind::Intervals) {
         FinishIntervals();
@@ -88,6 +91,86 @@ void SeriesFinish::CheckColumnsAlike() const {
         p.expected = d->rrColumn;
     }
     context_.Fail(std::move(p));
+}
+
+// Two numbers a line, of which the first rises by the second: a beat time and its interval on
+// each line, not one series in row order. The intervals become the values, the times their time
+// column (whose gaps FinishGaps finds), with a note; a first time of 0 is no zero interval.
+bool SeriesFinish::TakeTimeAndIntervals() {
+    RRSeries& s = series_;
+    if (options_.input != InputKind::Intervals || !TimeAndIntervalPairs(s.intervals, s.lines)) {
+        return false;
+    }
+    const std::size_t rows = s.intervals.size() / 2;
+    // The second value of each line, with what the run kept of it under its new index.
+    std::vector<ScaledValue> scaled;
+    for (const ScaledValue& v : run_.scaled) {
+        if (v.index % 2 == 1) {
+            scaled.push_back({v.index / 2, v.line, v.ms});
+        }
+    }
+    ValueRun& r = run_;
+    r.times.assign(rows, 0);
+    r.timesOk = true;
+    r.clockTimes = false;
+    r.belowTen = 0;
+    r.maxBelowTen = 0;
+    r.minFromTen = std::numeric_limits<double>::infinity();
+    r.msWarnings = {};
+    r.secondsWarnings = {};
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < rows; ++k) {
+        r.times[k] = s.intervals[2 * k];
+        const double v = s.intervals[2 * k + 1];
+        const std::size_t line = s.lines[2 * k + 1];
+        s.intervals[k] = v;
+        s.lines[k] = static_cast<std::uint32_t>(line);
+        if (v < 10) {
+            ++r.belowTen;
+            r.maxBelowTen = std::max(r.maxBelowTen, v);
+        } else {
+            r.minFromTen = std::min(r.minFromTen, v);
+        }
+        if (found_.unit != RRUnit::Seconds && (v < kUsualMinRR || v > kUsualMaxRR)) {
+            r.msWarnings.Add(line, k);
+        }
+        // In s as the run tests it: the exact ms of a value scaled from its text, else the value.
+        const bool fromText = next < scaled.size() && scaled[next].index == k;
+        const double ms = fromText ? scaled[next++].ms : 0;
+        const bool outside = fromText ? ms < kUsualMinRR || ms > kUsualMaxRR
+                                      : v < kUsualMinRR / 1000 || v > kUsualMaxRR / 1000;
+        if (found_.unit != RRUnit::Milliseconds && outside) {
+            r.secondsWarnings.Add(line, k);
+        }
+    }
+    r.scaled = std::move(scaled);
+    s.intervals.resize(rows);
+    s.lines.resize(rows);
+    run_.zeroFirst.reset();  // the first time
+    found_.rowOrder = false;
+    found_.column = 2;
+    found_.timeColumn = 1;
+    found_.timeUnit = RRUnit::Auto;
+    s.rowOrder = false;
+    s.column = 2;
+    s.timeColumn = 1;
+    std::erase_if(s.notes, [](const ReadNote& n) { return n.kind == ReadNoteKind::RowOrder; });
+    Note({.kind = ReadNoteKind::TimeAndIntervals, .line = s.firstDataLine, .column = 2, .count = 1});
+    return true;
+}
+
+// A first value of 0 is no interval. Where the values rise throughout, they are beat times or
+// peak positions, and the refusal says so; otherwise the 0 is refused with its line.
+void SeriesFinish::CheckZeroFirst() const {
+    if (!run_.zeroFirst) {
+        return;
+    }
+    if (options_.input == InputKind::Intervals && !found_.rowOrder) {
+        const RRUnit unit =
+            found_.unit != RRUnit::Auto ? found_.unit : MedianBelowTen() ? RRUnit::Seconds : RRUnit::Milliseconds;
+        checks_.CheckNotRising(unit);
+    }
+    throw RRReadError(std::string(context_.source()), *run_.zeroFirst);
 }
 
 // Text lines among the data and rows without their RR value were left out: each is a note.

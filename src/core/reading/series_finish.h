@@ -16,7 +16,7 @@ namespace kest {
 /// turned into intervals, and the gaps that a time column shows.
 class SeriesFinish {
 public:
-    SeriesFinish(const ReadingContext& context, RRSeries& series, ValueRun& run, const FoundLayout& found)
+    SeriesFinish(const ReadingContext& context, RRSeries& series, ValueRun& run, FoundLayout& found)
         : context_(context), options_(context.options()), series_(series), run_(run), found_(found),
           checks_(context, series, found) {}
 
@@ -29,6 +29,8 @@ private:
     void CheckSomeValues() const;
     void CheckCommaDecided() const;
     void CheckColumnsAlike() const;
+    bool TakeTimeAndIntervals();
+    void CheckZeroFirst() const;
     void NoteSkippedLines();
     void FinishIntervals();
     void FinishMicroseconds();
@@ -49,7 +51,7 @@ private:
     const ReadOptions& options_;
     RRSeries& series_;
     ValueRun& run_;
-    const FoundLayout& found_;
+    FoundLayout& found_;
     RangeChecks checks_;
     std::vector<RecordGap> pauses_;  // values longer than kMaxPossibleRR, taken out as gaps
 };

@@ -117,6 +117,17 @@ std::vector<PieceCase> Cases() {
                                      std::to_string(800 + i % 3) + ",0";
                           },
                           Lf)});
+    // The time of each beat in ms, from 0, with 30 s without beats after beat 40,000.
+    std::vector<std::size_t> beatTimes(n, 0);
+    for (std::size_t i = 1; i < n; ++i) beatTimes[i] = beatTimes[i - 1] + 800 + (i - 1) % 7 + (i == 40'001 ? 30'000 : 0);
+    cases.push_back({"a beat time from 0 and its interval, in s, with a pause and a gap",
+                     Text("", n,
+                          [&](std::size_t i) {
+                              const std::size_t t = beatTimes[i];
+                              const std::string time = std::to_string(t / 1000) + "." + std::to_string(1000 + t % 1000).substr(1);
+                              return time + (i == 60'000 ? ",95.5" : ",0." + std::to_string(800 + i % 7));
+                          },
+                          Lf)});
     cases.push_back({"a word deep in the file, and another later",
                      Text("", n,
                           [](std::size_t i) { return i == 61'234 ? "oops" : i == 70'000 ? "later" : Ms(i); }, Lf)});

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <filesystem>
@@ -76,6 +77,20 @@ std::string BeatTable(std::size_t rows, bool time = false, std::string_view sep 
         t += rr;
         s += (time ? std::to_string(t / 1000) + "." + std::to_string(1000 + t % 1000).substr(1) : std::to_string(i + 1));
         s.append(sep).append(std::to_string(rr)).append("\n");
+    }
+    return s;
+}
+
+// `count` beat times in s from `start`, one a line.
+std::string BeatTimesFrom(double start, std::size_t count) {
+    static constexpr int kRR[] = {812, 790, 805, 821, 798};
+    std::string s;
+    double t = start;
+    for (std::size_t i = 0; i < count; ++i) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.3f\n", t);
+        s += buf;
+        t += kRR[i % 5] / 1000.0;
     }
     return s;
 }
@@ -167,8 +182,20 @@ const ReaderCase kReaderCases[] = {
     {.name = "RRValuesThreeToALineAreOneSeries", .text = ThreePerLine(20), .first = {812, 821, 776, 805}, .count = 60},
     {.name = "BeatNumberBesideRRIsATable", .text = BeatTable(16), .error = "column 1 rises line after line",
      .line = 1, .kind = ReadErrorKind::ColumnsDiffer},
-    {.name = "BeatTimeBesideRRNamesTheRRColumn", .text = BeatTable(16, true, "\t"), .error = "--column 2 reads it",
-     .line = 1, .kind = ReadErrorKind::ColumnsDiffer},
+    // A column that rises by the other's values is the time of each beat beside its interval.
+    {.name = "BeatTimeBesideRRIsATimeColumn", .text = BeatTable(16, true, "\t"), .first = {812, 790, 805},
+     .count = 16, .column = 2},
+    {.name = "TimeAndIntervalInSecondsFromZero", .text = "0,0.862\n0.862,0.834\n1.696,0.81\n2.506,0.845\n",
+     .first = {862, 834, 810, 845}, .count = 4, .unit = RRUnit::Seconds, .column = 2},
+    {.name = "TimeBesideNoIntervalsIsNoTimeColumn", .text = "0,0.862\n1.5,0.834\n3,0.81\n",
+     .error = "an RR interval cannot be zero: '0'", .line = 1, .kind = ReadErrorKind::ZeroInterval},
+    // Beat times or peaks from 0 are judged as a whole: they rise.
+    {.name = "BeatTimesFromZero", .text = BeatTimesFrom(0, 20), .error = "they rise like beat times",
+     .kind = ReadErrorKind::RisingValues},
+    {.name = "ZeroFirstAmongIntervals", .text = "0\n" + kFill, .error = "cannot be zero", .line = 1,
+     .kind = ReadErrorKind::ZeroInterval},
+    {.name = "ZeroFirstThenALaterFault", .text = "0\n" + kFill + "x\n", .error = "cannot be zero", .line = 1,
+     .kind = ReadErrorKind::ZeroInterval},
     {.name = "RRBesideHeartRateIsATable", .text = "812 74\n790 76\n805 75\n",
      .error = "the median of column 2 is 75, of column 1 805", .line = 1, .kind = ReadErrorKind::ColumnsDiffer},
     {.name = "ChosenColumnOfATable", .text = BeatTable(16), .options = {.column = 2}, .first = {812, 790}, .count = 16,
@@ -675,6 +702,35 @@ TEST(RRReader, PausesAreGaps) {
             return n.kind == ReadNoteKind::Pause;
         });
         EXPECT_EQ(static_cast<std::size_t>(pauses), c.gaps.size());
+    }
+}
+
+// Headerless pairs of a beat time and its interval: read as a time column and intervals, with a
+// note, and the time column's gaps found.
+TEST(RRReader, TimeAndIntervalPairs) {
+    std::string text;
+    double t = 0;
+    for (int i = 0; i < 300; ++i) {
+        const double rr = 0.8 + 0.01 * (i % 7);
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%.3f,%.3f\n", t, rr);
+        text += buf;
+        t += rr + (i == 150 ? 20 : 0);  // 20 s without beats after line 151
+    }
+    for (const unsigned threads : {1u, 4u}) {
+        const RRSeries s = ReadRRText(text, "rec.txt", {.threads = threads});
+        EXPECT_EQ(s.intervals.size(), 300u);
+        EXPECT_EQ(s.intervals.front(), 800);
+        EXPECT_EQ(s.column, 2u);
+        EXPECT_EQ(s.timeColumn, 1u);
+        EXPECT_FALSE(s.rowOrder);
+        ASSERT_EQ(s.gaps.size(), 1u);
+        EXPECT_EQ(s.gaps[0].line, 152u);
+        EXPECT_NEAR(s.gaps[0].seconds, 20, 0.002);
+        EXPECT_TRUE(std::any_of(s.notes.begin(), s.notes.end(),
+                                [](const ReadNote& n) { return n.kind == ReadNoteKind::TimeAndIntervals; }));
+        EXPECT_TRUE(std::none_of(s.notes.begin(), s.notes.end(),
+                                 [](const ReadNote& n) { return n.kind == ReadNoteKind::RowOrder; }));
     }
 }
 
