@@ -238,7 +238,12 @@ ColumnName ReadColumnName(std::string_view name) {
     for (const std::string& w : words) {
         joined += w;
     }
-    if (KnownInterval(joined)) {
+    // "Interval RR" names the RR interval as "RR interval" does.
+    std::string withoutInterval;
+    for (const std::string& w : words) {
+        withoutInterval += w == "interval" || w == "intervals" ? std::string() : w;
+    }
+    if (KnownInterval(joined) || (withoutInterval != joined && KnownInterval(withoutInterval))) {
         c.interval = true;
     } else if (joined.size() > 2 && joined.ends_with("ms") && KnownInterval(joined.substr(0, joined.size() - 2))) {
         c.interval = true;

@@ -203,6 +203,7 @@ void SeriesFinish::FinishIntervals() {
     CheckGroupingComma(unit);
     checks_.CheckOneUnit(unit);
     checks_.CheckPlausible(w.count, s.intervals, unit);
+    checks_.CheckSecondsAmongMs(unit);
     if (unit == RRUnit::Seconds) {
         ScaleSecondsToMs();
     }
