@@ -61,5 +61,50 @@ TEST(ReadingMessagesRu, CountsAndValues) {
               "значение 3120 мс вне обычного диапазона 250–2500 мс");
 }
 
+// The reasons that name a way out name it in Russian, with their values.
+TEST(ReadingMessagesRu, WaysOutOfTheLastFaults) {
+    const struct {
+        ReadErrorKind kind;
+        std::size_t count;
+        std::size_t expected;
+        std::string text;
+        const char* words;
+    } problems[] = {
+        {ReadErrorKind::SpecialByte, 0x1A, 0, "", "знак конца файла DOS (байт 0x1A) не относится к записи: удалите его"},
+        {ReadErrorKind::SpecialByte, 0x0C, 0, "", "разрыв страницы (байт 0x0C)"},
+        {ReadErrorKind::WideTextWithoutMark, 16, 1, "", "UTF-16 (big-endian) без метки"},
+        {ReadErrorKind::WideTextWithoutMark, 32, 0, "", "UTF-32 (little-endian), которая не читается"},
+        {ReadErrorKind::ForeignComment, 0, 0, "//", "начинается с «//»"},
+        {ReadErrorKind::UnitInValue, 0, 0, "812ms", "вместе с единицами: «812ms»: уберите единицы"},
+        {ReadErrorKind::SecondsAmongMs, 3, 0, "1.012", "3 значения вида «1.012»"},
+        {ReadErrorKind::ImpossibleInterval, 0, 0, "", "длиннее недели"},
+    };
+    for (const auto& c : problems) {
+        ReadProblem p;
+        p.kind = c.kind;
+        p.count = c.count;
+        p.expected = c.expected;
+        p.text = c.text;
+        EXPECT_NE(ReadProblemTextRu(p).find(c.words), std::string::npos) << ReadProblemTextRu(p);
+    }
+    ReadProblem summary;
+    summary.kind = ReadErrorKind::HeartRateColumns;
+    summary.column = 2;
+    summary.name = "HR";
+    EXPECT_NE(ReadProblemTextRu(summary).find("частота пульса (столбец 2 «HR»)"), std::string::npos);
+    ReadNote pause;
+    pause.kind = ReadNoteKind::Pause;
+    pause.value = 225.797;
+    EXPECT_EQ(ReadNoteTextRu(pause).rfind("значение 225,797 с длиннее минуты", 0), 0u) << ReadNoteTextRu(pause);
+    EXPECT_NE(ReadNoteTextRu(pause).find("перед первым интервалом"), std::string::npos);
+    pause.count = 12;
+    EXPECT_NE(ReadNoteTextRu(pause).find("после интервала 12"), std::string::npos);
+    ReadNote pairs;
+    pairs.kind = ReadNoteKind::TimeAndIntervals;
+    pairs.column = 2;
+    pairs.count = 1;
+    EXPECT_NE(ReadNoteTextRu(pairs).find("столбец 1 растёт на интервалы столбца 2"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kest::app

@@ -587,6 +587,7 @@ struct DeviceCase {
     std::optional<ReadErrorKind> error{};
     std::size_t errorLine = 0;
     LooksLike looksLike = LooksLike::Nothing;
+    std::size_t gaps = 0;  ///< pauses and time-column gaps; the first interval follows a leading pause
 };
 
 std::ostream& operator<<(std::ostream& os, const DeviceCase& c) { return os << c.file; }
@@ -595,7 +596,7 @@ const DeviceCase kDeviceCases[] = {
     {.file = "polar_rr.hrm", .count = 5, .sum = 4025, .firstLine = 18},
     {.file = "polar_heart_rate.hrm", .error = ReadErrorKind::HeartRateFile, .errorLine = 3},
     {.file = "wristband_hr.csv", .error = ReadErrorKind::HeartRateFile},
-    {.file = "wristband_ibi.csv", .count = 6, .sum = 4836, .firstLine = 2},
+    {.file = "wristband_ibi.csv", .count = 6, .sum = 4836, .firstLine = 2, .gaps = 1},
     {.file = "beat_times.txt", .error = ReadErrorKind::RisingValues, .looksLike = LooksLike::BeatTimes},
     {.file = "beat_times.txt", .options = {.input = InputKind::BeatTimes}, .count = 19, .sum = 15275, .firstLine = 1},
     {.file = "peaks_yaml.txt", .error = ReadErrorKind::RisingValues, .looksLike = LooksLike::SampleIndices},
@@ -612,6 +613,10 @@ const DeviceCase kDeviceCases[] = {
     {.file = "event_column.csv", .options = {.column = 2}, .count = 3, .sum = 2376, .firstLine = 1},
     {.file = "header_fewer_fields.csv", .error = ReadErrorKind::RowDoesNotFitHeader, .errorLine = 2},
     {.file = "header_fewer_fields.csv", .options = {.column = 2}, .count = 2, .sum = 1571, .firstLine = 2},
+    // The time from the recording's start to the first beat is a pause, not an interval.
+    {.file = "rr_list_from_recording_start.txt", .count = 7, .sum = 5632, .firstLine = 1, .gaps = 1},
+    {.file = "time_interval_pairs.csv", .count = 5, .sum = 4172, .firstLine = 1},
+    {.file = "chest_strap_summary.csv", .error = ReadErrorKind::HeartRateColumns, .errorLine = 1},
 };
 
 class DeviceFiles : public testing::TestWithParam<DeviceCase> {};
@@ -639,7 +644,9 @@ TEST_P(DeviceFiles, ReadRightOrRefusedWithTheReason) {
     EXPECT_NEAR(sum, c.sum, 1e-9 * c.sum);
     EXPECT_EQ(s.lines.size(), c.count);
     EXPECT_EQ(s.firstDataLine, c.firstLine);
-    EXPECT_EQ(s.lines.front(), c.options.input == InputKind::Intervals ? c.firstLine : c.firstLine + 1);
+    const bool leadingGap = !s.gaps.empty() && s.gaps.front().before == 0;
+    EXPECT_EQ(s.lines.front(), c.options.input == InputKind::Intervals && !leadingGap ? c.firstLine : c.firstLine + 1);
+    EXPECT_EQ(s.gaps.size(), c.gaps);
     EXPECT_TRUE(std::is_sorted(s.lines.begin(), s.lines.end()));
 }
 
