@@ -220,7 +220,7 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
             return "значение" + q + " среди целых миллисекунд с десятичной запятой было бы около 1 мс; запятая "
                    "здесь отделяет тысячи (1,012 = 1012 мс)";
         case ReadErrorKind::ImpossibleInterval:
-            return "RR-интервал " + Number(p.value) + " мс длиннее минуты, такого сердечного цикла не бывает; "
+            return "значение " + Number(p.value) + " мс длиннее недели: это не сердечный цикл и не перерыв записи; "
                    "удалите строку";
         case ReadErrorKind::RowTypeUnclear:
             return "журнал событий, где тип строки указан в столбце " + N(p.column) + " (" + p.text +
@@ -231,6 +231,30 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
         case ReadErrorKind::SeveralRowTypes:
             return "интервалы между ударами означают несколько типов строк журнала событий (" + p.text +
                    ", столбец " + N(p.column) + "): укажите один (в программе для терминала: --row-type ИМЯ)";
+        case ReadErrorKind::SpecialByte:
+            return std::string(p.count == 0x1A ? "знак конца файла DOS (байт 0x1A)" : "разрыв страницы (байт 0x0C)") +
+                   " не относится к записи: удалите его";
+        case ReadErrorKind::WideTextWithoutMark:
+            return "файл похож на текст в кодировке " + std::string(p.count == 32 ? "UTF-32" : "UTF-16") +
+                   (p.expected == 1 ? " (big-endian)" : " (little-endian)") +
+                   (p.count == 32 ? ", которая не читается" : " без метки порядка байтов") +
+                   ": сохраните его в кодировке UTF-8 (в текстовом редакторе: «Сохранить как», кодировка UTF-8)";
+        case ReadErrorKind::ForeignComment:
+            return "строка начинается с «" + p.text +
+                   "», а это здесь не знак комментария: строки комментариев начинаются с «#»; поставьте «#» на его "
+                   "место или удалите строку";
+        case ReadErrorKind::UnitInValue:
+            return "значение записано вместе с единицами" + q +
+                   ": уберите единицы из значений; единицы можно указать в заголовке («RR (ms)») или выбрать при "
+                   "импорте";
+        case ReadErrorKind::SecondsAmongMs:
+            return CountRu(p.count, "значение", "значения", "значений") + " вида «" + p.text +
+                   "» (первое в этой строке) среди целых миллисекунд были бы около 1 мс; в секундах или с точкой, "
+                   "отделяющей тысячи (1.012 = 1012 мс), каждое в тысячу раз больше: запишите их в мс без точки";
+        case ReadErrorKind::HeartRateColumns:
+            return "в заголовке есть частота пульса (" + Column(p.column, p.name) +
+                   "), но нет RR-интервалов: это сводка пульса, а не RR-интервалы; интервалы содержит экспорт RR "
+                   "того же устройства, или выберите при импорте столбец, где они есть" + q;
     }
     return "файл не удаётся прочитать";
 }
@@ -275,6 +299,14 @@ std::string ReadNoteTextRu(const ReadNote& n) {
             return "журнал событий: интервалы взяты из строк типа " + n.text + " (столбец " + N(n.column) + ")";
         case ReadNoteKind::RowTypesSkipped:
             return "строки других типов пропущены (" + N(n.count) + "): " + n.text;
+        case ReadNoteKind::Pause:
+            return "значение " + Number(std::round(n.value * 1000) / 1000) +
+                   " с длиннее минуты, такого сердечного цикла не бывает: это перерыв записи, он взят как разрыв " +
+                   (n.count == 0 ? std::string("перед первым интервалом") : "после интервала " + N(n.count)) +
+                   ", а не как интервал; окна, которые его содержат, отмечены (//) и не входят в средние";
+        case ReadNoteKind::TimeAndIntervals:
+            return "в строке по два числа: столбец " + N(n.count) + " растёт на интервалы столбца " + N(n.column) +
+                   ", поэтому он прочитан как время каждого удара, а столбец " + N(n.column) + " как интервалы";
         case ReadNoteKind::DeviceFormat:
             return n.format == RecordFormat::PolarHrm ? "файл HRM: RR-интервалы в мс из раздела [HRData]"
                                                       : "экспорт IBI с браслета: время и интервал в секундах";

@@ -207,3 +207,45 @@ TEST_F(CliReading, ColumnByNameAndReadingUsageErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// Faults that misread a record with exit 0, and layouts that were refused: each read right, the
+// same on one thread and on several.
+TEST_F(CliReading, LastLinesPausesAndLeadingTabsReadRight) {
+    std::string cr;
+    for (int i = 0; i < 33000; ++i) cr += "812\r790\r";
+    const std::string crFile = Write("cr.txt", cr);
+    const CliRun one = RunWith({"--threads", "1", "--summary-csv", crFile});
+    const CliRun four = RunWith({"--threads", "4", "--summary-csv", crFile});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(four.out, one.out);
+    EXPECT_EQ(four.err, one.err);
+    EXPECT_NE(one.out.find(crFile + ",66000,"), std::string::npos) << one.out;
+
+    // The time from the recording's start to the first beat, as PhysioNet lists in s begin.
+    const std::string list = Record("from_start.txt", "225.797\n", [](std::size_t, long long rr, long long) {
+        return Seconds(rr);
+    });
+    const CliRun r = RunWith({"--json", list});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(list + ":1: note: a value of 225.797 s is longer than a minute"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1 gap, 225.797 s in all"), std::string::npos) << r.err;
+    const nlohmann::json gaps = nlohmann::json::parse(r.out)["record"]["gaps"];
+    ASSERT_EQ(gaps.size(), 1u) << r.out;
+    EXPECT_EQ(gaps[0]["after_interval"], 0);
+    EXPECT_EQ(gaps[0]["line"], 1);
+    EXPECT_EQ(gaps[0]["seconds"], 225.797);
+
+    // An empty first field on every row of a TSV: the RR column is the named one.
+    const std::string tsv = Record("empty_first.tsv", "id\tRR\tmedian\n", [](std::size_t, long long rr, long long) {
+        return "\t" + std::to_string(rr) + "\t700";
+    });
+    const std::string plain = Record("plain.txt", "", [](std::size_t, long long rr, long long) { return std::to_string(rr); });
+    const CliRun a = RunWith({"--summary-csv", tsv});
+    const CliRun b = RunWith({"--summary-csv", plain});
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out.substr(a.out.find(',', a.out.find('\n'))), b.out.substr(b.out.find(',', b.out.find('\n'))));
+}
+
+}  // namespace

@@ -97,7 +97,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 
 bool IsUtf16(std::string_view b) {
-    return b.size() >= 2 && ((b[0] == '\xFF' && b[1] == '\xFE') || (b[0] == '\xFE' && b[1] == '\xFF'));
+    // FF FE 00 00 is the mark of UTF-32, which is not read as UTF-16.
+    return b.size() >= 2 && ((b[0] == '\xFF' && b[1] == '\xFE' && !b.substr(2).starts_with(std::string_view("\0\0", 2))) ||
+                             (b[0] == '\xFE' && b[1] == '\xFF'));
 }
 
 std::optional<std::string> Utf16ToUtf8(std::string_view b) {

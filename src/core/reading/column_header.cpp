@@ -24,6 +24,9 @@ void TakeHeaderLine(std::optional<ColumnHeader>& header, std::size_t line, Field
         if (kind.time && !h.timeIndex) {
             h.timeIndex = i;
         }
+        if (kind.heartRate && !h.heartRateIndex) {
+            h.heartRateIndex = i;
+        }
         wanted = wanted || (!options.columnName.empty() && NameMatches(name, options.columnName));
         h.names.push_back(name);
         h.kinds.push_back(kind);

@@ -21,6 +21,8 @@ struct ColumnHeader {
     std::size_t rrCount = 0;          ///< names of RR intervals
     std::size_t rrIndex = 0;          ///< 0-based field of the first of them
     std::optional<std::size_t> timeIndex;
+    std::optional<std::size_t> heartRateIndex;  ///< 0-based field of the first heart-rate name
+    bool indented = false;            ///< the line began with a blank: a margin, not an empty field
     bool namesSomething() const { return rrCount != 0 || timeIndex.has_value(); }
 };
 

@@ -101,6 +101,11 @@ void ValueRun::Append(ValueRun&& later) {
 
 void DataLineReader::Fail(ReadErrorKind kind, std::size_t line, std::string_view text, std::size_t column,
                           std::size_t count) const {
+    throw RRReadError(std::string(source_), Problem(kind, line, text, column, count));
+}
+
+ReadProblem DataLineReader::Problem(ReadErrorKind kind, std::size_t line, std::string_view text, std::size_t column,
+                                    std::size_t count) const {
     ReadProblem p;
     p.kind = kind;
     p.line = line;
@@ -112,7 +117,7 @@ void DataLineReader::Fail(ReadErrorKind kind, std::size_t line, std::string_view
     p.rowOrder = layout_.rowOrder;
     p.input = layout_.input;
     p.skippable = skippable_;
-    throw RRReadError(std::string(source_), std::move(p));
+    return p;
 }
 
 namespace {
@@ -196,11 +201,43 @@ bool DataLineReader::OtherRowType(std::string_view line, std::size_t lineNumber,
     return true;
 }
 
+namespace {
+
+// The mark of a comment line as other programs write them ("//", "%", ";"), which no data line
+// starts with; empty for other lines. A ';' starts a data line where it separates the fields.
+std::string_view ForeignCommentMark(std::string_view line, FieldSeparator separator) {
+    if (line.starts_with("//")) {
+        return line.substr(0, 2);
+    }
+    if (!line.empty() && (line.front() == '%' || (line.front() == ';' && separator != FieldSeparator::Semicolon))) {
+        return line.substr(0, 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+bool NumberWithUnit(std::string_view f) {
+    const std::size_t end = f.find_first_not_of("0123456789.,+-eE");
+    if (end == 0 || end == std::string_view::npos || f.find_first_of("0123456789") >= end) {
+        return false;
+    }
+    std::string unit;
+    for (const char c : TrimBlanks(f.substr(end))) {
+        unit += Lower(c);
+    }
+    static constexpr std::string_view kUnits[] = {"ms", "msec", "s", "sec", "us", "\xC2\xB5s", "\xCE\xBCs", "usec"};
+    return std::find(std::begin(kUnits), std::end(kUnits), unit) != std::end(kUnits);
+}
+
 void DataLineReader::DataLine(std::string_view line, std::size_t lineNumber, ValueRun& run) {
     if (layout_.typeColumn != 0 && OtherRowType(line, lineNumber, run)) {
         return;
     }
     skippable_ = false;
+    if (const std::string_view mark = ForeignCommentMark(line, layout_.separator); !mark.empty()) {
+        Fail(ReadErrorKind::ForeignComment, lineNumber, mark);
+    }
     if (layout_.rowOrder) {
         if (WordLine(line)) {
             if (layout_.skipLines) {
@@ -353,6 +390,9 @@ void DataLineReader::CheckFieldCount(std::string_view line, std::size_t lineNumb
 }
 
 void DataLineReader::FailFieldCount(std::string_view line, std::size_t lineNumber, std::size_t count) const {
+    if (NumberWithUnit(line)) {
+        Fail(ReadErrorKind::UnitInValue, lineNumber, line, layout_.column);  // "812 ms": a unit, not a field
+    }
     ReadProblem p;
     p.kind = layout_.headerLine != 0 ? ReadErrorKind::RowDoesNotFitHeader : ReadErrorKind::ColumnsChanged;
     p.line = lineNumber;
@@ -431,6 +471,9 @@ void DataLineReader::Value(std::string_view rawField, std::size_t column, bool c
     }
     DecimalValue v;
     const NumberStatus status = ParseNumber(field, commaAllowed, v, buf_);
+    if (status == NumberStatus::NotANumber && NumberWithUnit(field)) {
+        Fail(ReadErrorKind::UnitInValue, line, field, column);
+    }
     if (status != NumberStatus::Ok) {
         static constexpr ReadErrorKind kKinds[] = {ReadErrorKind::NotANumber, ReadErrorKind::EmptyField,
                                                    ReadErrorKind::NotANumber, ReadErrorKind::DecimalCommaNotRead,
@@ -438,7 +481,13 @@ void DataLineReader::Value(std::string_view rawField, std::size_t column, bool c
         Fail(kKinds[static_cast<int>(status)], line, field, column);
     }
     if (layout_.input == InputKind::Intervals && v.value <= 0) {
-        Fail(v.value == 0 ? ReadErrorKind::ZeroInterval : ReadErrorKind::NegativeInterval, line, field, column);
+        if (v.value == 0 && layout_.firstLine && run.values.empty()) {
+            run.zeroFirst = Problem(ReadErrorKind::ZeroInterval, line, field, column, 0);
+        } else if (run.zeroFirst) {
+            throw RRReadError(std::string(source_), *run.zeroFirst);  // the first fault in file order
+        } else {
+            Fail(v.value == 0 ? ReadErrorKind::ZeroInterval : ReadErrorKind::NegativeInterval, line, field, column);
+        }
     }
     run.commaValues += v.decimalComma ? 1 : 0;
     if (v.decimalComma && GroupedLike(field) && v.value * 1000 >= kUsualMinRR && v.value * 1000 <= kUsualMaxRR) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,9 @@ struct DataLayout {
     std::string rowType{};
     InputKind input = InputKind::Intervals;
     RRUnit unit = RRUnit::Auto;    ///< as fixed so far: warnings are kept under each unit still open
+    /// The first data line is being read: a first value of 0 may be the first beat time or peak,
+    /// or the time of a time column, so its refusal waits until the whole record is judged.
+    bool firstLine = false;
 };
 
 /// Out-of-range values under one reading of the unit: the first kMaxWarnings and the count.
@@ -98,6 +102,9 @@ struct ValueRun {
     };
     std::vector<SkippedLine> skipped;
     std::size_t skippedCount = 0;
+    /// The record's first value was 0 (kept in `values`): the refusal of it as an interval, which
+    /// waits until the whole record shows whether it was a beat time or a time column's.
+    std::optional<ReadProblem> zeroFirst;
     void Skip(std::size_t line, ReadNoteKind kind, std::string text) {
         if (skipped.size() < kMaxHeaderTexts) {
             skipped.push_back({line, kind, std::move(text)});
@@ -154,6 +161,9 @@ private:
     }
 };
 
+/// Whether a field or line is a number followed by a unit of time ("812ms", "0.812 s", "812µs").
+bool NumberWithUnit(std::string_view text);
+
 /// Reads data lines under a layout; errors throw RRReadError naming `source`.
 class DataLineReader {
 public:
@@ -193,6 +203,8 @@ private:
     }
     [[noreturn]] void Fail(ReadErrorKind kind, std::size_t line, std::string_view text,
                            std::size_t column = 0, std::size_t count = 0) const;
+    ReadProblem Problem(ReadErrorKind kind, std::size_t line, std::string_view text, std::size_t column,
+                        std::size_t count) const;
     void Value(std::string_view field, std::size_t column, bool commaAllowed, std::size_t line, ValueRun& run);
     bool QuickSeparatedLine(std::string_view line, std::size_t lineNumber, ValueRun& run);
     void CheckFieldCount(std::string_view line, std::size_t lineNumber) const;

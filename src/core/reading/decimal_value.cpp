@@ -109,6 +109,43 @@ bool LooksNumeric(std::string_view f) {
            (rest.size() >= 5 && EqualsNoCase(rest.substr(0, 4), "nan(") && rest.back() == ')');
 }
 
+bool NumberBehindHiddenCharacters(std::string_view f) {
+    std::string plain;
+    bool hidden = false;
+    for (std::size_t i = 0; i < f.size();) {
+        const auto c = static_cast<unsigned char>(f[i]);
+        if (c < 0x80) {
+            plain += f[i++];
+            continue;
+        }
+        if (c == 0xC2 && i + 1 < f.size() && static_cast<unsigned char>(f[i + 1]) == 0xA0) {
+            hidden = true;  // U+00A0, no-break space
+            i += 2;
+            continue;
+        }
+        if (i + 2 >= f.size() || (c != 0xE2 && c != 0xEF)) {
+            return false;
+        }
+        const auto b1 = static_cast<unsigned char>(f[i + 1]);
+        const auto b2 = static_cast<unsigned char>(f[i + 2]);
+        const unsigned code = (c & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
+        if ((code >= 0x200B && code <= 0x200F) || code == 0x2060 || code == 0x202F || code == 0xFEFF ||
+            (code >= 0x202A && code <= 0x202E)) {
+            hidden = true;  // zero-width and direction marks, word joiner, narrow no-break space, BOM
+        } else if (code >= 0xFF10 && code <= 0xFF19) {
+            hidden = true;  // full-width digits
+            plain += static_cast<char>('0' + (code - 0xFF10));
+        } else if (code == 0xFF0E || code == 0xFF0C) {
+            hidden = true;
+            plain += code == 0xFF0E ? '.' : ',';
+        } else {
+            return false;
+        }
+        i += 3;
+    }
+    return hidden && LooksNumeric(TrimBlanks(plain));
+}
+
 // x is the double nearest to a decimal d with at most 15 significant digits, at most 17 after the
 // point and no exponent. Any two such decimals round to different doubles, so any k with
 // m = round(x*10^k) < 10^15 and m/10^k == x gives back d = m/10^k exactly (every step is exact

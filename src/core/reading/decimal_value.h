@@ -74,6 +74,11 @@ NumberStatus ParseNumber(std::string_view text, bool commaAllowed, DecimalValue&
 /// as opposed to a word.
 bool LooksNumeric(std::string_view field);
 
+/// Whether a field that is no number as written is one once invisible characters (zero-width
+/// ones, byte order marks, no-break spaces) are taken out and full-width digits read as digits
+/// ("<U+200B>812", "８１２"): a value that looks like a word, and is no header name.
+bool NumberBehindHiddenCharacters(std::string_view field);
+
 /// x*1000 for x the double nearest to a simple decimal d: exactly d*1000 correctly rounded, as if
 /// the point had been moved in the text ("1.602" gives 1602, "0.8125" gives 812.5).
 double ScaleToMs(double x);

@@ -11,6 +11,7 @@ void FirstDataLine::FixLayout(std::string_view text, std::size_t line, const Lin
     line_ = line;
     ChooseSeparator(ls);
     DropTitleHeader();
+    JoinWordsOverOneValue();
     headerFields_ = header_ ? header_->names.size() : 0;
     ChooseColumn();
     CheckFitsHeader();
@@ -45,6 +46,27 @@ void FirstDataLine::DropTitleHeader() {
         }
         header_.reset();
     }
+}
+
+// Words separated by blanks over lines of one value are one name ("Interval RR (ms)"), where
+// read as names they would put the RR column past the line's one field.
+void FirstDataLine::JoinWordsOverOneValue() {
+    if (!header_ || header_->separator != FieldSeparator::Blank || header_->names.size() < 2 || count_ > 1 ||
+        options_.column || !options_.columnName.empty() || header_->rrCount == 0 ||
+        (header_->rrCount == 1 && header_->rrIndex == 0)) {
+        return;
+    }
+    std::string name;
+    for (const std::string& n : header_->names) {
+        name += (name.empty() ? "" : " ") + n;
+    }
+    ColumnHeader& h = *header_;
+    h.kinds = {ReadColumnName(name)};
+    h.names = {std::move(name)};
+    h.rrCount = h.kinds.front().interval ? 1 : 0;
+    h.rrIndex = 0;
+    h.timeIndex.reset();
+    h.heartRateIndex.reset();
 }
 
 std::string FirstDataLine::NameOf(std::size_t column) const {
@@ -94,6 +116,13 @@ void FirstDataLine::ChooseColumn() {
         found_.column = header_->rrIndex + 1;
         s.columnName = NameOf(found_.column);
         headerDecides_ = true;
+    } else if (count_ >= 2 && headerFields_ >= 2 && header_->heartRateIndex) {
+        // A device's summary of heart rate (and breathing, posture...): no intervals to read.
+        const std::size_t hr = *header_->heartRateIndex;
+        ReadProblem p = context_.Problem(ReadErrorKind::HeartRateColumns, header_->line, JoinNames(header_->names));
+        p.column = hr + 1;
+        p.name = SafeText(header_->names[hr], kMaxQuotedText);
+        context_.Fail(std::move(p));
     } else if (count_ >= 2 && headerFields_ >= 2) {
         ReadProblem p = context_.Problem(ReadErrorKind::NoRRColumn, line_, text_);
         p.count = count_;

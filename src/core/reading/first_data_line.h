@@ -31,6 +31,7 @@ public:
 private:
     void ChooseSeparator(const LineSeparator& ls);
     void DropTitleHeader();
+    void JoinWordsOverOneValue();
     void ChooseColumn();
     void CheckFitsHeader() const;
     void TakeTimeAndUnitFromHeader();

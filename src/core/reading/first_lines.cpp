@@ -19,6 +19,7 @@ void FirstLines::Line(std::string_view line, std::size_t number) {
         line.remove_prefix(3);
     }
     indented_ = !line.empty() && (line.front() == ' ' || line.front() == '\t');
+    untrimmed_ = line;
     line = TrimBlanks(line);
     if (line.empty()) {
         ++series_.emptyLines;
@@ -267,20 +268,53 @@ void FirstLines::LineOfWords(std::string_view line, const LineSeparator& ls,
         if (data) {
             FirstDataLineOf(line, ls);
         } else {
-            HeaderText(line);
-            TakeHeaderLine(header_, line_, sep, fields, options_);
+            if (*column <= fields.size()) {
+                RefuseHiddenNumber({fields[*column - 1]}, 1);
+            }
+            HeaderLine(line, sep, fields);
         }
         return;
     }
     if (words == 0) {
         FirstDataLineOf(line, ls);
-    } else if (LooksNumeric(Unquote(fields.front(), buf)) && options_.columnName.empty()) {
-        ReadProblem p = context_.Problem(ReadErrorKind::MixedLine, line_, line);
+        return;
+    }
+    RefuseHiddenNumber(fields, words);
+    if (LooksNumeric(Unquote(fields.front(), buf)) && options_.columnName.empty()) {
+        ReadProblem p = context_.Problem(NumberWithUnit(line) ? ReadErrorKind::UnitInValue : ReadErrorKind::MixedLine,
+                                         line_, line);
         p.count = fields.size();
         context_.Fail(std::move(p));
     } else {
-        HeaderText(line);
-        TakeHeaderLine(header_, line_, sep, fields, options_);
+        HeaderLine(line, sep, fields);
+    }
+}
+
+void FirstLines::HeaderLine(std::string_view line, FieldSeparator sep, const std::vector<std::string_view>& fields) {
+    HeaderText(line);
+    TakeHeaderLine(header_, line_, sep, fields, options_);
+    if (header_ && header_->line == line_) {
+        header_->indented = indented_;
+    }
+}
+
+// A line whose words are all numbers behind invisible characters or in full-width digits is
+// no header but a value the reader cannot read: refused, as on any later line, not dropped.
+void FirstLines::RefuseHiddenNumber(const std::vector<std::string_view>& fields, std::size_t words) const {
+    std::string buf;
+    std::size_t hidden = 0;
+    std::optional<std::size_t> first;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string_view u = Unquote(fields[i], buf);
+        if (!u.empty() && !LooksNumeric(u) && NumberBehindHiddenCharacters(u)) {
+            ++hidden;
+            first = first ? first : i;
+        }
+    }
+    if (hidden != 0 && hidden == words) {
+        ReadProblem p = context_.Problem(ReadErrorKind::NotANumber, line_, Unquote(fields[*first], buf));
+        p.column = *first + 1;
+        context_.Fail(std::move(p));
     }
 }
 
@@ -367,9 +401,22 @@ void FirstLines::FailRowType() const {
 }
 
 void FirstLines::FirstDataLineOf(std::string_view line, const LineSeparator& ls) {
-    FirstDataLine(context_, header_, series_, found_, layout_).FixLayout(line, line_, ls, indented_);
+    // Under a tab-separated header without a margin, a tab at the start of a line ends an empty
+    // first field: the line's fields are counted from it, not from its first value.
+    bool indented = indented_;
+    if (indented_ && header_ && !header_->indented && header_->separator == FieldSeparator::Tab &&
+        header_->names.size() >= 2 && untrimmed_.starts_with('\t')) {
+        line = untrimmed_;
+        while (!line.empty() && IsBlank(line.back())) {
+            line.remove_suffix(1);
+        }
+        indented = false;
+    }
+    FirstDataLine(context_, header_, series_, found_, layout_).FixLayout(line, line_, ls, indented);
     stage_ = Stage::Data;
+    layout_.firstLine = true;
     data_.DataLine(line, line_, run_);
+    layout_.firstLine = false;
 }
 
 }  // namespace kest

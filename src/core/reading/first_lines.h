@@ -56,6 +56,8 @@ private:
     void ReplayEventRows();
     [[noreturn]] void FailRowType() const;
     void FirstDataLineOf(std::string_view line, const LineSeparator& ls);
+    void RefuseHiddenNumber(const std::vector<std::string_view>& fields, std::size_t words) const;
+    void HeaderLine(std::string_view line, FieldSeparator sep, const std::vector<std::string_view>& fields);
     void HeaderText(std::string_view line);
     void Note(ReadNote n) { series_.notes.push_back(std::move(n)); }
 
@@ -70,6 +72,7 @@ private:
     Stage stage_ = Stage::Prologue;
     std::size_t line_ = 0;     // the line being read
     bool indented_ = false;    // the line being read began with a blank
+    std::string_view untrimmed_;  // the line being read, before its blanks were trimmed
     bool sawContent_ = false;
     // A first line that may be a wristband signal's start time, until line 2 shows a rate.
     std::optional<std::string> pendingFirst_;

@@ -1,5 +1,7 @@
 #include "core/reading/range_checks.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -101,7 +103,12 @@ void RangeChecks::CheckOneUnit(RRUnit unit) const {
         }
         start = i + 1;
     }
-    if (!first || offCount * 2 >= v.size()) {
+    // Where the stretches are half the record or more, the values may all be in the other unit
+    // (the plausibility rule names it), unless the rest holds a stretch in the unit read as well:
+    // half in s and half in ms.
+    const auto usual = static_cast<std::size_t>(
+        std::count_if(v.begin(), v.end(), [](double x) { return x >= kUsualMinRR && x <= kUsualMaxRR; }));
+    if (!first || (offCount * 2 >= v.size() && usual < kMinRisingRun)) {
         return;
     }
     ReadProblem p = context_.Problem(ReadErrorKind::UnitChanges, series_.lines[first->first]);
@@ -114,13 +121,34 @@ void RangeChecks::CheckOneUnit(RRUnit unit) const {
     context_.Fail(std::move(p));
 }
 
+void RangeChecks::CheckSecondsAmongMs(RRUnit unit) const {
+    const std::vector<double>& v = series_.intervals;
+    if (options_.force || unit != RRUnit::Milliseconds) {
+        return;
+    }
+    std::size_t count = 0;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        // About 1 ms, written with decimals: "1.012" and "0.812", not "1" or "2".
+        if (v[i] >= kUsualMinRR / 1000 && v[i] <= kUsualMaxRR / 1000 && v[i] != std::floor(v[i])) {
+            first = count++ == 0 ? i : first;
+        }
+    }
+    if (count == 0) {
+        return;
+    }
+    ReadProblem p = context_.Problem(ReadErrorKind::SecondsAmongMs, series_.lines[first], FormatShortest(v[first]));
+    p.count = count;
+    context_.Fail(std::move(p));
+}
+
 void RangeChecks::CheckPossible() const {
     if (options_.force) {
         return;
     }
     const std::vector<double>& v = series_.intervals;
     for (std::size_t i = 0; i < v.size(); ++i) {
-        if (v[i] > kMaxPossibleRR) {
+        if (v[i] > kMaxPause) {
             ReadProblem p = context_.Problem(ReadErrorKind::ImpossibleInterval, series_.lines[i], FormatShortest(v[i]));
             p.value = v[i];
             context_.Fail(std::move(p));

@@ -35,7 +35,12 @@ public:
     /// of unit inside the record, where the stretch is under half of it.
     void CheckOneUnit(RRUnit unit) const;
 
-    /// Refuses a value (ms) no heartbeat can have (over a minute) with its line, unless forced.
+    /// Refuses values in ms of about 1 ms written with decimals ("1.012", "0.812") among the
+    /// others, unless forced: seconds among ms, or a point that groups thousands.
+    void CheckSecondsAmongMs(RRUnit unit) const;
+
+    /// Refuses a value (ms) longer than any pause in a recording (kMaxPause) with its line, unless
+    /// forced.
     void CheckPossible() const;
 
 private:

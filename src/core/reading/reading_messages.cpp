@@ -101,6 +101,8 @@ std::string_view ReadNoteKindText(ReadNoteKind kind) {
         case ReadNoteKind::FillerLeftOut: return "filler-left-out";
         case ReadNoteKind::RowTypeRead: return "row-type-read";
         case ReadNoteKind::RowTypesSkipped: return "row-types-skipped";
+        case ReadNoteKind::Pause: return "pause";
+        case ReadNoteKind::TimeAndIntervals: return "time-and-intervals";
         case ReadNoteKind::DeviceFormat: break;
     }
     return "device-format";
@@ -140,7 +142,9 @@ std::string ProblemText(const ReadProblem& p) {
                    "), not a text file";
         }
         case ReadErrorKind::LineTooLong:
-            return "line is longer than " + N(p.count) + " bytes";
+            return "line is longer than " + N(p.count) +
+                   " bytes; a record written on one line that long is read once each value is on a line of its "
+                   "own (for example: tr ',; ' '\\n\\n\\n' < FILE > FILE.lines.txt)";
         case ReadErrorKind::TooManyLines:
             return "the file has more lines than the reader counts (" + N(p.count) + ")";
         case ReadErrorKind::NoValues:
@@ -284,8 +288,9 @@ std::string ProblemText(const ReadProblem& p) {
                    "' (the first on this line) among whole ms values would be about 1 ms with a decimal comma; "
                    "such a comma groups thousands (1,012 = 1012 ms): --thousands-comma reads them so";
         case ReadErrorKind::ImpossibleInterval:
-            return "an RR interval of " + FormatShortest(p.value) +
-                   " ms is longer than a minute, which no heartbeat is; remove the line, or --force keeps it";
+            return "a value of " + FormatShortest(p.value) +
+                   " ms is longer than a week, which is neither a heartbeat nor a pause in a recording; remove the "
+                   "line, or --force keeps it";
         case ReadErrorKind::RowTypeUnclear:
             return "an event log whose rows name their type in column " + N(p.column) + " (" + p.text +
                    "), and no type names beat intervals: choose the type of the rows that hold them with "
@@ -296,6 +301,32 @@ std::string ProblemText(const ReadProblem& p) {
         case ReadErrorKind::SeveralRowTypes:
             return "more than one row type of the event log names beat intervals (" + p.text + ", in column " +
                    N(p.column) + "): choose one with --row-type NAME";
+        case ReadErrorKind::SpecialByte:
+            return std::string(p.count == 0x1A ? "a DOS end-of-file mark (byte 0x1A)" : "a page break (byte 0x0C)") +
+                   " is no part of a record: remove it";
+        case ReadErrorKind::WideTextWithoutMark:
+            return "the file looks like " + std::string(p.count == 32 ? "UTF-32" : "UTF-16") +
+                   (p.expected == 1 ? " big-endian" : " little-endian") + " text (" +
+                   (p.count == 32 ? "three zero bytes beside each character), which is not read"
+                                  : "a zero byte beside each character) without a byte order mark") +
+                   ": save it as UTF-8 (in a text editor: save as, encoding UTF-8), or convert it with iconv -f " +
+                   (p.count == 32 ? "UTF-32" : "UTF-16") + (p.expected == 1 ? "BE" : "LE") + " -t UTF-8";
+        case ReadErrorKind::ForeignComment:
+            return "the line starts with '" + p.text +
+                   "', which does not mark a comment here: comment lines start with '#'; write '#' in its place, "
+                   "or remove the line";
+        case ReadErrorKind::UnitInValue:
+            return "a value written with its unit" + q +
+                   ": remove the unit from the values; a header (\"RR (ms)\") or --unit gives the unit";
+        case ReadErrorKind::SecondsAmongMs:
+            return Count(p.count, "value", "values") + " written like '" + p.text +
+                   "' (the first on this line) among whole ms values would be about 1 ms; in seconds, or with a "
+                   "point that groups thousands (1.012 = 1012 ms), each is a thousand times that: write them in "
+                   "ms without the point, or --force keeps them as read";
+        case ReadErrorKind::HeartRateColumns:
+            return "the header names heart rate (" + ColumnText(p.column, p.name) +
+                   ") and no RR intervals: this is a heart-rate summary, not RR intervals; the device's RR or "
+                   "beat-to-beat export holds the intervals, or --column N reads a column that holds them" + q;
     }
     return "cannot be read";
 }
@@ -362,6 +393,15 @@ std::string ReadNoteText(const ReadNote& n) {
         case ReadNoteKind::RowTypesSkipped:
             return Count(n.count, "row", "rows") + " of " + Count(n.expected, "other type", "other types") +
                    " left out: " + n.text;
+        case ReadNoteKind::Pause:
+            return "a value of " + FormatShortest(std::round(n.value * 1000) / 1000) +
+                   " s is longer than a minute, which no heartbeat is: a pause in the recording, taken as a gap " +
+                   (n.count == 0 ? std::string("before the first interval") : "after interval " + N(n.count)) +
+                   ", not as an interval; windows spanning it are marked and not averaged";
+        case ReadNoteKind::TimeAndIntervals:
+            return "two numbers a line: column " + N(n.count) + " rises by the intervals of column " + N(n.column) +
+                   ", so it is read as the time of each beat and column " + N(n.column) +
+                   " as the intervals";
         case ReadNoteKind::DeviceFormat:
             if (n.format == RecordFormat::PolarHrm) {
                 return "a Polar HRM file: R-R intervals in ms from [HRData]";

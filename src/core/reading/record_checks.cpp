@@ -142,6 +142,72 @@ std::optional<ColumnsDiffer> TableColumnsDiffer(std::span<const double> values,
     return d;
 }
 
+namespace {
+
+// The decimals a value was written with, as far as its double shows them (up to 9).
+int Decimals(double v) {
+    for (int d = 0; d < 9; ++d) {
+        const double scale = std::pow(10.0, d);
+        if (std::nearbyint(v * scale) / scale == v) {
+            return d;
+        }
+    }
+    return 9;
+}
+
+}  // namespace
+
+bool TimeAndIntervalPairs(std::span<const double> values, std::span<const std::uint32_t> lines) {
+    const std::size_t n = std::min(values.size(), lines.size());
+    if (n < 6 || n % 2 != 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < n; i += 2) {
+        if (lines[i] != lines[i + 1] || (i + 2 < n && lines[i + 2] == lines[i + 1])) {
+            return false;  // not two numbers on every line
+        }
+    }
+    const std::size_t rows = n / 2;
+    const auto time = [&](std::size_t r) { return values[2 * r]; };
+    const auto rr = [&](std::size_t r) { return values[2 * r + 1]; };
+    int timeDecimals = 0;
+    int rrDecimals = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (r > 0 && !(time(r) > time(r - 1))) {
+            return false;
+        }
+        if (r < 1000) {
+            timeDecimals = std::max(timeDecimals, Decimals(time(r)));
+            rrDecimals = std::max(rrDecimals, Decimals(rr(r)));
+        }
+    }
+    std::vector<double> intervals;
+    for (std::size_t r = 0; r < rows; ++r) {
+        intervals.push_back(rr(r));
+    }
+    const double typical = Median(std::move(intervals));
+    // Each time is off by up to half its last digit, so a step by up to one; the interval by half.
+    // Times rounded too coarsely to follow the intervals (beat numbers, whole seconds) do not.
+    for (const double factor : {1.0, 1000.0}) {
+        const double tolerance = std::pow(10.0, -timeDecimals) * factor + std::pow(10.0, -rrDecimals) / 2;
+        if (!(tolerance * 20 <= typical)) {
+            continue;
+        }
+        std::size_t endMatches = 0;
+        std::size_t startMatches = 0;
+        for (std::size_t r = 1; r < rows; ++r) {
+            const double step = (time(r) - time(r - 1)) * factor;
+            const double slack = tolerance * (1 + 1e-9) + 1e-12 * std::fabs(step);
+            endMatches += std::fabs(step - rr(r)) <= slack ? 1 : 0;
+            startMatches += std::fabs(step - rr(r - 1)) <= slack ? 1 : 0;
+        }
+        if (std::max(endMatches, startMatches) * 10 >= (rows - 1) * 9) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<std::size_t> BeatTimesToIntervals(std::vector<double>& times, std::vector<std::uint32_t>& lines) {
     for (std::size_t i = 1; i < times.size(); ++i) {
         if (!(times[i] > times[i - 1])) {
@@ -165,6 +231,9 @@ std::optional<double> TimeScaleToMs(std::span<const double> times, std::span<con
     }
     if (stated == RRUnit::Milliseconds) {
         return 1.0;
+    }
+    if (stated == RRUnit::Microseconds) {
+        return 0.001;
     }
     if (times.size() < 2) {
         return std::nullopt;

@@ -38,6 +38,13 @@ inline constexpr double kColumnScaleFactor = 3;
 /// same series. `lines` is each value's line, in order.
 std::optional<ColumnsDiffer> TableColumnsDiffer(std::span<const double> values, std::span<const std::uint32_t> lines);
 
+/// Values read two to a line in row order that are a time and an interval on each line: the
+/// first column rises, and its steps match the second column (the interval that ends at the time,
+/// or the one that starts at it) to within the rounding of the two, times in the unit of the
+/// intervals or in s beside ms. A few steps may not match (gaps, dropped beats). `lines` is each
+/// value's line, in order; at least three lines are needed.
+bool TimeAndIntervalPairs(std::span<const double> values, std::span<const std::uint32_t> lines);
+
 /// Turns beat times (ms) into the intervals between them, in place: n times give n - 1
 /// intervals, each on the line of the beat that ends it. Returns the index of the first time not
 /// after the one before (nothing when all rise).

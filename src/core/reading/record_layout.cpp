@@ -165,6 +165,9 @@ RRUnit UnitWord(std::string_view w) {
     if (w == "s" || w == "sec" || w == "secs" || w == "second" || w == "seconds") {
         return RRUnit::Seconds;
     }
+    if (w == "us" || w == "usec" || w == "microsecond" || w == "microseconds") {
+        return RRUnit::Microseconds;  // also "µs": the reader of names writes µ as u
+    }
     return RRUnit::Auto;
 }
 
@@ -203,7 +206,15 @@ ColumnName ReadColumnName(std::string_view name) {
             word.clear();
         }
     };
-    for (const char ch : name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char ch = name[i];
+        // The micro sign and the Greek mu (two bytes in UTF-8) are the u of "us".
+        if (name.substr(i, 2) == "\xC2\xB5" || name.substr(i, 2) == "\xCE\xBC") {
+            word += 'u';
+            prevSmall = true;
+            ++i;
+            continue;
+        }
         const bool small = ch >= 'a' && ch <= 'z';
         const bool capital = ch >= 'A' && ch <= 'Z';
         if (ch == '(' || ch == '[' || ch == '{') {
@@ -236,11 +247,19 @@ ColumnName ReadColumnName(std::string_view name) {
     for (const std::string& w : words) {
         joined += w;
     }
-    if (KnownInterval(joined)) {
+    // "Interval RR" names the RR interval as "RR interval" does.
+    std::string withoutInterval;
+    for (const std::string& w : words) {
+        withoutInterval += w == "interval" || w == "intervals" ? std::string() : w;
+    }
+    if (KnownInterval(joined) || (withoutInterval != joined && KnownInterval(withoutInterval))) {
         c.interval = true;
     } else if (joined.size() > 2 && joined.ends_with("ms") && KnownInterval(joined.substr(0, joined.size() - 2))) {
         c.interval = true;
         c.unit = RRUnit::Milliseconds;
+    } else if (joined == "hr" || joined == "heartrate" || joined == "pulse" || joined == "pulserate" ||
+               joined == "bpm" || joined == "hrbpm") {
+        c.heartRate = true;
     } else if (std::any_of(words.begin(), words.end(), [](const std::string& w) { return KnownTime(w); }) ||
                joined == "times" || joined == "timestamps" || joined == "tms" || joined == "ts") {
         c.time = true;
@@ -347,8 +366,13 @@ std::optional<StatedUnit> UnitStated(std::string_view line) {
         return std::nullopt;
     }
     std::string v;
-    for (const char c : value) {
-        v += Lower(c);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value.substr(i, 2) == "\xC2\xB5" || value.substr(i, 2) == "\xCE\xBC") {
+            v += 'u';  // µs, μs
+            ++i;
+            continue;
+        }
+        v += Lower(value[i]);
     }
     if (v == "index" || v == "indices" || v == "sample" || v == "samples" || v == "sampleindex") {
         return StatedUnit{RRUnit::Auto, true};

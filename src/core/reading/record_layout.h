@@ -47,6 +47,7 @@ std::vector<std::string_view> HeaderFields(std::string_view line, FieldSeparator
 struct ColumnName {
     bool interval = false;  ///< RR, RRi, NN, PP, PPI, IBI, "RR-interval", "inter-beat interval" ...
     bool time = false;      ///< time, timestamp, offset, t ...
+    bool heartRate = false; ///< HR, heart rate, pulse, bpm: beats per minute, not intervals
     RRUnit unit = RRUnit::Auto;  ///< from "[ms]", "(s)", "_ms", "_s"; Auto when the name gives none
 };
 

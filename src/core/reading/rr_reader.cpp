@@ -22,6 +22,7 @@
 #include "core/reading/reading_context.h"
 #include "core/reading/reading_messages.h"
 #include "core/reading/series_finish.h"
+#include "core/reading/wide_text.h"
 #include "core/record/rr_series.h"
 
 namespace kest {
@@ -80,7 +81,24 @@ public:
     // Reads the complete lines of data[0, size); returns how many bytes it used. The rest, an
     // unfinished last line, is to be given again with what follows; when atEnd it is read too.
     std::size_t Feed(const char* data, std::size_t size, bool atEnd) {
-        const ScanResult r = ScanLines(data, size, atEnd, kMaxLineLength, [this](std::string_view l) { Line(l); });
+        ScanResult r;
+        try {
+            r = ScanLines(data, size, atEnd, kMaxLineLength, [this](std::string_view l) { Line(l); });
+        } catch (const RRReadError&) {
+            RefuseZeroFirst();
+            throw;
+        }
+        if (r.stop == ScanStop::BinaryContent && r.byte == 0 && line_ == 0) {
+            if (const std::optional<WideText> wide = WideTextOf(std::string_view(data, size))) {
+                ReadProblem p = context_.Problem(ReadErrorKind::WideTextWithoutMark, 0);
+                p.count = static_cast<std::size_t>(wide->bits);
+                p.expected = wide->bigEndian ? 1 : 0;
+                context_.Fail(std::move(p));
+            }
+        }
+        if (r.stop != ScanStop::None) {
+            RefuseZeroFirst();
+        }
         CheckScan(r, line_);
         return r.used;
     }
@@ -99,6 +117,7 @@ public:
     RRSeries Finish() {
         // A header that no values followed was no table's: the first refusal stands.
         if (searching_ || (tableLine_ != 0 && run_.values.empty())) {
+            RefuseZeroFirst();  // an earlier fault than the held refusal
             throw *held_;
         }
         first_->End();
@@ -112,6 +131,14 @@ public:
     }
 
 private:
+    // A first value of 0, whose refusal waited for the whole record, is the first fault in file
+    // order where a later line is refused.
+    void RefuseZeroFirst() const {
+        if (run_.zeroFirst) {
+            throw RRReadError(std::string(source_), *run_.zeroFirst);
+        }
+    }
+
     // A scan that stopped before the end of its text: at the line after `lastLine`.
     void CheckScan(const ScanResult& r, std::size_t lastLine) const {
         if (r.stop != ScanStop::None && searching_) {
@@ -123,7 +150,9 @@ private:
             context_.Fail(std::move(p));
         }
         if (r.stop == ScanStop::BinaryContent) {
-            ReadProblem p = context_.Problem(ReadErrorKind::BinaryContent, lastLine + 1);
+            const bool special = r.byte == 0x1A || r.byte == 0x0C;  // a DOS end-of-file mark, a page break
+            ReadProblem p = context_.Problem(special ? ReadErrorKind::SpecialByte : ReadErrorKind::BinaryContent,
+                                             lastLine + 1);
             p.count = r.byte;
             context_.Fail(std::move(p));
         }
@@ -135,6 +164,16 @@ private:
             p.count = std::numeric_limits<std::uint32_t>::max();
             context_.Fail(std::move(p));
         }
+    }
+
+    // Where the line that holds text[from] ends, after its line end; the text's size when no line
+    // end follows. A CR LF is one line end, and is never cut.
+    static std::size_t AfterLineEnd(std::string_view text, std::size_t from) {
+        const std::size_t at = text.find_first_of("\r\n", from);
+        if (at == std::string_view::npos) {
+            return text.size();
+        }
+        return at + (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1);
     }
 
     // Line ends in whole lines of text: LF, CR LF (once) and a lone CR.
@@ -227,12 +266,11 @@ void RecordReader::StartAgain() {
 void RecordReader::FeedPieces(std::string_view text, unsigned threads) {
     const std::size_t wanted = threads == 0 ? AvailableCpus() : threads;
     const std::size_t pieces = std::clamp<std::size_t>(text.size() / kMinPieceBytes, 1, wanted);
-    // Piece k starts after the first line end at or after size * k / pieces.
+    // Piece k starts after the first line end (LF, CR LF or a lone CR) at or after size * k / pieces.
     std::vector<std::size_t> start(pieces + 1, text.size());
     start[0] = 0;
     for (std::size_t k = 1; k < pieces; ++k) {
-        const std::size_t at = text.find('\n', std::max(start[k - 1], text.size() * k / pieces));
-        start[k] = at == std::string_view::npos ? text.size() : at + 1;
+        start[k] = AfterLineEnd(text, std::max(start[k - 1], text.size() * k / pieces));
     }
     // The first line of each piece: a CR LF counts once, a lone CR ends a line too.
     std::vector<std::size_t> firstLine(pieces + 1, line_ + 1);
@@ -270,7 +308,10 @@ void RecordReader::FeedPieces(std::string_view text, unsigned threads) {
             DataLineReader reader(source_, layout_);
             std::size_t number = firstLine[k];
             const std::string_view piece = text.substr(start[k], start[k + 1] - start[k]);
-            const ScanResult r = ScanLines(piece.data(), piece.size(), k + 1 == pieces, kMaxLineLength,
+            // Each piece ends at a line end or at the text's end, so each is scanned as at its end:
+            // its last line is whole (a lone CR ends it), or the text's unfinished last one, which
+            // may fall in any piece where the last lines are long.
+            const ScanResult r = ScanLines(piece.data(), piece.size(), true, kMaxLineLength,
                                            [&](std::string_view line) {
                                                CheckLineCount(number);
                                                reader.Line(line, number++, runs[k]);
@@ -282,7 +323,10 @@ void RecordReader::FeedPieces(std::string_view text, unsigned threads) {
         }
     });
     for (std::size_t k = 0; k < pieces; ++k) {
-        if (failures[k]) std::rethrow_exception(failures[k]);
+        if (failures[k]) {
+            RefuseZeroFirst();
+            std::rethrow_exception(failures[k]);
+        }
         run_.Append(std::move(runs[k]));
         line_ += lines[k];
     }

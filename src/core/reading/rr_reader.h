@@ -39,8 +39,11 @@ struct ReadOptions {
 inline constexpr std::size_t kMaxQuotedText = 120;
 /// Longest line (bytes) the reader accepts; a record's lines are far shorter.
 inline constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
-/// Longest RR interval that can be a heartbeat at all, ms: a longer value is refused unless forced.
+/// Longest RR interval that can be a heartbeat at all, ms: a longer value is a pause in the
+/// recording, taken as a gap (RecordGap) and not as an interval, unless forced.
 inline constexpr double kMaxPossibleRR = 60000;
+/// Longest pause in a recording, ms: a longer value is refused as no record's unless forced.
+inline constexpr double kMaxPause = 7 * 86400 * 1000.0;
 /// A record of which more than this share lies outside the usual range is refused unless forced.
 inline constexpr double kMaxOutsideShare = 0.2;
 /// A record of at least this many values, each above the one before, is refused as beat times or

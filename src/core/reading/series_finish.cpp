@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,9 +20,10 @@ void SeriesFinish::Run(std::size_t lineCount) {
     TakeValues(lineCount);
     CheckSomeValues();
     CheckCommaDecided();
-    if (found_.rowOrder) {
+    if (found_.rowOrder && !TakeTimeAndIntervals()) {
         CheckColumnsAlike();
     }
+    CheckZeroFirst();
     NoteSkippedLines();
     NoteOtherRowTypes();
     if (options_.input == InputKind::Intervals) {
@@ -93,6 +96,86 @@ void SeriesFinish::CheckColumnsAlike() const {
     context_.Fail(std::move(p));
 }
 
+// Two numbers a line, of which the first rises by the second: a beat time and its interval on
+// each line, not one series in row order. The intervals become the values, the times their time
+// column (whose gaps FinishGaps finds), with a note; a first time of 0 is no zero interval.
+bool SeriesFinish::TakeTimeAndIntervals() {
+    RRSeries& s = series_;
+    if (options_.input != InputKind::Intervals || !TimeAndIntervalPairs(s.intervals, s.lines)) {
+        return false;
+    }
+    const std::size_t rows = s.intervals.size() / 2;
+    // The second value of each line, with what the run kept of it under its new index.
+    std::vector<ScaledValue> scaled;
+    for (const ScaledValue& v : run_.scaled) {
+        if (v.index % 2 == 1) {
+            scaled.push_back({v.index / 2, v.line, v.ms});
+        }
+    }
+    ValueRun& r = run_;
+    r.times.assign(rows, 0);
+    r.timesOk = true;
+    r.clockTimes = false;
+    r.belowTen = 0;
+    r.maxBelowTen = 0;
+    r.minFromTen = std::numeric_limits<double>::infinity();
+    r.msWarnings = {};
+    r.secondsWarnings = {};
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < rows; ++k) {
+        r.times[k] = s.intervals[2 * k];
+        const double v = s.intervals[2 * k + 1];
+        const std::size_t line = s.lines[2 * k + 1];
+        s.intervals[k] = v;
+        s.lines[k] = static_cast<std::uint32_t>(line);
+        if (v < 10) {
+            ++r.belowTen;
+            r.maxBelowTen = std::max(r.maxBelowTen, v);
+        } else {
+            r.minFromTen = std::min(r.minFromTen, v);
+        }
+        if (found_.unit != RRUnit::Seconds && (v < kUsualMinRR || v > kUsualMaxRR)) {
+            r.msWarnings.Add(line, k);
+        }
+        // In s as the run tests it: the exact ms of a value scaled from its text, else the value.
+        const bool fromText = next < scaled.size() && scaled[next].index == k;
+        const double ms = fromText ? scaled[next++].ms : 0;
+        const bool outside = fromText ? ms < kUsualMinRR || ms > kUsualMaxRR
+                                      : v < kUsualMinRR / 1000 || v > kUsualMaxRR / 1000;
+        if (found_.unit != RRUnit::Milliseconds && outside) {
+            r.secondsWarnings.Add(line, k);
+        }
+    }
+    r.scaled = std::move(scaled);
+    s.intervals.resize(rows);
+    s.lines.resize(rows);
+    run_.zeroFirst.reset();  // the first time
+    found_.rowOrder = false;
+    found_.column = 2;
+    found_.timeColumn = 1;
+    found_.timeUnit = RRUnit::Auto;
+    s.rowOrder = false;
+    s.column = 2;
+    s.timeColumn = 1;
+    std::erase_if(s.notes, [](const ReadNote& n) { return n.kind == ReadNoteKind::RowOrder; });
+    Note({.kind = ReadNoteKind::TimeAndIntervals, .line = s.firstDataLine, .column = 2, .count = 1});
+    return true;
+}
+
+// A first value of 0 is no interval. Where the values rise throughout, they are beat times or
+// peak positions, and the refusal says so; otherwise the 0 is refused with its line.
+void SeriesFinish::CheckZeroFirst() const {
+    if (!run_.zeroFirst) {
+        return;
+    }
+    if (options_.input == InputKind::Intervals && !found_.rowOrder) {
+        const RRUnit unit =
+            found_.unit != RRUnit::Auto ? found_.unit : MedianBelowTen() ? RRUnit::Seconds : RRUnit::Milliseconds;
+        checks_.CheckNotRising(unit);
+    }
+    throw RRReadError(std::string(context_.source()), *run_.zeroFirst);
+}
+
 // Text lines among the data and rows without their RR value were left out: each is a note.
 void SeriesFinish::NoteSkippedLines() {
     for (const ValueRun::SkippedLine& l : run_.skipped) {
@@ -150,6 +233,7 @@ void SeriesFinish::FinishIntervals() {
     CheckGroupingComma(unit);
     checks_.CheckOneUnit(unit);
     checks_.CheckPlausible(w.count, s.intervals, unit);
+    checks_.CheckSecondsAmongMs(unit);
     if (unit == RRUnit::Seconds) {
         ScaleSecondsToMs();
     }
@@ -159,6 +243,7 @@ void SeriesFinish::FinishIntervals() {
     for (const WarningList::Entry& p : w.first) {
         checks_.AddRangeWarning(p.line, s.intervals[p.index]);
     }
+    TakePauses();
 }
 
 // A run of one value outside the usual range (in `unit`, and in the other units too) repeated at
@@ -211,6 +296,7 @@ void SeriesFinish::FinishMicroseconds() {
     }
     checks_.WarnOutsideAndCheck(RRUnit::Microseconds);
     checks_.CheckPossible();
+    TakePauses();
 }
 
 // "1,012" among whole ms values: a thousands separator, not a decimal comma (1.012 ms).
@@ -268,6 +354,8 @@ void SeriesFinish::FinishBeats() {
         context_.Fail(context_.Problem(ReadErrorKind::NoValues, 0));
     }
     checks_.WarnOutsideAndCheck(RRUnit::Milliseconds);
+    checks_.CheckPossible();
+    TakePauses();
 }
 
 // Peak positions at the stated sample rate: their steps in ms.
@@ -327,16 +415,77 @@ void SeriesFinish::BeatsToIntervals() {
     }
 }
 
-// The gaps that the time column shows, each a note; the column is judged against the intervals.
+// A value longer than any heartbeat (kMaxPossibleRR, checked and warned of as the others so far)
+// is a pause in the recording, as a device that paused or the time to a list's first beat leaves
+// it: it leaves the intervals (and its time, the time column) and becomes a gap, unless forced.
+// A record made mostly of such values was refused as implausible before this.
+void SeriesFinish::TakePauses() {
+    RRSeries& s = series_;
+    if (options_.force) {
+        return;
+    }
+    const bool withTimes = run_.timesOk && run_.times.size() == s.intervals.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < s.intervals.size(); ++i) {
+        const double v = s.intervals[i];
+        if (v > kMaxPossibleRR) {
+            pauses_.push_back({kept, s.lines[i], v / 1000});
+            continue;
+        }
+        s.intervals[kept] = v;
+        s.lines[kept] = s.lines[i];
+        if (withTimes) {
+            run_.times[kept] = run_.times[i];
+        }
+        ++kept;
+    }
+    if (pauses_.empty()) {
+        return;
+    }
+    s.intervals.resize(kept);
+    s.lines.resize(kept);
+    if (withTimes) {
+        run_.times.resize(kept);
+    }
+    // Each pause was warned of as outside the usual range: it is a gap instead.
+    std::erase_if(s.warnings, [](const ReadWarning& w) { return w.value > kMaxPossibleRR; });
+    s.warningCount -= pauses_.size();
+}
+
+// The gaps of the record in order, each a note: the pauses, and those that the time column shows.
+// Where both show one gap, the pause names it.
 void SeriesFinish::FinishGaps() {
     RRSeries& s = series_;
+    std::vector<RecordGap> timeGaps = TimeColumnGaps();
+    std::size_t t = 0;
+    for (const RecordGap& pause : pauses_) {
+        for (; t < timeGaps.size() && timeGaps[t].before <= pause.before; ++t) {
+            if (timeGaps[t].before < pause.before) {
+                s.gaps.push_back(timeGaps[t]);
+                Note({.kind = ReadNoteKind::Gap, .line = timeGaps[t].line, .count = timeGaps[t].before,
+                      .value = timeGaps[t].seconds});
+            }
+        }
+        s.gaps.push_back(pause);
+        Note({.kind = ReadNoteKind::Pause, .line = pause.line, .count = pause.before, .value = pause.seconds});
+    }
+    for (; t < timeGaps.size(); ++t) {
+        s.gaps.push_back(timeGaps[t]);
+        Note({.kind = ReadNoteKind::Gap, .line = timeGaps[t].line, .count = timeGaps[t].before,
+              .value = timeGaps[t].seconds});
+    }
+}
+
+// The gaps that the time column shows; the column is judged against the intervals.
+std::vector<RecordGap> SeriesFinish::TimeColumnGaps() {
+    RRSeries& s = series_;
     if (found_.timeColumn == 0 || options_.input != InputKind::Intervals) {
-        return;
+        return {};
     }
     if (!run_.timesOk) {
         Note({.kind = ReadNoteKind::TimeColumnNotRead, .line = run_.badTimeLine, .column = found_.timeColumn,
               .text = run_.badTimeText});
-        return;
+        return {};
     }
     const RRUnit unit = run_.clockTimes && found_.timeUnit == RRUnit::Auto ? RRUnit::Seconds : found_.timeUnit;
     std::vector<double>& times = run_.times;
@@ -345,15 +494,12 @@ void SeriesFinish::FinishGaps() {
                                             : std::nullopt;
     if (!scale) {
         Note({.kind = ReadNoteKind::TimeColumnNotRead, .line = s.firstDataLine, .column = found_.timeColumn});
-        return;
+        return {};
     }
     for (double& t : times) {
         t *= *scale;
     }
-    s.gaps = FindGaps(times, s.intervals, s.lines);
-    for (const RecordGap& g : s.gaps) {
-        Note({.kind = ReadNoteKind::Gap, .line = g.line, .count = g.before, .value = g.seconds});
-    }
+    return FindGaps(times, s.intervals, s.lines);
 }
 
 }  // namespace kest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "core/reading/data_lines.h"
 #include "core/reading/found_layout.h"
@@ -19,7 +20,7 @@ inline constexpr std::size_t kMinFillerRun = 10;
 /// turned into intervals, and the gaps that a time column shows.
 class SeriesFinish {
 public:
-    SeriesFinish(const ReadingContext& context, RRSeries& series, ValueRun& run, const FoundLayout& found)
+    SeriesFinish(const ReadingContext& context, RRSeries& series, ValueRun& run, FoundLayout& found)
         : context_(context), options_(context.options()), series_(series), run_(run), found_(found),
           checks_(context, series, found) {}
 
@@ -32,6 +33,8 @@ private:
     void CheckSomeValues() const;
     void CheckCommaDecided() const;
     void CheckColumnsAlike() const;
+    bool TakeTimeAndIntervals();
+    void CheckZeroFirst() const;
     void NoteSkippedLines();
     void NoteOtherRowTypes();
     void FinishIntervals();
@@ -45,15 +48,18 @@ private:
     void BeatTimesToMs();
     void CheckRisingBeats() const;
     void BeatsToIntervals();
+    void TakePauses();
     void FinishGaps();
+    std::vector<RecordGap> TimeColumnGaps();
     void Note(ReadNote n) { series_.notes.push_back(std::move(n)); }
 
     const ReadingContext& context_;
     const ReadOptions& options_;
     RRSeries& series_;
     ValueRun& run_;
-    const FoundLayout& found_;
+    FoundLayout& found_;
     RangeChecks checks_;
+    std::vector<RecordGap> pauses_;  // values longer than kMaxPossibleRR, taken out as gaps
 };
 
 }  // namespace kest

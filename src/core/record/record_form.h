@@ -71,7 +71,14 @@ enum class ReadNoteKind : std::uint8_t {
                           ///< usual range repeated at the end of the record, a device's filler
     RowTypeRead,          ///< line (first row read), column (of the type), text (the type): an event log
     RowTypesSkipped,      ///< column (of the type), count (rows), expected (types), text ("TYPE (rows), ...")
+    Pause,                ///< line (of the value), count (intervals before it), value (s): a value longer than
+                          ///< kMaxPossibleRR, a pause in the recording taken as a gap
+    TimeAndIntervals,     ///< line (first data line), column (the intervals), count (the time column): pairs
+                          ///< of numbers read as a beat time and its interval, not in row order
 };
+
+/// The last ReadNoteKind, for tables over all of them.
+inline constexpr ReadNoteKind kLastReadNoteKind = ReadNoteKind::TimeAndIntervals;
 
 /// A reading note with its values.
 struct ReadNote {

@@ -18,11 +18,12 @@ struct ReadWarning {
     double value = 0;     ///< the interval, ms
 };
 
-/// A stretch of the recording without beats, found in its time column.
+/// A stretch of the recording without beats, found in its time column, or a value longer than
+/// any heartbeat (a pause in the recording).
 struct RecordGap {
     std::size_t before = 0;  ///< intervals before the gap (so the gap follows interval `before`)
-    std::size_t line = 0;    ///< 1-based line of the first value after the gap
-    double seconds = 0;      ///< time missing: the step in time less the interval
+    std::size_t line = 0;    ///< 1-based line of the first value after the gap, or of the pause's value
+    double seconds = 0;      ///< time missing: the step in time less the interval, or the pause's value
 };
 
 /// When a record began, as its file states it: the date and the local time of day written there.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,7 +18,12 @@ namespace {
 // What a reading gave, as text: equal texts mean equal readings.
 std::string Reading(const kest::RRSeries& s) {
     std::string t;
-    const auto add = [&t](auto v) { t += std::to_string(v) + ' '; };
+    // Shortest round-trip texts: exact, and far quicker than printf's for 100,000 values.
+    const auto add = [&t](auto v) {
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        t.append(buf, r.ptr).push_back(' ');
+    };
     for (std::size_t i = 0; i < s.intervals.size(); ++i) {
         add(s.intervals[i]);
         add(s.lines[i]);
@@ -28,7 +34,7 @@ std::string Reading(const kest::RRSeries& s) {
         add(v);
     }
     add(static_cast<int>(s.unit));
-    add(s.decimalComma);
+    add(static_cast<int>(s.decimalComma));
     for (const kest::ReadWarning& w : s.warnings) t += std::to_string(w.line) + ": " + w.message + '\n';
     for (const kest::RecordGap& g : s.gaps) {
         add(g.before);
@@ -54,7 +60,8 @@ std::string ReadOrError(const std::string& text, unsigned threads, const std::st
 class TextFile {
 public:
     explicit TextFile(const std::string& text)
-        : path_(std::filesystem::temp_directory_path() / ("kest_pieces_" + std::to_string(::getpid()) + ".txt")) {
+        : path_(std::filesystem::temp_directory_path() /
+                ("kest_pieces_" + std::to_string(::getpid()) + "_" + std::to_string(next_++) + ".txt")) {
         std::ofstream(path_, std::ios::binary) << text;
     }
     TextFile(const TextFile&) = delete;
@@ -63,6 +70,7 @@ public:
     std::string path() const { return path_.string(); }
 
 private:
+    static inline unsigned next_ = 0;
     std::filesystem::path path_;
 };
 
@@ -107,6 +115,17 @@ std::vector<PieceCase> Cases() {
                               const std::size_t gap = i >= 50'000 ? 30 : i >= 20'000 ? 10 : 0;
                               return std::to_string(static_cast<double>(i) * 0.8 + static_cast<double>(gap)).substr(0, 10) + ";" +
                                      std::to_string(800 + i % 3) + ",0";
+                          },
+                          Lf)});
+    // The time of each beat in ms, from 0, with 30 s without beats after beat 40,000.
+    std::vector<std::size_t> beatTimes(n, 0);
+    for (std::size_t i = 1; i < n; ++i) beatTimes[i] = beatTimes[i - 1] + 800 + (i - 1) % 7 + (i == 40'001 ? 30'000 : 0);
+    cases.push_back({"a beat time from 0 and its interval, in s, with a pause and a gap",
+                     Text("", n,
+                          [&](std::size_t i) {
+                              const std::size_t t = beatTimes[i];
+                              const std::string time = std::to_string(t / 1000) + "." + std::to_string(1000 + t % 1000).substr(1);
+                              return time + (i == 60'000 ? ",95.5" : ",0." + std::to_string(800 + i % 7));
                           },
                           Lf)});
     cases.push_back({"a word deep in the file, and another later",
@@ -163,6 +182,53 @@ TEST(ReadRRFile, WholeOnThreadsAsInReadsOnOne) {
         for (const unsigned threads : {2u, 16u}) {
             SCOPED_TRACE(threads);
             EXPECT_EQ(ReadOrError(c.text, threads, file.path()), serial);
+        }
+    }
+}
+
+// Every line end, with and without a final one, and a last line that is long (longer than a
+// piece's share of the text, so that no cut falls after it): the last line is read on any number
+// of threads, in memory and from a file, also in UTF-16. A bad last line is refused on each.
+TEST(ReadRRText, LastLineReadOnThreadsWhateverItsEnd) {
+    const std::size_t n = 66'000;  // some 260 KB: read in pieces
+    const struct {
+        const char* name;
+        const char* end;
+    } ends[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
+    const std::string longBlank(150'000, ' ');
+    for (const auto& e : ends) {
+        for (const bool finalEnd : {true, false}) {
+            for (const std::string& last : {std::string("812"), "812" + longBlank, "81x" + longBlank}) {
+                SCOPED_TRACE(std::string(e.name) + (finalEnd ? ", final line end" : ", none") + ", last line of " +
+                             std::to_string(last.size()) + " bytes");
+                std::string text = Text("", n - 1, Ms, [&](std::size_t) { return e.end; }) + last;
+                if (finalEnd) text += e.end;
+                const std::string serial = ReadOrError(text, 1);
+                if (last.starts_with("81x")) {
+                    EXPECT_TRUE(serial.starts_with("error: piece.txt:" + std::to_string(n) + ": not a number")) << serial;
+                } else {
+                    ASSERT_FALSE(serial.starts_with("error")) << serial;
+                    EXPECT_EQ(kest::ReadRRText(text, "piece.txt").intervals.size(), n);
+                }
+                const TextFile file(text);
+                std::string utf16 = "\xFF\xFE";
+                for (const char c : text) utf16 += std::string{c, '\0'};
+                const TextFile wide(utf16);
+                const std::string serialFile = ReadOrError(text, 1, file.path());
+                const std::string serialWide = ReadOrError(utf16, 1, wide.path());
+                // An error names the file it read.
+                const auto unnamed = [](const std::string& r) {
+                    return r.starts_with("error: ") ? "error" + r.substr(r.find(':', 7)) : r;
+                };
+                EXPECT_EQ(unnamed(serialFile), unnamed(serial));
+                EXPECT_EQ(unnamed(serialWide), unnamed(serial));
+                for (const unsigned threads : {3u, 16u}) {
+                    SCOPED_TRACE(threads);
+                    EXPECT_EQ(ReadOrError(text, threads), serial);
+                    EXPECT_EQ(ReadOrError(text, threads, file.path()), serialFile);
+                    EXPECT_EQ(ReadOrError(utf16, threads, wide.path()), serialWide);
+                }
+            }
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <filesystem>
@@ -80,6 +81,20 @@ std::string BeatTable(std::size_t rows, bool time = false, std::string_view sep 
     return s;
 }
 
+// `count` beat times in s from `start`, one a line.
+std::string BeatTimesFrom(double start, std::size_t count) {
+    static constexpr int kRR[] = {812, 790, 805, 821, 798};
+    std::string s;
+    double t = start;
+    for (std::size_t i = 0; i < count; ++i) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.3f\n", t);
+        s += buf;
+        t += kRR[i % 5] / 1000.0;
+    }
+    return s;
+}
+
 // RR values three to a line, `rows` lines, no column like another in order.
 std::string ThreePerLine(std::size_t rows) {
     static constexpr int kRR[] = {812, 790, 805, 821, 798, 830, 776};
@@ -120,6 +135,10 @@ const ReaderCase kReaderCases[] = {
     {.name = "PpiAndNnNames", .text = "time;PPI\n0;812\n", .first = {812}, .count = 1, .column = 2},
     {.name = "BlankHeaderWithBracketedUnits", .text = "Time (s)   RR (ms)\n" + Rows("0.000  812", 2),
      .first = {812}, .count = 2, .column = 2},
+    // The words of a header over one-value lines are one name.
+    {.name = "IntervalRRWordsOverOneValue", .text = "Interval RR (ms)\n" + kFill, .first = {800}, .count = 3},
+    {.name = "IntervalRRWordsInRussian", .text = "\xD0\x98\xD0\xBD\xD1\x82\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB0\xD0\xBB RR "
+     "(\xD0\xBC\xD1\x81)\n" + kFill, .first = {800}, .count = 3},
     {.name = "TabHeaderNamesWithSpaces", .text = "Beat no\tRR interval [ms]\tflag\n" + Rows("1\t812\t0", 2),
      .first = {812}, .count = 2, .column = 2},
     {.name = "NamesIgnoreCaseAndUnits", .text = "t,IBI_ms\n" + Rows("1,812", 2), .first = {812},
@@ -167,8 +186,20 @@ const ReaderCase kReaderCases[] = {
     {.name = "RRValuesThreeToALineAreOneSeries", .text = ThreePerLine(20), .first = {812, 821, 776, 805}, .count = 60},
     {.name = "BeatNumberBesideRRIsATable", .text = BeatTable(16), .error = "column 1 rises line after line",
      .line = 1, .kind = ReadErrorKind::ColumnsDiffer},
-    {.name = "BeatTimeBesideRRNamesTheRRColumn", .text = BeatTable(16, true, "\t"), .error = "--column 2 reads it",
-     .line = 1, .kind = ReadErrorKind::ColumnsDiffer},
+    // A column that rises by the other's values is the time of each beat beside its interval.
+    {.name = "BeatTimeBesideRRIsATimeColumn", .text = BeatTable(16, true, "\t"), .first = {812, 790, 805},
+     .count = 16, .column = 2},
+    {.name = "TimeAndIntervalInSecondsFromZero", .text = "0,0.862\n0.862,0.834\n1.696,0.81\n2.506,0.845\n",
+     .first = {862, 834, 810, 845}, .count = 4, .unit = RRUnit::Seconds, .column = 2},
+    {.name = "TimeBesideNoIntervalsIsNoTimeColumn", .text = "0,0.862\n1.5,0.834\n3,0.81\n",
+     .error = "an RR interval cannot be zero: '0'", .line = 1, .kind = ReadErrorKind::ZeroInterval},
+    // Beat times or peaks from 0 are judged as a whole: they rise.
+    {.name = "BeatTimesFromZero", .text = BeatTimesFrom(0, 20), .error = "they rise like beat times",
+     .kind = ReadErrorKind::RisingValues},
+    {.name = "ZeroFirstAmongIntervals", .text = "0\n" + kFill, .error = "cannot be zero", .line = 1,
+     .kind = ReadErrorKind::ZeroInterval},
+    {.name = "ZeroFirstThenALaterFault", .text = "0\n" + kFill + "x\n", .error = "cannot be zero", .line = 1,
+     .kind = ReadErrorKind::ZeroInterval},
     {.name = "RRBesideHeartRateIsATable", .text = "812 74\n790 76\n805 75\n",
      .error = "the median of column 2 is 75, of column 1 805", .line = 1, .kind = ReadErrorKind::ColumnsDiffer},
     {.name = "ChosenColumnOfATable", .text = BeatTable(16), .options = {.column = 2}, .first = {812, 790}, .count = 16,
@@ -193,16 +224,37 @@ const ReaderCase kReaderCases[] = {
      .error = "not a number: '10,12'", .line = 2},
     {.name = "UnitChangesInsideTheRecord", .text = Rows("812", 40) + Rows("0.812", 16) + Rows("790", 4),
      .error = "from this line on 16 values in a row (to line 56)", .line = 41, .kind = ReadErrorKind::UnitChanges},
+    {.name = "HalfInSecondsHalfInMs", .text = Rows("812", 20) + Rows("0.812", 20),
+     .error = "from this line on 20 values in a row (to line 40)", .line = 21, .kind = ReadErrorKind::UnitChanges},
+    {.name = "HalfInMsHalfInSeconds", .text = Rows("0.812", 20) + Rows("812", 20),
+     .error = "from this line on 20 values in a row (to line 20)", .line = 1, .kind = ReadErrorKind::UnitChanges},
+    // About 1 ms written with decimals among ms: a thousands point, or a few values in s.
+    {.name = "ThousandsPointAmongWholeMs", .text = "812\n1.012\n790\n" + kFill,
+     .error = "1 value written like '1.012' (the first on this line) among whole ms values would be about 1 ms",
+     .line = 2, .kind = ReadErrorKind::SecondsAmongMs},
+    {.name = "AFewSecondsAmongMs", .text = Rows("812", 10) + "0.79\n" + Rows("805", 10) + "0.8\n",
+     .error = "2 values written like '0.79'", .line = 11, .kind = ReadErrorKind::SecondsAmongMs},
+    {.name = "SecondsAmongMsForced", .text = "812\n1.012\n790\n" + kFill, .options = {.force = true},
+     .first = {812, 1.012}, .count = 6, .warnings = 1, .firstWarningLine = 2},
     {.name = "UnitChangeForced", .text = Rows("812", 40) + Rows("0.812", 16), .options = {.force = true},
      .first = {812}, .count = 56, .warnings = 16, .firstWarningLine = 41},
     {.name = "HeaderSaysMsValuesAreSeconds", .text = "RR (ms)\n" + Rows("0.812", 5), .error = "--unit s reads them so",
      .kind = ReadErrorKind::Implausible},
     {.name = "MicrosecondsNamed", .text = Rows("812000", 5), .error = "--unit us reads them so",
      .kind = ReadErrorKind::Implausible},
+    {.name = "MicrosecondsInTheHeader", .text = "RR (\xC2\xB5s)\n812000\n790500\n",
+     .first = {812, 790.5}, .count = 2, .unit = RRUnit::Microseconds},
+    {.name = "MicrosecondsInTheHeaderAsUs", .text = "time;RR_us\n0;812000\n0.812;790500\n",
+     .first = {812, 790.5}, .count = 2, .unit = RRUnit::Microseconds, .column = 2},
     {.name = "MicrosecondsRead", .text = "812000\n790500\n" + Rows("800000", 3), .options = {.unit = RRUnit::Microseconds},
      .first = {812, 790.5, 800}, .count = 5, .unit = RRUnit::Microseconds},
-    {.name = "LongerThanAMinute", .text = Rows("800", 8) + "1e308\n", .error = "longer than a minute", .line = 9,
+    {.name = "LongerThanAWeek", .text = Rows("800", 8) + "1e308\n", .error = "longer than a week", .line = 9,
      .kind = ReadErrorKind::ImpossibleInterval},
+    // A value longer than a minute is a pause, not an interval: the others are read.
+    {.name = "PauseBeforeTheFirstBeat", .text = "225.797\n" + Rows("0.8", 10), .first = {800}, .count = 10,
+     .unit = RRUnit::Seconds},
+    {.name = "MostlyPausesAreImplausible", .text = Rows("800", 3) + Rows("90000", 2), .error = "2 of 5 values",
+     .kind = ReadErrorKind::Implausible},
 
     // --- Units ------------------------------------------------------------------------------
     // Seconds are scaled in decimal: 1.005 * 1000 and 2.007 * 1000 as doubles are not whole.
@@ -263,6 +315,34 @@ const ReaderCase kReaderCases[] = {
     {.name = "ColumnNameNotFound", .text = "a;b\n1;812\n", .options = {.columnName = "rr"},
      .error = "no column is named \"rr\": the header on line 1 names: 'a | b'",
      .kind = ReadErrorKind::ColumnNameNotFound},
+    // Bytes and marks that other programs write: each named, with what to do.
+    {.name = "DosEndOfFileMark", .text = kFill + "\x1A", .error = "a DOS end-of-file mark (byte 0x1A) is no part of a "
+     "record: remove it", .line = 4, .kind = ReadErrorKind::SpecialByte},
+    {.name = "PageBreak", .text = "812\n\x0C\n" + kFill, .error = "a page break (byte 0x0C)", .line = 2,
+     .kind = ReadErrorKind::SpecialByte},
+    {.name = "Utf16WithoutMark", .text = Utf16("812\r\n790\r\n", true).substr(2),
+     .error = "looks like UTF-16 little-endian text (a zero byte beside each character) without a byte order mark: "
+              "save it as UTF-8", .kind = ReadErrorKind::WideTextWithoutMark},
+    {.name = "Utf16BigEndianWithoutMark", .text = Utf16("RR\n812\n", false).substr(2),
+     .error = "iconv -f UTF-16BE -t UTF-8", .kind = ReadErrorKind::WideTextWithoutMark},
+    {.name = "Utf32WithMark", .text = std::string("\xFF\xFE\0\0" "8\0\0\0" "1\0\0\0" "2\0\0\0" "\n\0\0\0", 20),
+     .error = "looks like UTF-32 little-endian text", .kind = ReadErrorKind::WideTextWithoutMark},
+    {.name = "SlashComment", .text = "812\n// a note\n" + kFill, .error = "the line starts with '//', which does not "
+     "mark a comment here: comment lines start with '#'", .line = 2, .kind = ReadErrorKind::ForeignComment},
+    {.name = "PercentComment", .text = "812\n%note\n" + kFill, .error = "starts with '%'", .line = 2,
+     .kind = ReadErrorKind::ForeignComment},
+    {.name = "SemicolonComment", .text = "812\n; note\n" + kFill, .error = "starts with ';'", .line = 2,
+     .kind = ReadErrorKind::ForeignComment},
+    {.name = "UnitInTheValues", .text = "812ms\n790ms\n", .error = "a value written with its unit: '812ms': remove "
+     "the unit", .line = 1, .kind = ReadErrorKind::UnitInValue},
+    {.name = "UnitBesideTheFirstValue", .text = "812 ms\n" + kFill, .error = "written with its unit: '812 ms'",
+     .line = 1, .kind = ReadErrorKind::UnitInValue},
+    {.name = "UnitInALaterValue", .text = kFill + "0.8 s\n", .options = {.unit = RRUnit::Seconds},
+     .error = "written with its unit", .line = 4},
+    // A device's summary of heart rate holds no intervals, whatever its HRV column holds.
+    {.name = "HeartRateSummary", .text = "Time,HR,BR,Posture,Activity,HRV\n" +
+     Rows("16/10/2019 12:08:58.000,72,14,-12,0.03,61", 3), .error = "rec.txt:1: the header names heart rate (column "
+     "2 \"HR\") and no RR intervals", .line = 1, .kind = ReadErrorKind::HeartRateColumns},
     {.name = "TwoColumnsNamedRR", .text = "RR (ms);RR (s)\n" + Rows("812;0.812", 2),
      .error = "several columns are named like RR", .line = 1},
     // A header decides the columns: a row with more fields than it names is an error.
@@ -289,6 +369,22 @@ const ReaderCase kReaderCases[] = {
      .kind = ReadErrorKind::ColumnsChanged},
     {.name = "EmptyTabCellIsAField", .text = "time\tRR\tflag\n0\t\t1\n", .error = "empty field", .line = 2,
      .kind = ReadErrorKind::EmptyField},
+    // A header without a margin over rows that begin with a tab: their first field is empty.
+    {.name = "EmptyFirstTabFieldOnEveryRow", .text = "id\tRR\tmedian\n" + Rows("\t812\t700", 3), .first = {812},
+     .count = 3, .column = 2},
+    {.name = "EmptyFirstTabFieldByName", .text = "id\tRR\tmedian\n" + Rows("\t812\t700", 3),
+     .options = {.columnName = "RR", .separator = FieldSeparator::Tab}, .first = {812}, .count = 3, .column = 2},
+    {.name = "IndentedHeaderIsAMargin", .text = "\tRR\tmedian\n" + Rows("\t812\t700", 3), .first = {812},
+     .count = 3},
+    // Numbers behind invisible characters or in full-width digits are no header on line 1.
+    {.name = "ZeroWidthSpaceOnTheFirstLine", .text = "\xE2\x80\x8B" "812\n" + kFill,
+     .error = "not a number: '<U+200B>812'", .line = 1, .kind = ReadErrorKind::NotANumber},
+    {.name = "SecondByteOrderMarkOnTheFirstLine", .text = "\xEF\xBB\xBF\xEF\xBB\xBF" "812\n" + kFill,
+     .error = "not a number: '<U+FEFF>812'", .line = 1, .kind = ReadErrorKind::NotANumber},
+    {.name = "FullWidthDigitsOnTheFirstLine", .text = "\xEF\xBC\x98\xEF\xBC\x91\xEF\xBC\x92\n" + kFill,
+     .error = "not a number", .line = 1, .kind = ReadErrorKind::NotANumber},
+    {.name = "HiddenNumberUnderAHeader", .text = "RR\n\xE2\x80\x8B" "812\n" + kFill, .error = "not a number",
+     .line = 2, .kind = ReadErrorKind::NotANumber},
     {.name = "TextBesideNumbersWithoutHeader", .text = "1,781,baseline\n2,790,baseline\n",
      .error = "choose it with --column N", .line = 1, .kind = ReadErrorKind::MixedLine},
     // A table header further down than a preamble goes does not undo the first refusal.
@@ -510,6 +606,7 @@ struct DeviceCase {
     std::optional<ReadErrorKind> error{};
     std::size_t errorLine = 0;
     LooksLike looksLike = LooksLike::Nothing;
+    std::size_t gaps = 0;  ///< pauses and time-column gaps; the first interval follows a leading pause
 };
 
 std::ostream& operator<<(std::ostream& os, const DeviceCase& c) { return os << c.file; }
@@ -518,7 +615,7 @@ const DeviceCase kDeviceCases[] = {
     {.file = "polar_rr.hrm", .count = 5, .sum = 4025, .firstLine = 18},
     {.file = "polar_heart_rate.hrm", .error = ReadErrorKind::HeartRateFile, .errorLine = 3},
     {.file = "wristband_hr.csv", .error = ReadErrorKind::HeartRateFile},
-    {.file = "wristband_ibi.csv", .count = 6, .sum = 4836, .firstLine = 2},
+    {.file = "wristband_ibi.csv", .count = 6, .sum = 4836, .firstLine = 2, .gaps = 1},
     {.file = "beat_times.txt", .error = ReadErrorKind::RisingValues, .looksLike = LooksLike::BeatTimes},
     {.file = "beat_times.txt", .options = {.input = InputKind::BeatTimes}, .count = 19, .sum = 15275, .firstLine = 1},
     {.file = "peaks_yaml.txt", .error = ReadErrorKind::RisingValues, .looksLike = LooksLike::SampleIndices},
@@ -536,7 +633,7 @@ const DeviceCase kDeviceCases[] = {
     {.file = "header_fewer_fields.csv", .error = ReadErrorKind::RowDoesNotFitHeader, .errorLine = 2},
     {.file = "header_fewer_fields.csv", .options = {.column = 2}, .count = 2, .sum = 1571, .firstLine = 2},
     // Metadata lines, one of them mixed, before the real header; "bbi" names the intervals.
-    {.file = "preamble_bbi.csv", .count = 50, .sum = 40754, .firstLine = 8},
+    {.file = "preamble_bbi.csv", .count = 50, .sum = 40754, .firstLine = 8, .gaps = 2},
     // Another program's report: a hundred lines of results, then its table of RR values in s.
     {.file = "results_report.txt", .count = 60, .sum = 48275, .firstLine = 104},
     // [HEADER] with the start time, empty sections, then one interval a line, and a filler.
@@ -544,6 +641,10 @@ const DeviceCase kDeviceCases[] = {
     // A device's log of seven record types; the beat intervals are one of them.
     {.file = "event_log_types.csv", .count = 60, .sum = 49294, .firstLine = 2},
     {.file = "event_log_types.csv", .options = {.rowType = "STEPS"}, .error = ReadErrorKind::Implausible},
+    // The time from the recording's start to the first beat is a pause, not an interval.
+    {.file = "rr_list_from_recording_start.txt", .count = 7, .sum = 5632, .firstLine = 1, .gaps = 1},
+    {.file = "time_interval_pairs.csv", .count = 5, .sum = 4172, .firstLine = 1},
+    {.file = "chest_strap_summary.csv", .error = ReadErrorKind::HeartRateColumns, .errorLine = 1},
 };
 
 class DeviceFiles : public testing::TestWithParam<DeviceCase> {};
@@ -571,7 +672,9 @@ TEST_P(DeviceFiles, ReadRightOrRefusedWithTheReason) {
     EXPECT_NEAR(sum, c.sum, 1e-9 * c.sum);
     EXPECT_EQ(s.lines.size(), c.count);
     EXPECT_EQ(s.firstDataLine, c.firstLine);
-    EXPECT_EQ(s.lines.front(), c.options.input == InputKind::Intervals ? c.firstLine : c.firstLine + 1);
+    const bool leadingGap = !s.gaps.empty() && s.gaps.front().before == 0;
+    EXPECT_EQ(s.lines.front(), c.options.input == InputKind::Intervals && !leadingGap ? c.firstLine : c.firstLine + 1);
+    EXPECT_EQ(s.gaps.size(), c.gaps);
     EXPECT_TRUE(std::is_sorted(s.lines.begin(), s.lines.end()));
 }
 
@@ -677,6 +780,77 @@ TEST(RRReader, FillerAtTheEndLeftOut) {
                                        [](const ReadNote& n) { return n.kind == ReadNoteKind::FillerLeftOut; });
         EXPECT_EQ(noted, c.filler);
         EXPECT_EQ(s.warningCount, c.count == 312 && s.intervals.back() == 2400 ? 0 : c.count - 300);
+    }
+}
+
+// A value longer than any heartbeat is a pause in the recording: a gap with its line and length,
+// no interval and no warning, wherever it is; one time-column gap where a time column shows it too.
+TEST(RRReader, PausesAreGaps) {
+    const struct {
+        const char* name;
+        std::string text;
+        ReadOptions options;
+        std::size_t count;
+        std::vector<RecordGap> gaps;
+        std::size_t warnings = 0;
+    } cases[] = {
+        {"first value, seconds", "225.797\n" + Rows("0.8", 300), {}, 300, {{0, 1, 225.797}}},
+        {"inside, ms, beside an artefact", Rows("800", 5) + "3100\n90000.5\n" + Rows("800", 5), {}, 11,
+         {{6, 7, 90.0005}}, 1},
+        {"last value", Rows("800", 5) + "61000\n", {}, 5, {{5, 6, 61}}},
+        {"time column too", "time;rr\n0;800\n0.8;800\n1.6;120000\n121.6;800\n122.4;800\n", {}, 4,
+         {{2, 4, 120}}},
+        {"beat times", "0\n0.8\n1.6\n100\n100.8\n101.6\n", {.input = InputKind::BeatTimes}, 4, {{2, 4, 98.4}}},
+        {"kept by --force", Rows("800", 5) + "61000\n", {.force = true}, 6, {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RRSeries s = ReadRRText(c.text, "rec.txt", c.options);
+        EXPECT_EQ(s.intervals.size(), c.count);
+        EXPECT_EQ(s.lines.size(), c.count);
+        EXPECT_TRUE(std::all_of(s.intervals.begin(), s.intervals.end(), [](double v) { return v <= kMaxPossibleRR; }) ||
+                    c.options.force);
+        ASSERT_EQ(s.gaps.size(), c.gaps.size());
+        for (std::size_t i = 0; i < c.gaps.size(); ++i) {
+            EXPECT_EQ(s.gaps[i].before, c.gaps[i].before);
+            EXPECT_EQ(s.gaps[i].line, c.gaps[i].line);
+            EXPECT_NEAR(s.gaps[i].seconds, c.gaps[i].seconds, 1e-9);
+        }
+        EXPECT_EQ(s.warningCount, c.warnings);
+        EXPECT_EQ(s.warnings.size(), c.warnings);
+        const auto pauses = std::count_if(s.notes.begin(), s.notes.end(), [](const ReadNote& n) {
+            return n.kind == ReadNoteKind::Pause;
+        });
+        EXPECT_EQ(static_cast<std::size_t>(pauses), c.gaps.size());
+    }
+}
+
+// Headerless pairs of a beat time and its interval: read as a time column and intervals, with a
+// note, and the time column's gaps found.
+TEST(RRReader, TimeAndIntervalPairs) {
+    std::string text;
+    double t = 0;
+    for (int i = 0; i < 300; ++i) {
+        const double rr = 0.8 + 0.01 * (i % 7);
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%.3f,%.3f\n", t, rr);
+        text += buf;
+        t += rr + (i == 150 ? 20 : 0);  // 20 s without beats after line 151
+    }
+    for (const unsigned threads : {1u, 4u}) {
+        const RRSeries s = ReadRRText(text, "rec.txt", {.threads = threads});
+        EXPECT_EQ(s.intervals.size(), 300u);
+        EXPECT_EQ(s.intervals.front(), 800);
+        EXPECT_EQ(s.column, 2u);
+        EXPECT_EQ(s.timeColumn, 1u);
+        EXPECT_FALSE(s.rowOrder);
+        ASSERT_EQ(s.gaps.size(), 1u);
+        EXPECT_EQ(s.gaps[0].line, 152u);
+        EXPECT_NEAR(s.gaps[0].seconds, 20, 0.002);
+        EXPECT_TRUE(std::any_of(s.notes.begin(), s.notes.end(),
+                                [](const ReadNote& n) { return n.kind == ReadNoteKind::TimeAndIntervals; }));
+        EXPECT_TRUE(std::none_of(s.notes.begin(), s.notes.end(),
+                                 [](const ReadNote& n) { return n.kind == ReadNoteKind::RowOrder; }));
     }
 }
 
