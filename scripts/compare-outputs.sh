@@ -2,7 +2,10 @@
 # Runs two builds of kest-hrv-cli over the same fixed set of records and options, and compares
 # their stdout, stderr and exit status, byte for byte. For a change that is to keep every output:
 #
-#   scripts/compare-outputs.sh OLD_CLI NEW_CLI [MAKE_RECORDS]
+#   scripts/compare-outputs.sh OLD_CLI NEW_CLI [MAKE_RECORDS [BASE_REV]]
+#
+# With BASE_REV (the commit OLD_CLI was built from), only the files under tests/data that it already
+# had are used: fixtures added since are records the old build read wrong or refused.
 #
 # The records: every file under tests/data, the built-in record, and (when MAKE_RECORDS, the
 # benches' kest-make-records, is given) a 24-hour and a one-hour synthetic record. The options:
@@ -13,12 +16,17 @@ cd "$(dirname "$0")/.."
 old=$1
 new=$2
 make_records=${3:-}
+base_rev=${4:-}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 files=()
-while IFS= read -r f; do files+=("$f"); done < <(find tests/data -type f | sort)
-if [ -n "$make_records" ]; then
+if [ -n "$base_rev" ]; then
+    while IFS= read -r f; do [ -f "$f" ] && files+=("$f"); done < <(git ls-tree -r --name-only "$base_rev" tests/data | sort)
+else
+    while IFS= read -r f; do files+=("$f"); done < <(find tests/data -type f | sort)
+fi
+if [ -n "$make_records" ] && [ "$make_records" != "-" ]; then
     "$make_records" "$tmp/day.txt" 100000 7 >/dev/null
     "$make_records" "$tmp/hour.txt" 4000 11 >/dev/null
     files+=("$tmp/day.txt" "$tmp/hour.txt")
