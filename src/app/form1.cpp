@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QSplitter>
 #include <QScreen>
 #include <QLineEdit>
@@ -38,6 +39,7 @@
 #include <utility>
 
 #include "app/fonts.h"
+#include "app/grid_column_hints.h"
 #include "app/import_dialog.h"
 #include "app/indices_window.h"
 #include "app/menu_bar_style.h"
@@ -256,6 +258,8 @@ void TForm1::CreateControls() {
 
     CreateMenu(style);
     CreateCommands();
+    // The commands' and the grid columns' hints show here.
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
     // The client area places its children itself (ArrangeClient).
     client_ = new QWidget(this);
@@ -384,8 +388,8 @@ void TForm1::CreateResultsBox(FormStyle* style) {
     gridPalette.setColor(QPalette::Text, Qt::black);
     StrGridAv->setPalette(gridPalette);
     StrGridAv->setStyle(style);
-    StrGridAv->setToolTip(QStringLiteral("Общая статистика"));
     cells_ = new StringGridModel(kGridColumns, kGridRowsAtStart, StrGridAv);
+    cells_->SetColumnHints(GridColumnHints());
     auto* delegate = new GridCellDelegate(
         [this](QPainter& canvas, int column, int row, const QRect& rect, QStyle::State state) {
             StrGridAvDrawCell(canvas, column, row, rect, state);
@@ -762,12 +766,18 @@ void TForm1::mmAnalysisRRClick() {
 }
 
 void TForm1::StrGridAvDrawCell(QPainter& canvas, int ACol, int ARow, const QRect& Rect,
-                               QStyle::State /*State*/) {
+                               QStyle::State State) {
     canvas.setFont(StrGridAv->font());
-    canvas.setPen(Qt::black);
     const bool fixed =
         ACol < StringGridModel::kFixedCols || ARow < StringGridModel::kFixedRows;
-    canvas.fillRect(Rect, fixed ? palette().color(QPalette::Button) : QColor(Qt::white));
+    if (!fixed && (State & QStyle::State_Selected) != 0) {
+        const auto [background, text] = SelectedCellColours(StrGridAv->palette(), State);
+        canvas.fillRect(Rect, background);
+        canvas.setPen(text);
+    } else {
+        canvas.fillRect(Rect, fixed ? palette().color(QPalette::Button) : QColor(Qt::white));
+        canvas.setPen(Qt::black);
+    }
     const QString text = cells_->Cell(ACol, ARow);
     if (text.isEmpty()) {
         return;

@@ -74,7 +74,8 @@ public:
     /// Runs when the window becomes visible: writes the column headers.
     void FormShow();
     /// Paints one cell of the results grid on `canvas`: fixed cells on the button colour, the
-    /// others white, the text black, right-aligned 2 px from the cell's right edge at its top.
+    /// others white, the text black, right-aligned 2 px from the cell's right edge at its top;
+    /// a selected cell in the grid palette's highlight colours.
     void StrGridAvDrawCell(QPainter& canvas, int ACol, int ARow, const QRect& Rect,
                            QStyle::State State);
 
