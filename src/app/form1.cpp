@@ -834,6 +834,7 @@ ReportDocument TForm1::Document() const {
     }
     document.memoLines = MemoLines(*Memo);
     document.grid = cells_;
+    document.withGrid = GridAppendixByDefault(session_);
     document.bars = ARR;
     document.session = &session_;
     return document;
@@ -943,13 +944,23 @@ void TForm1::mmPrintClick() {
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(session_.FileName().isEmpty() ? kProgramName : session_.FileName());
+    const ReportDocument document = Document();
+    // The dialog offers what the printing honours: a range of the report's pages, the copies,
+    // collated or not, in either order; there is no selection or current page to print.
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Печать отчёта"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                      QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setMinMax(1, ReportPageCount(printer, document));
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
     try {
-        PaintReport(printer);
+        if (!PrintReportDocument(printer, document)) {
+            ShowMessage(this, QMessageBox::Warning, QStringLiteral("Нечего печатать."),
+                        QStringLiteral("В отчёте %1 стр.; выбранных страниц в нём нет.")
+                            .arg(ReportPageCount(printer, document)));
+        }
     } catch (const std::bad_alloc&) {
         ShowMessage(this, QMessageBox::Critical, QStringLiteral("Не удалось напечатать отчёт."),
                     QStringLiteral("недостаточно памяти"));

@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -105,6 +107,8 @@ private slots:
     void SavedPdfHoldsTheReport();
     void SavedTextAndCsv();
     void PdfHeadingsStayWithWhatFollows();
+    void PrintingHonoursTheChosenPages_data();
+    void PrintingHonoursTheChosenPages();
     void KeyboardReachesTheCommandsAndControls();
     void DialogsSpeakRussian();
     void TrendShowsTheWindowsOfKnownClasses();
@@ -364,7 +368,33 @@ void RecordWorkTest::SavedPdfHoldsTheReport() {
     QVERIFY(shown.last().endsWith(QStringLiteral("Проба после нагрузки")));
     QVERIFY(text.contains(QStringLiteral("N256 FClass ball % SDNNn b1n Mn SDNN b1 M Stat (p)")));
     QVERIFY(text.contains(QStringLiteral("37 1 12 85.7 7 9 9 95 -0.211 1469 7 (*)")));
-    QVERIFY(text.contains(QStringLiteral("Средний RR-интервал (Mean RR) = 1482.8 мс")));
+    // The indices are a table of name, value and unit.
+    QVERIFY(text.contains(QStringLiteral("Средний RR-интервал (Mean RR) 1482.8 мс")));
+
+    // The first page is the summary: the record, the key indices and the place for the
+    // examiner's conclusion; every page is numbered "стр. N из M" under a running header.
+    QProcess first;
+    first.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                            QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                            QStringLiteral("1"), pdf, QStringLiteral("-")});
+    QVERIFY(first.waitForFinished(30000));
+    const QString summary = Normalised(QString::fromUtf8(first.readAllStandardOutput()));
+    for (const QString& part :
+         {QStringLiteral("Файл записи: strap.txt"), QStringLiteral("Длительность записи: 0:15:27"),
+          QStringLiteral("Функциональный класс 1."), QStringLiteral("Три фактора и их уровни"),
+          QStringLiteral("Уровень по шкале 1–9 9 8 9"), QStringLiteral("Артефакты: найдено 21 (3.4 % интервалов), оставлены в записи как есть."),
+          QStringLiteral("SDNN, мс RMSSD, мс pNN50, % LF, мс² HF, мс² LF/HF SI, у.е."),
+          QStringLiteral("Заключение врача:"), QStringLiteral("Подпись:")}) {
+        QVERIFY2(summary.contains(part), qPrintable(part + QStringLiteral(" | ") + summary.mid(summary.indexOf(QStringLiteral("Три")))));
+    }
+    const int pages = static_cast<int>(text.count(QStringLiteral(" из ")));
+    QVERIFY(pages >= 3);
+    for (int n = 1; n <= pages; ++n) {
+        QVERIFY2(text.contains(QStringLiteral("стр. %1 из %2").arg(n).arg(pages)), qPrintable(QString::number(n)));
+    }
+    QCOMPARE(static_cast<int>(text.count(QStringLiteral("strap.txt ") +
+                                         QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")))),
+             pages);
 
     // A folder that does not exist is an error, and says where.
     QList<QString> details;
@@ -409,13 +439,84 @@ void RecordWorkTest::PdfHeadingsStayWithWhatFollows() {
         QVERIFY(convert.waitForFinished(30000));
         const QStringList pages = QString::fromUtf8(convert.readAllStandardOutput()).split(QLatin1Char('\f'));
         for (const QString& page : pages) {
-            const QStringList shown = page.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QStringList shown = page.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            // The page's number at its foot is no part of what the page ends with.
+            if (!shown.isEmpty() && shown.last().startsWith(QStringLiteral("стр. "))) {
+                shown.removeLast();
+            }
             if (!shown.isEmpty()) {
-                QVERIFY2(Normalised(shown.last()) != heading,
+                QVERIFY2(!Normalised(shown.last()).endsWith(heading) &&
+                             Normalised(shown.last()) != QStringLiteral("Общие результаты"),
                          qPrintable(QStringLiteral("%1 report lines: the grid's heading ends a page").arg(lines)));
             }
         }
     }
+}
+
+void RecordWorkTest::PrintingHonoursTheChosenPages_data() {
+    QTest::addColumn<int>("from");  // 0: all pages
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("lastFirst");
+    QTest::addColumn<QList<int>>("printed");  // the numbers of the pages printed, in order
+    QTest::newRow("pages 2 to 3") << 2 << 3 << 1 << true << false << QList<int>{2, 3};
+    QTest::newRow("one page") << 1 << 1 << 1 << true << false << QList<int>{1};
+    QTest::newRow("range past the end") << 3 << 9 << 1 << true << false << QList<int>{3};
+    QTest::newRow("two copies collated") << 0 << 0 << 2 << true << false << QList<int>{1, 2, 3, 1, 2, 3};
+    QTest::newRow("two copies uncollated") << 1 << 2 << 2 << false << false << QList<int>{1, 1, 2, 2};
+    QTest::newRow("last page first") << 0 << 0 << 1 << true << true << QList<int>{3, 2, 1};
+}
+
+void RecordWorkTest::PrintingHonoursTheChosenPages() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(bool, lastFirst);
+    QFETCH(QList<int>, printed);
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
+    Choose("mmOpenRR");
+    Choose("mmAnalysisRR");
+    kest::app::ReportDocument document;
+    document.caption = TForm1::Caption();
+    document.made = QDateTime::currentDateTime();
+    document.memoLines = MemoLines();
+    document.grid = form_->Cells();
+    document.bars = Bars();
+    document.session = &form_->Session();
+
+    // The printer as the print dialog leaves it, printing to a PDF file; the file is complete
+    // once the printer is gone.
+    const QString pdf = dir_.filePath(QStringLiteral("printed.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QCOMPARE(kest::app::ReportPageCount(printer, document), 3);
+        if (from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(from, to);
+        }
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(collate);
+        printer.setPageOrder(lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        QVERIFY(kest::app::PrintReportDocument(printer, document));
+    }
+
+    QProcess convert;
+    convert.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    QVERIFY(convert.waitForFinished(30000));
+    QList<int> numbers;
+    static const QRegularExpression foot(QStringLiteral("стр\\. (\\d+) из 3"));
+    for (const QString& page : QString::fromUtf8(convert.readAllStandardOutput()).split(QLatin1Char('\f'))) {
+        const QRegularExpressionMatch number = foot.match(page);
+        if (number.hasMatch()) {
+            numbers << number.captured(1).toInt();
+        }
+    }
+    QCOMPARE(numbers, printed);
 }
 
 void RecordWorkTest::SavedTextAndCsv() {
