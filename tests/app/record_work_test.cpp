@@ -40,6 +40,7 @@
 #include "app/translations.h"
 #include "app/trend_window.h"
 #include "core/record/rr_record.h"
+#include "core/record/rr_series.h"
 #include "form_controls.h"
 
 using kest::app::ReportFormat;
@@ -113,6 +114,7 @@ private slots:
     void DialogsSpeakRussian();
     void TrendShowsTheWindowsOfKnownClasses();
     void ArtefactsAreMarkedAndCorrectedOnRequest();
+    void ChartZoomsPagesAndShowsTime();
     void IndicesInACopyableTable();
     void ImportDialogAsksForTheColumn();
     void ImportDialogReadsMicroseconds();
@@ -687,6 +689,70 @@ void RecordWorkTest::TrendShowsTheWindowsOfKnownClasses() {
     }
 }
 
+void RecordWorkTest::ChartZoomsPagesAndShowsTime() {
+    // 3000 intervals of one second, and 60 s missing after the 400th.
+    RRChart chart;
+    chart.resize(1200, 400);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    auto* bars = new RRBars(chart.xAxis, chart.yAxis);
+    for (int i = 0; i < 3000; ++i) {
+        bars->AddPoint(i + 1, 1000, Qt::black);
+    }
+    chart.FitPoints(*bars, true);
+    chart.MarkGaps({kest::RecordGap{400, 401, 60}});
+    QCOMPARE(chart.GapLines().size(), std::size_t{1});
+    QCOMPARE(chart.GapLines()[0]->point1->key(), 400.5);
+    const auto range = [&chart] { return chart.xAxis->range(); };
+    QCOMPARE(range(), QCPRange(0, 620));
+    QCOMPARE(chart.Pager()->maximum(), 4);
+
+    const auto wheel = [&chart](int notches, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(chart.xAxis->coordToPixel(chart.xAxis->range().center()), 200);
+        QWheelEvent event(at, chart.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&chart, &event);
+    };
+    wheel(-1, Qt::NoModifier);  // a quarter of the span on
+    QCOMPARE(range(), QCPRange(155, 775));
+    wheel(1, Qt::ShiftModifier);  // a whole span back, no further than the start
+    QCOMPARE(range(), QCPRange(0, 620));
+    wheel(1, Qt::ControlModifier);  // zoomed in round the middle
+    QVERIFY(qAbs(range().size() - 496) < 1e-6);
+    QVERIFY(qAbs(range().center() - 310) < 1e-6);
+    QTest::keyClick(&chart, Qt::Key_End);
+    QCOMPARE(range().upper, 3000.0);
+    QTest::keyClick(&chart, Qt::Key_0);  // back to pages of 620
+    QCOMPARE(range().size(), 620.0);
+    QTest::keyClick(&chart, Qt::Key_Home);
+    QCOMPARE(range(), QCPRange(0, 620));
+    QTest::keyClick(&chart, Qt::Key_PageDown);
+    QCOMPARE(range(), QCPRange(620, 1240));
+
+    // A box dragged over intervals 100 to 300 shows them.
+    chart.ShowPage(0);
+    chart.replot();
+    const auto px = [&chart](double key) { return QPoint(qRound(chart.xAxis->coordToPixel(key)), 200); };
+    QTest::mousePress(&chart, Qt::LeftButton, {}, px(100));
+    QMouseEvent move(QEvent::MouseMove, px(300), chart.mapToGlobal(px(300)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&chart, &move);
+    QTest::mouseRelease(&chart, Qt::LeftButton, {}, px(300));
+    QTRY_VERIFY(qAbs(range().lower - 100) < 2 && qAbs(range().upper - 300) < 2);
+    QTRY_COMPARE(chart.Pager()->maximum(), 14);
+
+    // The time from the start, the gap's minute included: 10 minutes pass at interval 540.
+    chart.SetTimeAxis(RRChart::TimeAxis::Elapsed);
+    chart.ShowRange(0, 1000);
+    chart.replot();
+    const QVector<double> ticks = chart.xAxis->tickVector();
+    const QVector<QString> labels = chart.xAxis->tickVectorLabels();
+    const qsizetype ten = labels.indexOf(QStringLiteral("0:10:00"));
+    QVERIFY2(ten >= 0, qPrintable(QStringList(labels.begin(), labels.end()).join(' ')));
+    QVERIFY(qAbs(ticks[ten] - 540) < 1e-6);
+    QCOMPARE(chart.xAxis->label(), QStringLiteral("Время от начала записи, ч:мм:сс"));
+}
+
 void RecordWorkTest::ArtefactsAreMarkedAndCorrectedOnRequest() {
     // A steady rhythm with one missed beat: interval 301 is two intervals long.
     std::vector<double> values;
@@ -712,11 +778,17 @@ void RecordWorkTest::ArtefactsAreMarkedAndCorrectedOnRequest() {
     QVERIFY2(offer.contains(QStringLiteral("пропущенное сокращение: 1")), qPrintable(offer));
     auto* marks = Find<RRChart>("Chart1")->Marks();
     QVERIFY(marks != nullptr);
+    // The doubled interval lies beyond the chart's range: its bar reaches the top edge, where
+    // it is marked as beyond the range, and the artefact's mark stays in view just below.
+    auto* chart = Find<RRChart>("Chart1");
+    QVERIFY(values[300] > chart->yAxis->range().upper);
     bool marked = false;
     for (auto it = marks->data()->constBegin(); it != marks->data()->constEnd(); ++it) {
-        marked = marked || (it->key == 301 && it->value > values[300]);
+        marked = marked || (it->key == 301 && chart->yAxis->range().contains(it->value));
     }
-    QVERIFY2(marked, "no mark above interval 301");
+    QVERIFY2(marked, "no mark at interval 301");
+    QCOMPARE(chart->Outliers()->data()->size(), 1);
+    QCOMPARE(chart->Outliers()->data()->at(0)->key, 301.0);
     QCOMPARE(Bars()->PointColour(300), QColor(0, 0, 0));  // the bar keeps its colour
     QCOMPARE(Bars()->data()->at(300)->value, values[300]);
     Choose("mmAnalysisRR");

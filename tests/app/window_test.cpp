@@ -458,7 +458,15 @@ void WindowTest::LongRecordFromFile() {
 
     auto* chart = Find<RRChart>("Chart1");
     QCOMPARE(chart->findChild<RRBars*>(QStringLiteral("ARR"))->PointCount(), 1300);
-    QCOMPARE(chart->yAxis->range(), QCPRange(200, 2600));
+    // The range spans the values but the few at either end, with a tenth to spare: the two far
+    // values stand at its edges, marked.
+    QCOMPARE(chart->yAxis->range(), QCPRange(700, 1300));
+    QCPGraph* outliers = chart->Outliers();
+    QCOMPARE(outliers->data()->size(), 2);
+    QCOMPARE(outliers->data()->at(0)->key, 11.0);
+    QVERIFY(outliers->data()->at(0)->value > 700 && outliers->data()->at(0)->value < 720);
+    QCOMPARE(outliers->data()->at(1)->key, 21.0);
+    QVERIFY(outliers->data()->at(1)->value < 1300 && outliers->data()->at(1)->value > 1280);
     QCOMPARE(chart->xAxis->range(), QCPRange(0, 620));
     auto* pager = chart->findChild<QScrollBar*>(QStringLiteral("ChartPager"));
     QVERIFY(pager->isVisibleTo(chart));
