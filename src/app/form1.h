@@ -62,15 +62,9 @@ public:
     QAction* mmTrend = nullptr;
     QAction* mmIndices = nullptr;
 
+    // The window itself (form1.cpp).
     /// Runs once, when the controls exist and carry their settings: fixes the bar width.
     void FormCreate();
-    /// "Analysis RR": analyses the loaded record into the grid and the memo, then disables itself.
-    void mmAnalysisRRClick();
-    /// "Open RR": loads the record into the working array and the chart, clears the results and
-    /// hands over to "Analysis RR". A record file that cannot be read is reported in an error
-    /// dialog and changes nothing; what the reader noticed in a file it could read is reported
-    /// in a warning dialog.
-    void mmOpenRRClick();
     /// Runs when the window becomes visible: writes the column headers.
     void FormShow();
     /// Paints one cell of the results grid on `canvas`: fixed cells on the button colour, the
@@ -79,25 +73,36 @@ public:
     void StrGridAvDrawCell(QPainter& canvas, int ACol, int ARow, const QRect& Rect,
                            QStyle::State State);
 
+    // Files (form1_files.cpp).
+    /// "Open RR": loads the record into the working array and the chart, clears the results and
+    /// hands over to "Analysis RR". A record file that cannot be read is reported in an error
+    /// dialog and changes nothing; what the reader noticed in a file it could read is reported
+    /// in a warning dialog.
+    void mmOpenRRClick();
     /// "Open file…": asks for a record file and opens it as OpenFile() does.
     void mmOpenFileClick();
+    /// Loads the record file `path` as "Open RR" loads a record, and leaves "Open RR" as it was.
+    /// Errors and reading notes are reported in dialogs; returns false when nothing was loaded.
+    bool OpenFile(const QString& path);
+
+    // Exports (form1_exports.cpp).
     /// "Save report…": asks where, and in which form, and saves the report there.
     void mmSaveReportClick();
     /// "Print…": prints the report through the print dialog.
     void mmPrintClick();
-    /// "Trend": shows the analysed record's windows against time.
-    void mmTrendClick();
-    /// "Indices": shows the standard HRV indices of the loaded record in a table.
-    void mmIndicesClick();
-
-    /// Loads the record file `path` as "Open RR" loads a record, and leaves "Open RR" as it was.
-    /// Errors and reading notes are reported in dialogs; returns false when nothing was loaded.
-    bool OpenFile(const QString& path);
     /// Writes the report of the analysed record to `path`; false, after an error dialog, when it
     /// cannot be written.
     bool SaveReport(const QString& path, ReportFormat format);
     /// Paints the report on a printer or PDF writer, page by page.
     void PaintReport(QPagedPaintDevice& device);
+
+    // The analysis views (form1_views.cpp).
+    /// "Analysis RR": analyses the loaded record into the grid and the memo, then disables itself.
+    void mmAnalysisRRClick();
+    /// "Trend": shows the analysed record's windows against time.
+    void mmTrendClick();
+    /// "Indices": shows the standard HRV indices of the loaded record in a table.
+    void mmIndicesClick();
     /// Selects window `number` (1-based) in the grid and shows the chart page where it starts.
     void ShowWindow(int number);
 
@@ -122,6 +127,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The window itself (form1.cpp).
     void CreateControls();
     void CreateMenu(FormStyle* style);
     void CreateCommands();
@@ -136,7 +142,10 @@ private:
     void LeaveMenuBar();
     /// Follows the keys and clicks of this window for a lone press and release of Alt.
     void WatchForLoneAlt(QObject* watched, QEvent* event);
+    void UpdateTitle();
+    void UpdateCommands();
 
+    // Files (form1_files.cpp).
     /// Loads the record "Open RR" loads into the session; false, after the error dialog, when it
     /// cannot be read.
     bool LoadStartRecord();
@@ -147,8 +156,8 @@ private:
     bool ShowRecord();
     /// Shows what the reader noted in `path` and the artefacts found, offering to correct them.
     void ReviewReading(const QString& path);
-    void UpdateTitle();
-    void UpdateCommands();
+
+    // Exports (form1_exports.cpp).
     void SaveGridAsCsv();
     /// What a saved or printed report of the session holds.
     ReportDocument Document() const;
