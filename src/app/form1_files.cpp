@@ -170,6 +170,7 @@ bool TForm1::ShowRecord() {
         session_ = RecordSession();
         Chart1->FitPoints(*ARR);
         Chart1->MarkPoints(*ARR, {});
+        Chart1->MarkGaps({});
         UpdateTitle();
         UpdateCommands();
         mmAnalysisRR->setEnabled(false);
@@ -180,6 +181,7 @@ bool TForm1::ShowRecord() {
     // five intervals.
     Chart1->FitPoints(*ARR, session_.RecordSource() != RecordSession::Source::BuiltIn);
     Chart1->MarkPoints(*ARR, session_.MarkedIntervals());
+    Chart1->MarkGaps(session_.AnalysedRecordGaps());
     UpdateTitle();
     mmAnalysisRR->setEnabled(true);
     UpdateCommands();

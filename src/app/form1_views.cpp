@@ -70,7 +70,7 @@ void TForm1::ShowWindow(int number) {
     StrGridAv->scrollTo(first);
     // Interval numbers start at 1; window w starts at interval (w - 1) * step + 1.
     const auto firstInterval = static_cast<int>((number - 1) * kest::kWindowStep);
-    Chart1->ShowPage(firstInterval / RRChart::kPointsPerPage);
+    Chart1->ShowInterval(static_cast<std::size_t>(firstInterval));
 }
 
 void TForm1::mmIndicesClick() {
@@ -93,6 +93,8 @@ void TForm1::mmTrendClick() {
     if (trend_ == nullptr) {
         trend_ = new TrendWindow(this);
         connect(trend_, &TrendWindow::WindowChosen, this, &TForm1::ShowWindow);
+        // Beside the grid, whose row a click in the trend selects.
+        trend_->PlaceClearOf(QRect(GroupBox2->mapToGlobal(QPoint(0, 0)), GroupBox2->size()));
     }
     trend_->SetRecord(session_);
     trend_->show();

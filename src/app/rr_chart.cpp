@@ -30,19 +30,34 @@ constexpr double kRangeStep = 100;
 // Chart texts: the chart's own default face.
 constexpr int kChartFontPixels = 11;
 
-// The horizontal axis: a label every 50 intervals as a plain whole number ("###0").
+// The horizontal axis: a label every 50 intervals as a plain whole number ("###0"); a chart
+// zoomed out so far that the labels would crowd labels every 100, 200, 500, 1000... intervals.
 class IntervalTicker : public QCPAxisTickerFixed {
 public:
-    IntervalTicker() {
+    explicit IntervalTicker(QCPAxis* axis) : axis_(axis) {
         setTickStep(kIntervalLabelStep);
         setScaleStrategy(QCPAxisTickerFixed::ssNone);
     }
 
 protected:
+    double getTickStep(const QCPRange& range) override {
+        const double labelWidth =
+            2 * QFontMetricsF(axis_->tickLabelFont()).horizontalAdvance(QString::number(qRound64(range.upper)));
+        const double pixels = std::max(1, axis_->axisRect()->width());
+        double step = kIntervalLabelStep;
+        for (int i = 0; range.size() / step * labelWidth > pixels && i < 30; ++i) {
+            step *= (i % 3 == 1) ? 2.5 : 2;  // 50, 100, 250, 500, 1000, 2500, ...
+        }
+        setTickStep(step);
+        return step;
+    }
     int getSubTickCount(double) override { return kMinorTicks; }
     QString getTickLabel(double tick, const QLocale&, QChar, int) override {
         return QString::number(qRound64(tick));
     }
+
+private:
+    QCPAxis* axis_;
 };
 
 // The vertical axis: labels padded with zeros to four digits ("0000"), as close together as
@@ -245,7 +260,7 @@ RRChart::RRChart(QWidget* parent)
     const QColor gridColour = palette().color(QPalette::Midlight);
     StyleAxis(*xAxis, gridColour);
     StyleAxis(*yAxis, gridColour);
-    intervalTicker_ = QSharedPointer<QCPAxisTicker>(new IntervalTicker);
+    intervalTicker_ = QSharedPointer<QCPAxisTicker>(new IntervalTicker(xAxis));
     timeTicker_ = QSharedPointer<QCPAxisTicker>(new ElapsedTicker(xAxis, ends_));
     xAxis->setTicker(intervalTicker_);
     yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new DurationTicker(yAxis)));
