@@ -623,6 +623,16 @@ void RecordWorkTest::TrendShowsTheWindowsOfKnownClasses() {
     auto* trend = form_->findChild<kest::app::TrendWindow*>(QStringLiteral("TrendWindow"));
     QVERIFY(trend != nullptr && trend->isVisible());
     auto* plot = trend->findChild<QCustomPlot*>(QStringLiteral("TrendPlot"));
+    // A window of its own, not a dialog kept above the main one, and beside the grid whose row
+    // a click in it selects; its legend names the classes and the marks.
+    QCOMPARE(trend->windowType(), Qt::Window);
+    auto* box = Find<QGroupBox>("GroupBox2");
+    QVERIFY(!trend->frameGeometry().intersects(QRect(box->mapToGlobal(QPoint(0, 0)), box->size())));
+    const QString legend = trend->findChild<QLabel*>(QStringLiteral("TrendLegend"))->text();
+    for (const QString& part : {QStringLiteral("<b>1</b></td><td>Норма</td>"), QStringLiteral("<b>7</b>"),
+                                QStringLiteral("разрыв записи"), QStringLiteral("не учтена")}) {
+        QVERIFY2(legend.contains(part), qPrintable(part));
+    }
 
     const auto keys = [plot](const char* name) {
         std::vector<double> k;
