@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -88,7 +90,33 @@ struct ClientLayout {
     QRect box2;
 };
 
-ClientLayout ArrangeFor(QSize client) {
+// Below this width the report box is widened, at the grid's cost down to this width, until its
+// "name = value" lines fit on one line each.
+constexpr int kLeastGridBoxWidth = 240;
+
+// The width the report box needs so that none of its lines with a tab ("name\t = value") wraps:
+// the widest of them with its tabs expanded, the document's margins, and what the box's frames
+// and scroll bar take. Only the first blocks are looked at: the report's own lines.
+int ReportBoxLeastWidth(const QGroupBox& box, const QPlainTextEdit& memo) {
+    constexpr int kBlocksLooked = 80;
+    const QFontMetrics metrics(memo.font());
+    const int tab = static_cast<int>(memo.tabStopDistance());
+    int widest = 0;
+    int looked = 0;
+    for (QTextBlock b = memo.document()->begin(); b.isValid() && looked < kBlocksLooked; b = b.next(), ++looked) {
+        if (b.text().contains(QLatin1Char('\t'))) {
+            widest = qMax(widest, metrics.size(Qt::TextExpandTabs | Qt::TextSingleLine, b.text(), tab).width());
+        }
+    }
+    if (widest == 0) {
+        return 0;
+    }
+    const int chrome = std::clamp(box.width() - memo.viewport()->width(), 0, 100);
+    // A pixel or two for the cursor at the line's end.
+    return widest + 2 * static_cast<int>(memo.document()->documentMargin()) + chrome + 2;
+}
+
+ClientLayout ArrangeFor(QSize client, int reportLeast = 0) {
     const int width = client.width();
     ClientLayout layout;
     if (width >= kDesignedClientWidth) {
@@ -105,7 +133,8 @@ ClientLayout ArrangeFor(QSize client) {
     const int panelHeight = std::clamp(static_cast<int>(client.height() * kNarrowPanelShare),
                                        kLeastPanelHeight, kPanelHeight);
     const int below = qMax(0, client.height() - panelHeight);
-    const int width1 = (width * kGroupBox1Width + kDesignedClientWidth / 2) / kDesignedClientWidth;
+    const int width1 = qMax((width * kGroupBox1Width + kDesignedClientWidth / 2) / kDesignedClientWidth,
+                            qMin(reportLeast, width - kLeastGridBoxWidth));
     layout.panel = QRect(0, 0, width, panelHeight);
     layout.chart = QRect(kChartBounds.left(), 0,
                          qMax(0, width - kChartBounds.left() - kChartRightGap), panelHeight);
@@ -248,6 +277,12 @@ void TForm1::CreateReportBox() {
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab stops every eight average character widths, as in a classic edit control.
     Memo->setTabStopDistance(8 * QFontMetrics(Memo->font()).averageCharWidth());
+    // In a narrow window the report box widens until its "name = value" lines fit.
+    connect(Memo->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (StrGridAv != nullptr && client_->width() < kDesignedClientWidth) {
+            ArrangeClient();
+        }
+    });
     // Tab moves on to the grid, as in a classic edit control; a dropped file opens in the window.
     Memo->setTabChangesFocus(true);
     Memo->setAcceptDrops(false);
@@ -381,7 +416,7 @@ void TForm1::WatchForLoneAlt(QObject* watched, QEvent* event) {
 }
 
 void TForm1::ArrangeClient() {
-    const ClientLayout layout = ArrangeFor(client_->size());
+    const ClientLayout layout = ArrangeFor(client_->size(), ReportBoxLeastWidth(*GroupBox1, *Memo));
     Panel2->setGeometry(layout.panel);
     Chart1->setFixedSize(layout.chart.size());
     Chart1->setGeometry(layout.chart);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/fonts.h"
+#include "app/indices_window.h"
 #include "app/reading_messages_ru.h"
 #include "app/record_session.h"
 #include "app/rr_chart.h"
@@ -428,10 +429,7 @@ QString ArtefactLine(const RecordSession& session, const std::string& separator)
 }
 
 // Which series the indices were computed from.
-QString IndicesSeries(const RecordSession& session) {
-    return session.Correction() ? QStringLiteral("Рассчитаны по исправленному ряду (артефакты исправлены).")
-                                : QStringLiteral("Рассчитаны по исходному ряду записи.");
-}
+QString IndicesSeries(const RecordSession& session) { return IndicesSeriesText(session); }
 
 QString IndexValueText(const kest::IndexRow& row, const std::string& separator) {
     return row.value ? QString::fromStdString(kest::FormatFixed(*row.value, 1, row.decimals, separator))

@@ -1,6 +1,7 @@
 #include "app/window_dialogs.h"
 
 #include <QDateTime>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 
 namespace kest::app {
@@ -34,7 +36,7 @@ void ShowOutOfMemory(QWidget* parent, const QString& file) {
 // it opens large enough for them (a native dialog keeps its own size).
 QString AskForFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
                    const QString& start, const QString& filters, QString* filter) {
-    constexpr QSize kFileDialogSize(860, 520);
+    constexpr QSize kFileDialogSize(1060, 560);
     constexpr int kPlacesWidth = 200;
     QFileDialog dialog(parent, title, start, filters);
     dialog.setAcceptMode(mode);
@@ -87,6 +89,29 @@ QString AskForFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString&
             name -= widths[c];
         }
         files->header()->resizeSection(0, qMax(10 * metrics.averageCharWidth(), name));
+        // Once the folder's files are known, the size, type and date columns take only what
+        // their texts need, and the names have the rest: a long name is not cut while the type
+        // column has room.
+        if (auto* model = dialog.findChild<QFileSystemModel*>()) {
+            const auto fit = [files] {
+                QHeaderView* header = files->header();
+                int others = 0;
+                for (int c = 1; c < header->count(); ++c) {
+                    if (!header->isSectionHidden(c)) {
+                        files->resizeColumnToContents(c);
+                        others += header->sectionSize(c);
+                    }
+                }
+                const int room = files->viewport()->width() - others;
+                if (room > header->sectionSize(0)) {
+                    header->resizeSection(0, room);
+                }
+            };
+            QObject::connect(model, &QFileSystemModel::directoryLoaded, files, [files, fit] {
+                // The model fills the rows just after it says the folder is loaded.
+                QTimer::singleShot(0, files, fit);
+            });
+        }
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};

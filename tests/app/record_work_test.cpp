@@ -7,6 +7,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +27,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 #include <cmath>
 #include <functional>
@@ -33,6 +38,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/import_dialog.h"
 #include "app/indices_window.h"
 #include "app/report_document.h"
 #include "app/rr_chart.h"
@@ -104,6 +110,7 @@ private slots:
     void TitleNamesTheFile();
     void NarrowWindowShowsEverything_data();
     void NarrowWindowShowsEverything();
+    void NarrowReportKeepsItsLinesWhole();
     void CopyingARangeFromTheGrid();
     void SavedPdfHoldsTheReport();
     void SavedTextAndCsv();
@@ -118,6 +125,7 @@ private slots:
     void IndicesInACopyableTable();
     void ImportDialogAsksForTheColumn();
     void ImportDialogReadsMicroseconds();
+    void OpenDialogGivesTheNamesTheRoom();
 
 private:
     template <class T>
@@ -309,6 +317,29 @@ void RecordWorkTest::NarrowWindowShowsEverything() {
             QVERIFY2(metrics.horizontalAdvance(text) + 2 <= cell.width(), qPrintable(text));
         }
     }
+}
+
+void RecordWorkTest::NarrowReportKeepsItsLinesWhole() {
+    // At 800 x 560 the report box widens, at the grid's cost, until no "name = value" line
+    // wraps ("= / 112184"); a day record's counts are the widest.
+    form_->showNormal();
+    form_->resize(800, 560);
+    QTRY_COMPARE(form_->size(), QSize(800, 560));
+    QVERIFY(OpenKeeping(WriteFile(dir_, QStringLiteral("day.txt"), Tense(112184))));
+    Choose("mmAnalysisRR");
+    auto* memo = Find<QPlainTextEdit>("Memo");
+    QTRY_VERIFY(memo->document()->blockCount() > 5);
+    QCoreApplication::processEvents();
+    int lines = 0;
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
+        if (b.text().contains(QLatin1Char('\t'))) {
+            QVERIFY2(b.layout()->lineCount() == 1, qPrintable(b.text()));
+            ++lines;
+        }
+    }
+    QVERIFY(lines >= 4);
+    auto* grid = Find<QGroupBox>("GroupBox2");
+    QVERIFY(grid->width() >= 240);
 }
 
 void RecordWorkTest::CopyingARangeFromTheGrid() {
@@ -811,6 +842,13 @@ void RecordWorkTest::ArtefactsAreMarkedAndCorrectedOnRequest() {
     Choose("mmAnalysisRR");
     QVERIFY2(MemoLines().last().startsWith(QStringLiteral("Анализ выполнен по исправленному ряду")),
              qPrintable(MemoLines().last()));
+    // So do the indices.
+    Choose("mmIndices");
+    auto* indices = form_->findChild<kest::app::IndicesWindow*>(QStringLiteral("IndicesWindow"));
+    const QString series = indices->findChild<QLabel*>(QStringLiteral("IndicesSeries"))->text();
+    QVERIFY2(series.startsWith(QStringLiteral("Рассчитаны по исправленному ряду")) &&
+                 series.contains(QStringLiteral(" из 601.")),
+             qPrintable(series));
 }
 
 void RecordWorkTest::IndicesInACopyableTable() {
@@ -836,10 +874,43 @@ void RecordWorkTest::IndicesInACopyableTable() {
     QCOMPARE(row(QStringLiteral("Число разностей соседних RR-интервалов более 50 мс (NN50)")).value(1),
              QStringLiteral("501"));
 
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("IndicesSeries"))->text(),
+             QStringLiteral("Рассчитаны по исходному ряду записи, без исправления артефактов."));
     window->findChild<QPushButton*>(QStringLiteral("CopyIndices"))->click();
     const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
     QCOMPARE(lines.first(), QStringLiteral("Показатель\tЗначение\tЕдиницы"));
     QVERIFY(lines.contains(QStringLiteral("Средний RR-интервал (Mean RR)\t1482.8\tмс")));
+}
+
+void RecordWorkTest::OpenDialogGivesTheNamesTheRoom() {
+    // A long name beside short ones: once the folder is read, the size, type and date columns
+    // take what their texts need and the name column the rest, so that the name is whole.
+    const QString name = QStringLiteral("запись_спортсмена_после_нагрузки_утро_22_декабря_1.txt");
+    QVERIFY(OpenKeeping(WriteFile(dir_, name, BuiltIn())));
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    int nameWidth = -1;
+    int needed = 0;
+    QElapsedTimer waited;
+    waited.start();
+    Answering(
+        [&](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            if (files == nullptr) {
+                return;
+            }
+            auto* tree = files->findChild<QTreeView*>(QStringLiteral("treeView"));
+            const QModelIndex first = tree->model()->index(0, 0, tree->rootIndex());
+            // The folder is read on a thread: the answer waits for its rows and their fit.
+            needed = tree->fontMetrics().horizontalAdvance(name);
+            if ((!first.isValid() || tree->header()->sectionSize(0) <= needed) && waited.elapsed() < 3000) {
+                return;
+            }
+            nameWidth = tree->header()->sectionSize(0);
+            files->reject();
+        },
+        [this] { QTest::keyClick(form_.get(), Qt::Key_O, Qt::ControlModifier); });
+    QVERIFY2(nameWidth > needed, qPrintable(QStringLiteral("%1 <= %2").arg(nameWidth).arg(needed)));
 }
 
 void RecordWorkTest::ImportDialogAsksForTheColumn() {
@@ -874,8 +945,24 @@ void RecordWorkTest::ImportDialogAsksForTheColumn() {
     QVERIFY2(before.startsWith(QStringLiteral("Не будет прочитано")), qPrintable(before));
     QVERIFY2(after.contains(QStringLiteral("столбец 2 «beat»")) && after.contains(QStringLiteral("800  837")),
              qPrintable(after));
+    QVERIFY2(after.startsWith(QStringLiteral("Из файла: 300 значений (")), qPrintable(after));
     QCOMPARE(Bars()->PointCount(), 300);
     QCOMPARE(Bars()->data()->at(1)->value, 837.0);
+
+    // Of a long file the preview reads the start only, and says so: the reason's count is of
+    // the whole file.
+    QVERIFY(file.open(QIODevice::Append));
+    for (int i = 0; i < 20000; ++i) {
+        file.write(QByteArray::number(i % 2) + ';' + QByteArray::number(800 + i * 37 % 60) + '\n');
+    }
+    file.close();
+    kest::ReadOptions column;
+    column.column = 2;
+    kest::app::ImportDialog dialog(path, QStringLiteral("—"), column);
+    const QString start = dialog.findChild<QPlainTextEdit*>(QStringLiteral("ImportPreview"))->toPlainText();
+    QVERIFY2(start.startsWith(QStringLiteral("Из начала файла (первые 64 КБ, строки 2–")) &&
+                 start.contains(QStringLiteral("весь файл читается при открытии")),
+             qPrintable(start));
 }
 
 // Values in µs are refused as implausible with the advice to choose «мкс», which the dialog offers.
