@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -436,6 +437,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         ArrangeClient();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // A file being read has its own dialog to give up; the report's edits are asked about.
+    if (reading_ || !SettleReportEdits()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <vector>
 
+#include "app/read_files.h"
 #include "app/record_session.h"
 #include "app/report_document.h"
 
@@ -91,7 +92,7 @@ public:
     /// "Print…": prints the report through the print dialog.
     void mmPrintClick();
     /// Writes the report of the analysed record to `path`; false, after an error dialog, when it
-    /// cannot be written.
+    /// cannot be written or `path` is a file the window has read (the record itself, say).
     bool SaveReport(const QString& path, ReportFormat format);
     /// Paints the report on a printer or PDF writer, page by page.
     void PaintReport(QPagedPaintDevice& device);
@@ -123,6 +124,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Asks first when the report holds edits not saved (see SettleReportEdits).
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -154,11 +157,21 @@ private:
     /// Shows the session's record as "Open RR" does: results cleared, chart drawn, "Analysis RR"
     /// enabled. False, after an error dialog, when the chart does not fit in memory.
     bool ShowRecord();
-    /// Shows what the reader noted in `path` and the artefacts found, offering to correct them.
-    void ReviewReading(const QString& path);
+    /// Shows what the reader noted in the record file shown and the artefacts found, offering to
+    /// correct them; a corrected record is shown again.
+    void ReviewReading();
+    /// Before the report is dropped (another record, the window closed): when it was edited
+    /// after the last save, asks whether to save the edits, drop them, or stay. False to stay.
+    bool SettleReportEdits();
+    /// The grid of a new record or analysis starts at its first row, nothing selected.
+    void StartGridAtTop();
 
     // Exports (form1_exports.cpp).
     void SaveGridAsCsv();
+    /// Asks where and in which form, and saves the report there; false when nothing was saved.
+    bool AskAndSaveReport();
+    /// Refuses, in an error dialog, to write `path` when it is a file the window has read.
+    bool MayWrite(const QString& path, const QString& failure);
     /// What a saved or printed report of the session holds.
     ReportDocument Document() const;
 
@@ -172,6 +185,8 @@ private:
     bool altAlone_ = false;  // Alt is down, and no other key or button has been pressed since
     bool menuHadFocus_ = false;  // whether the menu bar had the focus when Alt went down
     QPointer<QWidget> altFocus_;  // and which widget had it
+    bool reading_ = false;  // a record file is being read off the window's thread
+    ReadFiles readFiles_;  // every file read since start, which no save may write over
 };
 
 }  // namespace kest::app

@@ -2,10 +2,12 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <new>
 
 #include "app/reading_notes.h"
@@ -50,7 +52,21 @@ ReportDocument TForm1::Document() const {
     return document;
 }
 
+bool TForm1::MayWrite(const QString& path, const QString& failure) {
+    if (!readFiles_.Holds(path)) {
+        return true;
+    }
+    ShowMessage(this, QMessageBox::Critical, failure,
+                QStringLiteral("%1: это файл, прочитанный программой (запись или другой открытый файл); "
+                               "запись в него уничтожила бы данные. Выберите другое имя файла.")
+                    .arg(path));
+    return false;
+}
+
 bool TForm1::SaveReport(const QString& path, ReportFormat format) {
+    if (!MayWrite(path, QStringLiteral("Отчёт не сохранён."))) {
+        return false;
+    }
     const ReportDocument document = Document();
     QString problem;
     bool written = false;
@@ -72,6 +88,9 @@ bool TForm1::SaveReport(const QString& path, ReportFormat format) {
     if (!written) {
         ShowMessage(this, QMessageBox::Critical, QStringLiteral("Не удалось сохранить отчёт."),
                     QStringLiteral("%1: %2").arg(path, problem));
+    } else if (format != ReportFormat::GridCsv) {
+        // The report's edits are saved; the grid's CSV does not hold them.
+        Memo->document()->setModified(false);
     }
     return written;
 }
@@ -106,9 +125,11 @@ ReportFormat FormatFor(QString& path, const QString& filter) {
     return format;
 }
 
+// Beside the record, under a name that cannot be the record's own.
 QString SuggestedName(const RecordSession& session, const QString& suffix) {
-    const QString base = session.FileName().isEmpty() ? QStringLiteral("отчёт")
-                                                      : QFileInfo(session.FilePath()).completeBaseName();
+    const QString base = session.FileName().isEmpty()
+                             ? QStringLiteral("отчёт")
+                             : QFileInfo(session.FilePath()).completeBaseName() + QStringLiteral("-report");
     const QString folder =
         session.FilePath().isEmpty() ? QString() : QFileInfo(session.FilePath()).path() + '/';
     return folder + base + suffix;
@@ -116,9 +137,11 @@ QString SuggestedName(const RecordSession& session, const QString& suffix) {
 
 }  // namespace
 
-void TForm1::mmSaveReportClick() {
+void TForm1::mmSaveReportClick() { AskAndSaveReport(); }
+
+bool TForm1::AskAndSaveReport() {
     if (!session_.IsAnalysed()) {
-        return;
+        return false;
     }
     QString filter = kPdfFilter;
     QString path = AskForFile(
@@ -127,10 +150,10 @@ void TForm1::mmSaveReportClick() {
         kPdfFilter + QStringLiteral(";;") + kTextFilter + QStringLiteral(";;") + kCsvFilter,
         &filter);
     if (path.isEmpty()) {
-        return;
+        return false;
     }
     const ReportFormat format = FormatFor(path, filter);
-    SaveReport(path, format);
+    return SaveReport(path, format);
 }
 
 void TForm1::SaveGridAsCsv() {
@@ -163,6 +186,11 @@ void TForm1::mmPrintClick() {
                       QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setMinMax(1, ReportPageCount(printer, document));
     if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    // Printing to a file writes it too.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
+        !MayWrite(printer.outputFileName(), QStringLiteral("Отчёт не напечатан."))) {
         return;
     }
     try {

@@ -8,12 +8,17 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "app/import_dialog.h"
 #include "app/indices_window.h"
 #include "app/reading_notes.h"
+#include "app/record_file_reading.h"
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
 #include "app/trend_window.h"
@@ -43,6 +48,125 @@ QString DraggedFile(const QMimeData* data) {
     return data->urls().first().toLocalFile();
 }
 
+// The choice of the window's that reads a refused file as an option of the terminal would.
+enum class WayOut {
+    None,            ///< no choice reads it
+    Import,          ///< the import dialog: column, unit, what the values are (--column, --unit, ...)
+    Force,           ///< analyse anyway (--force)
+    ThousandsComma,  ///< a comma between digits groups thousands (--thousands-comma)
+    SkipLines,       ///< leave out lines without a value (--skip-lines-without-value)
+};
+
+const QString kReadFailed = QStringLiteral("Не удалось прочитать файл с данными RR.");
+
+// What reads a file refused for `p`, beyond what `tried` chose already. The refusals the import
+// dialog settles open it at once (ImportDialog::Offers); these are the others.
+WayOut WayOutFor(const kest::ReadProblem& p, const kest::ReadOptions& tried) {
+    using K = kest::ReadErrorKind;
+    if (p.skippable && !tried.skipLines) {
+        return WayOut::SkipLines;
+    }
+    switch (p.kind) {
+        case K::GroupingComma:
+            return tried.groupingComma ? WayOut::None : WayOut::ThousandsComma;
+        case K::ImpossibleInterval:
+            return tried.force ? WayOut::None : WayOut::Force;
+        case K::ColumnsDiffer:
+        case K::BadOption:
+            return WayOut::Import;
+        case K::TooFewIntervals:  // one long line read as one series: a column may be meant
+            return p.rowOrderNumbers != 0 ? WayOut::Import : WayOut::None;
+        case K::NotANumber:
+        case K::ZeroInterval:
+            return p.rowOrder ? WayOut::Import : WayOut::None;
+        default:
+            return WayOut::None;
+    }
+}
+
+// Asks the import dialog how to read `path`; false when the user gave up. The choices the
+// dialog does not hold are kept.
+bool AskImport(QWidget* parent, const QString& path, const QString& reason, kest::ReadOptions& options) {
+    ImportDialog import(path, reason, options, parent);
+    if (import.exec() != QDialog::Accepted) {
+        return false;
+    }
+    kest::ReadOptions chosen = import.Options();
+    chosen.groupingComma = options.groupingComma;
+    chosen.skipLines = options.skipLines;
+    options = chosen;
+    return true;
+}
+
+// Says why `path` was refused and, where a choice reads it, offers that choice; true, with
+// `options` changed, when the file is to be read again.
+bool OfferWayOut(QWidget* parent, const QString& path, const kest::RRReadError& error,
+                 kest::ReadOptions& options) {
+    const QString reason = ReadFailure(path, error);
+    if (ImportDialog::Offers(error.problem().kind)) {
+        return AskImport(parent, path, reason, options);
+    }
+    const WayOut way = WayOutFor(error.problem(), options);
+    if (way == WayOut::None) {
+        ShowMessage(parent, QMessageBox::Critical, kReadFailed, reason);
+        return false;
+    }
+    struct Offer {
+        const char* name;
+        QString caption;
+        QString hint;
+    };
+    const Offer offer = [way]() -> Offer {
+        switch (way) {
+            case WayOut::Import:
+                return {"OfferImport", QStringLiteral("Выбрать при импорте…"),
+                        QStringLiteral("Столбец, единицы и что означают значения можно выбрать в окне импорта.")};
+            case WayOut::Force:
+                return {"ForceAnalysis", QStringLiteral("Анализировать всё равно"),
+                        QStringLiteral("Запись можно проанализировать всё равно, вместе с этим значением; "
+                                       "значения вне обычного диапазона будут перечислены в замечаниях.")};
+            case WayOut::ThousandsComma:
+                return {"ThousandsComma", QStringLiteral("Читать запятую как разделитель тысяч"),
+                        QStringLiteral("Запятую между цифрами можно читать как разделитель тысяч "
+                                       "(1,012 = 1012 мс).")};
+            case WayOut::SkipLines:
+            case WayOut::None:
+                break;
+        }
+        return {"SkipLines", QStringLiteral("Пропустить такие строки"),
+                QStringLiteral("В строке нет значения RR. Такие строки можно пропустить; каждая будет "
+                               "указана в замечаниях.")};
+    }();
+    QMessageBox box(QMessageBox::Critical, kProgramName, kReadFailed, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("ReadRefused"));
+    box.setInformativeText(reason + QStringLiteral("\n\n") + offer.hint);
+    QPushButton* choice = box.addButton(offer.caption, QMessageBox::AcceptRole);
+    choice->setObjectName(QString::fromLatin1(offer.name));
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() != choice) {
+        return false;
+    }
+    switch (way) {
+        case WayOut::Import:
+            return AskImport(parent, path, reason, options);
+        case WayOut::Force:
+            options.force = true;
+            break;
+        case WayOut::ThousandsComma:
+            options.groupingComma = true;
+            break;
+        case WayOut::SkipLines:
+            options.skipLines = true;
+            break;
+        case WayOut::None:
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -62,43 +186,53 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 bool TForm1::LoadRecordFile(const QString& path) {
+    // One file at a time: a drop or a queued command that arrives while a file is read changes
+    // nothing.
+    if (reading_) {
+        return false;
+    }
+    if (const QString special = SpecialFileProblem(path); !special.isEmpty()) {
+        ShowMessage(this, QMessageBox::Critical, kReadFailed, special);
+        return false;
+    }
+    readFiles_.Add(path);
     kest::ReadOptions options;
     try {
         for (;;) {
+            RecordFileRead read;
+            {
+                const QScopedValueRollback<bool> busy(reading_, true);
+                read = ReadRecordFileAside(this, path, options);
+            }
+            if (read.cancelled) {
+                return false;
+            }
+            if (!read.error) {
+                session_.LoadFile(std::move(*read.record));
+                return true;
+            }
             try {
-                session_.LoadFile(path, options);
-                break;
+                std::rethrow_exception(read.error);
             } catch (const kest::RRReadError& error) {
-                // Where a choice of the user's would settle it, the import dialog asks for it.
-                if (!ImportDialog::Offers(error.problem().kind)) {
-                    throw;
-                }
-                ImportDialog import(path, ReadFailure(path, error), options, this);
-                if (import.exec() != QDialog::Accepted) {
+                if (!OfferWayOut(this, path, error, options)) {
                     return false;
                 }
-                options = import.Options();
             }
         }
-    } catch (const kest::RRReadError& error) {
-        ShowMessage(this, QMessageBox::Critical,
-                    QStringLiteral("Не удалось прочитать файл с данными RR."), ReadFailure(path, error));
-        return false;
     } catch (const std::bad_alloc&) {
         ShowOutOfMemory(this, path);
-        return false;
     } catch (const std::exception& error) {
-        ShowMessage(this, QMessageBox::Critical,
-                    QStringLiteral("Не удалось прочитать файл с данными RR."),
+        ShowMessage(this, QMessageBox::Critical, kReadFailed,
                     QStringLiteral("%1: %2").arg(path, QString::fromUtf8(error.what())));
-        return false;
     }
-    ReviewReading(path);
-    return true;
+    return false;
 }
 
-void TForm1::ReviewReading(const QString& path) {
-    QString notes = ReadingNotes(path, *session_.Reading());
+void TForm1::ReviewReading() {
+    if (session_.RecordSource() != RecordSession::Source::File) {
+        return;
+    }
+    QString notes = ReadingNotes(session_.FilePath(), *session_.Reading());
     const std::vector<kest::Artefact>& artefacts = session_.Artefacts();
     if (notes.isEmpty() && artefacts.empty()) {
         return;
@@ -136,6 +270,7 @@ void TForm1::ReviewReading(const QString& path) {
     // Closed any other way, the record stays as it was read.
     if (correct != nullptr && box.clickedButton() == correct) {
         session_.CorrectArtefacts();
+        ShowRecord();
     }
 }
 
@@ -182,23 +317,61 @@ bool TForm1::ShowRecord() {
     Chart1->FitPoints(*ARR, session_.RecordSource() != RecordSession::Source::BuiltIn);
     Chart1->MarkPoints(*ARR, session_.MarkedIntervals());
     Chart1->MarkGaps(session_.AnalysedRecordGaps());
+    Memo->document()->setModified(false);
+    StartGridAtTop();
     UpdateTitle();
     mmAnalysisRR->setEnabled(true);
     UpdateCommands();
     return true;
 }
 
+void TForm1::StartGridAtTop() {
+    StrGridAv->selectionModel()->clear();
+    StrGridAv->verticalScrollBar()->setValue(0);
+}
+
+bool TForm1::SettleReportEdits() {
+    if (!session_.IsAnalysed() || !Memo->document()->isModified()) {
+        return true;
+    }
+    QMessageBox box(QMessageBox::Question, kProgramName, QStringLiteral("Сохранить изменения в отчёте?"),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("UnsavedReport"));
+    box.setInformativeText(QStringLiteral("Отчёт изменён после последнего сохранения; без сохранения "
+                                          "изменения будут потеряны."));
+    QPushButton* save = box.addButton(QStringLiteral("Сохранить…"), QMessageBox::AcceptRole);
+    save->setObjectName(QStringLiteral("SaveEdits"));
+    QPushButton* drop = box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
+    drop->setObjectName(QStringLiteral("DropEdits"));
+    QPushButton* stay = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    stay->setObjectName(QStringLiteral("KeepEditing"));
+    box.setDefaultButton(save);
+    box.setEscapeButton(stay);
+    box.exec();
+    if (box.clickedButton() == drop) {
+        return true;
+    }
+    // Saved, the report may go; a save given up keeps it.
+    return box.clickedButton() == save && AskAndSaveReport();
+}
+
 void TForm1::mmOpenRRClick() {
-    if (!mmOpenRR->isEnabled() || !LoadStartRecord()) {
+    if (!mmOpenRR->isEnabled() || !SettleReportEdits() || !LoadStartRecord()) {
         return;
     }
     if (ShowRecord()) {
         mmOpenRR->setEnabled(false);
+        // Asked once the record is in view, as its marks are.
+        ReviewReading();
     }
 }
 
 bool TForm1::OpenFile(const QString& path) {
-    return LoadRecordFile(path) && ShowRecord();
+    if (!SettleReportEdits() || !LoadRecordFile(path) || !ShowRecord()) {
+        return false;
+    }
+    ReviewReading();
+    return true;
 }
 
 void TForm1::mmOpenFileClick() {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,11 @@ void TForm1::mmAnalysisRRClick() {
     for (const std::string& line : session_.ReportLines(separator)) {
         Memo->appendPlainText(QString::fromStdString(line));
     }
-    // The report opens at its first line.
+    // The report opens at its first line, as it was made; the grid at its first window.
     Memo->moveCursor(QTextCursor::Start);
     Memo->verticalScrollBar()->setValue(0);
+    Memo->document()->setModified(false);
+    StartGridAtTop();
 
     mmAnalysisRR->setEnabled(false);
     UpdateCommands();

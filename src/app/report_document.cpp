@@ -402,30 +402,22 @@ int FilledGridRows(const StringGridModel& grid) {
     return rows;
 }
 
-// The artefacts of a record file: how many were found, their share, and whether they were kept
-// or corrected; empty for the built-in record, in which none are looked for.
-QString ArtefactLine(const RecordSession& session, const std::string& separator) {
+// The artefacts of a record file, as the report's own line words them (how many were found,
+// their share, kept or corrected); empty where the report lines shown hold that line already,
+// and for the built-in record, in which none are looked for.
+QString ArtefactLine(const RecordSession& session, const QStringList& shown, const std::string& separator) {
     if (session.RecordSource() != RecordSession::Source::File) {
         return {};
     }
-    const std::size_t found = session.Artefacts().size();
-    if (found == 0) {
-        return QStringLiteral("Артефакты: не найдены.");
+    if (session.Artefacts().empty()) {
+        return QStringLiteral("Артефакты не найдены.");
     }
-    const std::size_t read = session.Reading() ? session.Reading()->intervals.size() : 0;
-    const QString share = FromUtf8(
-        kest::ShareText(found, read > 0 ? read : session.Intervals().size(), separator));
-    if (const auto& correction = session.Correction()) {
-        return QStringLiteral("Артефакты: найдено %1 (%2 % интервалов), исправлены; изменено "
-                              "интервалов %3 из %4.")
-            .arg(found)
-            .arg(share)
-            .arg(correction->changedIntervals)
-            .arg(correction->intervals.size());
+    const std::vector<std::string> lines = session.ReportLines(separator);
+    if (lines.empty()) {
+        return {};
     }
-    return QStringLiteral("Артефакты: найдено %1 (%2 % интервалов), оставлены в записи как есть.")
-        .arg(found)
-        .arg(share);
+    const QString line = QString::fromStdString(lines.back());
+    return shown.contains(line) ? QString() : line;
 }
 
 // Which series the indices were computed from.
@@ -546,7 +538,7 @@ Layout LayOut(const QPaintDevice& device, const ReportDocument& document, const 
     }
 
     if (session != nullptr) {
-        if (const QString artefacts = ArtefactLine(*session, separator); !artefacts.isEmpty()) {
+        if (const QString artefacts = ArtefactLine(*session, document.memoLines, separator); !artefacts.isEmpty()) {
             page.Text(artefacts, fonts.body);
             page.Space(kSectionGap, fonts.body);
         }

@@ -415,7 +415,7 @@ void RecordWorkTest::SavedPdfHoldsTheReport() {
     for (const QString& part :
          {QStringLiteral("Файл записи: strap.txt"), QStringLiteral("Длительность записи: 0:15:27"),
           QStringLiteral("Функциональный класс 1."), QStringLiteral("Три фактора и их уровни"),
-          QStringLiteral("Уровень по шкале 1–9 9 8 9"), QStringLiteral("Артефакты: найдено 21 (3.4 % интервалов), оставлены в записи как есть."),
+          QStringLiteral("Уровень по шкале 1–9 9 8 9"), QStringLiteral("Артефакты оставлены в записи без исправления: "),
           QStringLiteral("SDNN, мс RMSSD, мс pNN50, % LF, мс² HF, мс² LF/HF SI, у.е."),
           QStringLiteral("Заключение врача:"), QStringLiteral("Подпись:")}) {
         QVERIFY2(summary.contains(part), qPrintable(part + QStringLiteral(" | ") + summary.mid(summary.indexOf(QStringLiteral("Три")))));
