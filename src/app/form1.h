@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStyle>
+#include <optional>
 #include <vector>
 
 #include "app/read_files.h"
@@ -187,6 +188,7 @@ private:
     QPointer<QWidget> altFocus_;  // and which widget had it
     bool reading_ = false;  // a record file is being read off the window's thread
     ReadFiles readFiles_;  // every file read since start, which no save may write over
+    std::optional<bool> gridAppendix_;  // the save dialog's choice of the grid appendix, while saving
 };
 
 }  // namespace kest::app

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -46,7 +47,7 @@ ReportDocument TForm1::Document() const {
     }
     document.memoLines = MemoLines(*Memo);
     document.grid = cells_;
-    document.withGrid = GridAppendixByDefault(session_);
+    document.withGrid = gridAppendix_.value_or(GridAppendixByDefault(session_));
     document.bars = ARR;
     document.session = &session_;
     return document;
@@ -144,16 +145,25 @@ bool TForm1::AskAndSaveReport() {
         return false;
     }
     QString filter = kPdfFilter;
+    // The grid of every window as the report's appendix: off by default for a long record,
+    // whose grid runs to hundreds of pages.
+    auto* withGrid = new QCheckBox(QStringLiteral("с таблицей выборок (приложение: строка на каждую выборку)"));
+    withGrid->setObjectName(QStringLiteral("ReportWithGrid"));
+    withGrid->setChecked(GridAppendixByDefault(session_));
+    bool gridChosen = withGrid->isChecked();
     QString path = AskForFile(
         this, QFileDialog::AcceptSave, QStringLiteral("Сохранить отчёт"),
         SuggestedName(session_, QStringLiteral(".pdf")),
         kPdfFilter + QStringLiteral(";;") + kTextFilter + QStringLiteral(";;") + kCsvFilter,
-        &filter);
+        &filter, withGrid, [&gridChosen, withGrid] { gridChosen = withGrid->isChecked(); });
     if (path.isEmpty()) {
         return false;
     }
     const ReportFormat format = FormatFor(path, filter);
-    return SaveReport(path, format);
+    gridAppendix_ = gridChosen;
+    const bool saved = SaveReport(path, format);
+    gridAppendix_.reset();
+    return saved;
 }
 
 void TForm1::SaveGridAsCsv() {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
@@ -35,7 +36,8 @@ void ShowOutOfMemory(QWidget* parent, const QString& file) {
 // Qt's own dialog opens so small that its places and file types read "Компь…" and "pla…ent":
 // it opens large enough for them (a native dialog keeps its own size).
 QString AskForFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
-                   const QString& start, const QString& filters, QString* filter) {
+                   const QString& start, const QString& filters, QString* filter, QWidget* extra,
+                   const std::function<void()>& onClose) {
     constexpr QSize kFileDialogSize(1060, 560);
     constexpr int kPlacesWidth = 200;
     QFileDialog dialog(parent, title, start, filters);
@@ -113,7 +115,18 @@ QString AskForFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString&
             });
         }
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    if (extra != nullptr) {
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            grid->addWidget(extra, grid->rowCount(), 1, 1, grid->columnCount() - 1);
+        } else {
+            extra->setParent(&dialog);
+        }
+    }
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (onClose) {
+        onClose();
+    }
+    if (!accepted) {
         return {};
     }
     if (filter != nullptr) {

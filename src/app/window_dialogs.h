@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 #include <string_view>
 
 class QWidget;
@@ -23,7 +24,11 @@ void ShowOutOfMemory(QWidget* parent, const QString& file);
 
 /// Asks for a file to open or to save to, starting at `start` (a folder, or a file to suggest).
 /// `filter` is the filter to start with, and becomes the one chosen; empty when cancelled.
+/// `extra`, if given, is a choice shown under the file types (the dialog takes it, and the
+/// caller reads it once the dialog is closed: keep it alive by a QPointer or read it through
+/// `onClose`).
 QString AskForFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
-                   const QString& start, const QString& filters, QString* filter = nullptr);
+                   const QString& start, const QString& filters, QString* filter = nullptr,
+                   QWidget* extra = nullptr, const std::function<void()>& onClose = {});
 
 }  // namespace kest::app

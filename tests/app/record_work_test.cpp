@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -115,6 +116,7 @@ private slots:
     void SavedPdfHoldsTheReport();
     void SavedTextAndCsv();
     void PdfHeadingsStayWithWhatFollows();
+    void SaveDialogChoosesTheGridAppendix();
     void PrintingHonoursTheChosenPages_data();
     void PrintingHonoursTheChosenPages();
     void KeyboardReachesTheCommandsAndControls();
@@ -484,6 +486,56 @@ void RecordWorkTest::PdfHeadingsStayWithWhatFollows() {
             }
         }
     }
+}
+
+void RecordWorkTest::SaveDialogChoosesTheGridAppendix() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
+    // Saves the report through the dialog, leaving the appendix as it is offered or turning it
+    // off; gives what the dialog offered and the PDF's text.
+    const auto save = [&](const QString& pdf, bool turnOff, bool& offered) {
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        Answering(
+            [&](QWidget* dialog) {
+                if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+                    auto* withGrid = files->findChild<QCheckBox*>(QStringLiteral("ReportWithGrid"));
+                    offered = withGrid->isChecked();
+                    if (turnOff) {
+                        withGrid->setChecked(false);
+                    }
+                    files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(pdf);
+                    static_cast<QDialog*>(files)->accept();
+                }
+            },
+            [this] { QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier); });
+    };
+    const auto text = [&](const QString& pdf) {
+        QProcess convert;
+        convert.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        return convert.waitForFinished(30000) ? QString::fromUtf8(convert.readAllStandardOutput()) : QString();
+    };
+    const QString appendix = QStringLiteral("Приложение. Результаты по скользящим выборкам");
+
+    Choose("mmOpenRR");
+    Choose("mmAnalysisRR");
+    bool offered = false;
+    const QString with = dir_.filePath(QStringLiteral("with.pdf"));
+    save(with, false, offered);
+    QVERIFY(offered);  // 37 windows
+    QVERIFY(text(with).contains(appendix));
+    const QString without = dir_.filePath(QStringLiteral("without.pdf"));
+    save(without, true, offered);
+    QVERIFY(!text(without).contains(appendix));
+    QVERIFY(text(without).contains(QStringLiteral("Заключение врача:")));
+
+    // A record of more than 200 windows is offered without it.
+    QVERIFY(OpenKeeping(WriteFile(dir_, QStringLiteral("long.txt"), Tense(2600))));
+    Choose("mmAnalysisRR");
+    const QString longer = dir_.filePath(QStringLiteral("long.pdf"));
+    save(longer, false, offered);
+    QVERIFY(!offered);
+    QVERIFY(!text(longer).contains(appendix));
 }
 
 void RecordWorkTest::PrintingHonoursTheChosenPages_data() {
