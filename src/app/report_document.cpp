@@ -731,7 +731,8 @@ bool PrintReportDocument(QPrinter& printer, const ReportDocument& document) {
 bool WriteReportPdf(const QString& path, const ReportDocument& document, QString& problem) {
     // Written beside the target and moved into place, so a failure leaves no half file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // A report is health data: only its owner reads it.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         problem = file.errorString();
         return false;
     }
@@ -817,7 +818,9 @@ QString GridCsv(const RecordSession& session) {
 bool WriteTextFile(const QString& path, const QString& text, QString& problem) {
     QSaveFile file(path);
     const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
         problem = file.errorString();
         return false;
     }

@@ -385,6 +385,10 @@ void RecordWorkTest::SavedPdfHoldsTheReport() {
 
     const QString pdf = dir_.filePath(QStringLiteral("report.pdf"));
     QVERIFY(form_->SaveReport(pdf, ReportFormat::Pdf));
+    // Health data: only its owner may read it.
+    QCOMPARE(QFile::permissions(pdf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                        QFileDevice::WriteOther),
+             QFileDevice::Permissions());
     QProcess convert;
     // -layout keeps the grid's rows together.
     convert.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-enc"),
