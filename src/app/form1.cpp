@@ -1,57 +1,38 @@
 #include "app/form1.h"
 
 #include <QAction>
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QShortcut>
-#include <QSplitter>
-#include <QScreen>
-#include <QLineEdit>
-#include <QRegularExpression>
-#include <QTreeView>
-#include <QHeaderView>
-#include <QDateTime>
-#include <QLocale>
+#include <QStatusBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <exception>
-#include <new>
 #include <string>
 #include <utility>
 
 #include "app/fonts.h"
-#include "app/import_dialog.h"
-#include "app/indices_window.h"
+#include "app/grid_column_hints.h"
 #include "app/menu_bar_style.h"
 #include "app/menu_pictures.h"
-#include "app/reading_notes.h"
-#include "app/report_document.h"
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
-#include "app/trend_window.h"
-#include "core/artefacts/artefact_texts.h"
-#include "core/base/number_format.h"
+#include "app/window_dialogs.h"
 #include "core/model/analysis.h"
 #include "core/model/results_grid.h"
-#include "core/reading/rr_reader.h"
+
+// The window itself: its controls, their places, the keyboard, the grid's cells, the title and
+// which commands are enabled. The commands live by what they serve: form1_files.cpp (open, drop,
+// import), form1_exports.cpp (save, print) and form1_views.cpp (analysis, trend, indices).
 
 namespace kest::app {
 
@@ -85,32 +66,10 @@ constexpr int kGridCellHeight = 24;
 // The text's right end lies this many pixels left of the cell's right edge.
 constexpr int kGridTextInset = 2;
 
+
 const QColor kMemoColour(221, 219, 210);
-// Intervals of the first analysis window are teal, the rest black.
-const QColor kFirstWindowColour(0, 128, 128);
-const QColor kOtherIntervalsColour(0, 0, 0);
 constexpr int kBarWidth = 3;
 constexpr double kBarBase = 12;
-
-const QString kProgramName = QStringLiteral("KEST.HRV");
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-                 const QString& details) {
-    QMessageBox box(icon, kProgramName, text, QMessageBox::Ok, parent);
-    box.setInformativeText(details);
-    box.exec();
-}
-
-void ShowOutOfMemory(QWidget* parent, const QString& file) {
-    ShowMessage(parent, QMessageBox::Critical,
-                QStringLiteral("Недостаточно памяти, чтобы открыть запись."),
-                QStringLiteral("%1: запись слишком велика для доступной памяти; она не открыта.")
-                    .arg(file.isEmpty() ? QStringLiteral("встроенная запись") : file));
-}
 
 // The widest text each grid column holds below its header: window numbers of four digits, the
 // score, the percentage, the levels, SDNN and Mean of up to four digits, a negative b1, and a
@@ -124,75 +83,6 @@ QStringList GridWidestTexts() {
             QStringLiteral("9999"), QStringLiteral("99") + mark};
 }
 
-// Asks for a file to open or to save to, starting at `start` (a folder, or a file to suggest).
-// Qt's own dialog opens so small that its places and file types read "Компь…" and "pla…ent":
-// it opens large enough for them (a native dialog keeps its own size). `filter` is the filter to
-// start with, and becomes the one chosen.
-QString AskForFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
-                   const QString& start, const QString& filters, QString* filter = nullptr) {
-    constexpr QSize kFileDialogSize(860, 520);
-    constexpr int kPlacesWidth = 200;
-    QFileDialog dialog(parent, title, start, filters);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (filter != nullptr && !filter->isEmpty()) {
-        dialog.selectNameFilter(*filter);
-    }
-    if (mode == QFileDialog::AcceptSave) {
-        // Choosing another type changes the suffix of the name proposed or typed, so that the
-        // file is written in the type chosen.
-        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& chosen) {
-            static const QRegularExpression pattern(QStringLiteral("\\(\\*(\\.[a-z]+)"));
-            const QRegularExpressionMatch suffix = pattern.match(chosen);
-            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!suffix.hasMatch() || name == nullptr) {
-                return;
-            }
-            QString text = name->text();
-            static const QRegularExpression known(QStringLiteral("\\.(pdf|txt|csv)$"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-            if (known.match(text).hasMatch()) {
-                text.replace(known, suffix.captured(1));
-                name->setText(text);
-            }
-        });
-    }
-    QSize size = kFileDialogSize;
-    if (const QScreen* screen = parent != nullptr ? parent->screen() : nullptr) {
-        size = size.boundedTo(screen->availableSize() * 0.9);
-    }
-    dialog.resize(size);
-    if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
-        splitter->setSizes({kPlacesWidth, kFileDialogSize.width() - kPlacesWidth});
-    }
-    // The size, type and date columns as wide as a long size, a long type and a date with its
-    // time; the name has the rest.
-    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        const QFontMetrics metrics(files->font());
-        const int pad = 3 * metrics.averageCharWidth();
-        const int widths[] = {
-            metrics.horizontalAdvance(QStringLiteral("1023.99 bytes")) + pad,
-            metrics.horizontalAdvance(QStringLiteral("простой текстовый документ")) + pad,
-            metrics.horizontalAdvance(QLocale::system().toString(
-                QDateTime(QDate(2026, 12, 22), QTime(23, 59, 59)), QLocale::ShortFormat)) + pad};
-        // What the dialog's frame, margins and scroll bar take from the files' side.
-        constexpr int kChrome = 60;
-        int name = kFileDialogSize.width() - kPlacesWidth - kChrome;
-        for (int c = 0; c < 3; ++c) {
-            files->header()->resizeSection(c + 1, widths[c]);
-            name -= widths[c];
-        }
-        files->header()->resizeSection(0, qMax(10 * metrics.averageCharWidth(), name));
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return {};
-    }
-    if (filter != nullptr) {
-        *filter = dialog.selectedNameFilter();
-    }
-    return dialog.selectedFiles().first();
-}
-
 // Where the parts of the client area go at a client size.
 struct ClientLayout {
     QRect panel;
@@ -201,7 +91,33 @@ struct ClientLayout {
     QRect box2;
 };
 
-ClientLayout ArrangeFor(QSize client) {
+// Below this width the report box is widened, at the grid's cost down to this width, until its
+// "name = value" lines fit on one line each.
+constexpr int kLeastGridBoxWidth = 240;
+
+// The width the report box needs so that none of its lines with a tab ("name\t = value") wraps:
+// the widest of them with its tabs expanded, the document's margins, and what the box's frames
+// and scroll bar take. Only the first blocks are looked at: the report's own lines.
+int ReportBoxLeastWidth(const QGroupBox& box, const QPlainTextEdit& memo) {
+    constexpr int kBlocksLooked = 80;
+    const QFontMetrics metrics(memo.font());
+    const int tab = static_cast<int>(memo.tabStopDistance());
+    int widest = 0;
+    int looked = 0;
+    for (QTextBlock b = memo.document()->begin(); b.isValid() && looked < kBlocksLooked; b = b.next(), ++looked) {
+        if (b.text().contains(QLatin1Char('\t'))) {
+            widest = qMax(widest, metrics.size(Qt::TextExpandTabs | Qt::TextSingleLine, b.text(), tab).width());
+        }
+    }
+    if (widest == 0) {
+        return 0;
+    }
+    const int chrome = std::clamp(box.width() - memo.viewport()->width(), 0, 100);
+    // A pixel or two for the cursor at the line's end.
+    return widest + 2 * static_cast<int>(memo.document()->documentMargin()) + chrome + 2;
+}
+
+ClientLayout ArrangeFor(QSize client, int reportLeast = 0) {
     const int width = client.width();
     ClientLayout layout;
     if (width >= kDesignedClientWidth) {
@@ -218,7 +134,8 @@ ClientLayout ArrangeFor(QSize client) {
     const int panelHeight = std::clamp(static_cast<int>(client.height() * kNarrowPanelShare),
                                        kLeastPanelHeight, kPanelHeight);
     const int below = qMax(0, client.height() - panelHeight);
-    const int width1 = (width * kGroupBox1Width + kDesignedClientWidth / 2) / kDesignedClientWidth;
+    const int width1 = qMax((width * kGroupBox1Width + kDesignedClientWidth / 2) / kDesignedClientWidth,
+                            qMin(reportLeast, width - kLeastGridBoxWidth));
     layout.panel = QRect(0, 0, width, panelHeight);
     layout.chart = QRect(kChartBounds.left(), 0,
                          qMax(0, width - kChartBounds.left() - kChartRightGap), panelHeight);
@@ -256,6 +173,8 @@ void TForm1::CreateControls() {
 
     CreateMenu(style);
     CreateCommands();
+    // The commands' and the grid columns' hints show here.
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
     // The client area places its children itself (ArrangeClient).
     client_ = new QWidget(this);
@@ -359,6 +278,12 @@ void TForm1::CreateReportBox() {
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab stops every eight average character widths, as in a classic edit control.
     Memo->setTabStopDistance(8 * QFontMetrics(Memo->font()).averageCharWidth());
+    // In a narrow window the report box widens until its "name = value" lines fit.
+    connect(Memo->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (StrGridAv != nullptr && client_->width() < kDesignedClientWidth) {
+            ArrangeClient();
+        }
+    });
     // Tab moves on to the grid, as in a classic edit control; a dropped file opens in the window.
     Memo->setTabChangesFocus(true);
     Memo->setAcceptDrops(false);
@@ -384,8 +309,8 @@ void TForm1::CreateResultsBox(FormStyle* style) {
     gridPalette.setColor(QPalette::Text, Qt::black);
     StrGridAv->setPalette(gridPalette);
     StrGridAv->setStyle(style);
-    StrGridAv->setToolTip(QStringLiteral("Общая статистика"));
     cells_ = new StringGridModel(kGridColumns, kGridRowsAtStart, StrGridAv);
+    cells_->SetColumnHints(GridColumnHints());
     auto* delegate = new GridCellDelegate(
         [this](QPainter& canvas, int column, int row, const QRect& rect, QStyle::State state) {
             StrGridAvDrawCell(canvas, column, row, rect, state);
@@ -492,7 +417,7 @@ void TForm1::WatchForLoneAlt(QObject* watched, QEvent* event) {
 }
 
 void TForm1::ArrangeClient() {
-    const ClientLayout layout = ArrangeFor(client_->size());
+    const ClientLayout layout = ArrangeFor(client_->size(), ReportBoxLeastWidth(*GroupBox1, *Memo));
     Panel2->setGeometry(layout.panel);
     Chart1->setFixedSize(layout.chart.size());
     Chart1->setGeometry(layout.chart);
@@ -514,40 +439,20 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TForm1::closeEvent(QCloseEvent* event) {
+    // A file being read has its own dialog to give up; the report's edits are asked about.
+    if (reading_ || !SettleReportEdits()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous()) {
         FormShow();
     }
-}
-
-namespace {
-
-// The one local file a drag carries; empty when it carries anything else.
-QString DraggedFile(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 ||
-        !data->urls().first().isLocalFile()) {
-        return {};
-    }
-    return data->urls().first().toLocalFile();
-}
-
-}  // namespace
-
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DraggedFile(event->mimeData()).isEmpty()) {
-        event->acceptProposedAction();
-    }
-}
-
-void TForm1::dropEvent(QDropEvent* event) {
-    const QString file = DraggedFile(event->mimeData());
-    if (file.isEmpty()) {
-        return;
-    }
-    event->acceptProposedAction();
-    // The drag's source waits for the drop to return; the file opens right after.
-    QMetaObject::invokeMethod(this, [this, file] { OpenFile(file); }, Qt::QueuedConnection);
 }
 
 void TForm1::FormCreate() {
@@ -559,131 +464,6 @@ void TForm1::FormShow() {
     for (int column = 0; column < kGridColumns; ++column) {
         cells_->SetCell(column, 0, FromUtf8(kest::GridHeaders[static_cast<std::size_t>(column)]));
     }
-}
-
-bool TForm1::LoadRecordFile(const QString& path) {
-    kest::ReadOptions options;
-    try {
-        for (;;) {
-            try {
-                session_.LoadFile(path, options);
-                break;
-            } catch (const kest::RRReadError& error) {
-                // Where a choice of the user's would settle it, the import dialog asks for it.
-                if (!ImportDialog::Offers(error.problem().kind)) {
-                    throw;
-                }
-                ImportDialog import(path, ReadFailure(path, error), options, this);
-                if (import.exec() != QDialog::Accepted) {
-                    return false;
-                }
-                options = import.Options();
-            }
-        }
-    } catch (const kest::RRReadError& error) {
-        ShowMessage(this, QMessageBox::Critical,
-                    QStringLiteral("Не удалось прочитать файл с данными RR."), ReadFailure(path, error));
-        return false;
-    } catch (const std::bad_alloc&) {
-        ShowOutOfMemory(this, path);
-        return false;
-    } catch (const std::exception& error) {
-        ShowMessage(this, QMessageBox::Critical,
-                    QStringLiteral("Не удалось прочитать файл с данными RR."),
-                    QStringLiteral("%1: %2").arg(path, QString::fromUtf8(error.what())));
-        return false;
-    }
-    ReviewReading(path);
-    return true;
-}
-
-void TForm1::ReviewReading(const QString& path) {
-    QString notes = ReadingNotes(path, *session_.Reading());
-    const std::vector<kest::Artefact>& artefacts = session_.Artefacts();
-    if (notes.isEmpty() && artefacts.empty()) {
-        return;
-    }
-    QMessageBox box(QMessageBox::Warning, kProgramName,
-                    QStringLiteral("Файл с данными RR прочитан, но в нём есть замечания."),
-                    QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("ReadingNotes"));
-    QPushButton* correct = nullptr;
-    if (!artefacts.empty()) {
-        const kest::ArtefactCounts counts = kest::CountArtefacts(artefacts);
-        QStringList kinds;
-        for (std::size_t k = 0; k < kest::kArtefactKinds; ++k) {
-            if (counts.byKind[k] > 0) {
-                kinds << QStringLiteral("%1: %2").arg(FromUtf8(kest::ArtefactKindNames[k])).arg(counts.byKind[k]);
-            }
-        }
-        notes += (notes.isEmpty() ? QString() : QStringLiteral("\n\n")) +
-                 QStringLiteral("Найдены артефакты: %1 (%2 % интервалов; отмечены на графике):\n%3\n\n"
-                                "Исправить их перед анализом или оставить запись как есть?")
-                     .arg(artefacts.size())
-                     .arg(FromUtf8(kest::ShareText(artefacts.size(), session_.Intervals().size(),
-                                                   kest::LocaleDecimalSeparator())))
-                     .arg(kinds.join(QStringLiteral("; ")));
-        correct = box.addButton(QStringLiteral("Исправить артефакты"), QMessageBox::AcceptRole);
-        correct->setObjectName(QStringLiteral("CorrectArtefacts"));
-        QPushButton* keep = box.addButton(QStringLiteral("Оставить как есть"), QMessageBox::RejectRole);
-        keep->setObjectName(QStringLiteral("KeepRecord"));
-        box.setDefaultButton(keep);
-    } else {
-        box.setStandardButtons(QMessageBox::Ok);
-    }
-    box.setInformativeText(notes);
-    box.exec();
-    // Closed any other way, the record stays as it was read.
-    if (correct != nullptr && box.clickedButton() == correct) {
-        session_.CorrectArtefacts();
-    }
-}
-
-bool TForm1::LoadStartRecord() {
-    if (recordFile_.isEmpty()) {
-        session_.LoadBuiltIn();
-        return true;
-    }
-    return LoadRecordFile(recordFile_);
-}
-
-bool TForm1::ShowRecord() {
-    for (QDialog* shown : {static_cast<QDialog*>(trend_), static_cast<QDialog*>(indices_)}) {
-        if (shown != nullptr) {
-            shown->close();
-        }
-    }
-    cells_->ClearBelowFixedRows();
-    Memo->clear();
-    ARR->Clear();
-    const std::vector<double>& record = session_.Intervals();
-    try {
-        ARR->Reserve(static_cast<int>(record.size()));
-        for (std::size_t i = 0; i < record.size(); ++i) {
-            ARR->AddPoint(static_cast<double>(i + 1), record[i],
-                          i < kest::kWindowLength ? kFirstWindowColour : kOtherIntervalsColour);
-        }
-    } catch (const std::bad_alloc&) {
-        ARR->Clear();
-        ARR->Squeeze();
-        const QString file = session_.FilePath();
-        session_ = RecordSession();
-        Chart1->FitPoints(*ARR);
-        Chart1->MarkPoints(*ARR, {});
-        UpdateTitle();
-        UpdateCommands();
-        mmAnalysisRR->setEnabled(false);
-        ShowOutOfMemory(this, file);
-        return false;
-    }
-    // The built-in record shows its first page only, as designed: nothing pages to its last
-    // five intervals.
-    Chart1->FitPoints(*ARR, session_.RecordSource() != RecordSession::Source::BuiltIn);
-    Chart1->MarkPoints(*ARR, session_.MarkedIntervals());
-    UpdateTitle();
-    mmAnalysisRR->setEnabled(true);
-    UpdateCommands();
-    return true;
 }
 
 void TForm1::UpdateTitle() {
@@ -699,75 +479,19 @@ void TForm1::UpdateCommands() {
     mmIndices->setEnabled(session_.HasRecord());
 }
 
-void TForm1::mmOpenRRClick() {
-    if (!mmOpenRR->isEnabled() || !LoadStartRecord()) {
-        return;
-    }
-    if (ShowRecord()) {
-        mmOpenRR->setEnabled(false);
-    }
-}
-
-bool TForm1::OpenFile(const QString& path) {
-    return LoadRecordFile(path) && ShowRecord();
-}
-
-void TForm1::mmOpenFileClick() {
-    const QString path = AskForFile(
-        this, QFileDialog::AcceptOpen, QStringLiteral("Открыть файл с записью RR-интервалов"),
-        session_.FilePath().isEmpty() ? QString() : QFileInfo(session_.FilePath()).path(),
-        QStringLiteral("Записи RR-интервалов (*.txt *.csv *.tsv *.dat *.rr *.hrm);;"
-                       "Текстовые файлы (*.txt);;CSV (*.csv *.tsv);;Все файлы (*)"));
-    if (!path.isEmpty()) {
-        OpenFile(path);
-    }
-}
-
-void TForm1::mmAnalysisRRClick() {
-    if (!mmAnalysisRR->isEnabled() || !session_.HasRecord()) {
-        return;
-    }
-    const std::string separator = kest::LocaleDecimalSeparator();
-    session_.Analyse();
-    const kest::Analysis& analysis = *session_.Result();
-
-    // The rows are written when they are shown: a long record has thousands.
-    cells_->SetRowSource(
-        StringGridModel::kFixedRows + static_cast<int>(analysis.windows.size()),
-        [this, separator](int row) {
-            std::vector<QString> texts;
-            // A record loaded or corrected since drops the analysis before the grid is emptied,
-            // and a dialog shown in between may repaint the grid.
-            if (!session_.Result()) {
-                return texts;
-            }
-            const auto& windows = session_.Result()->windows;
-            const auto w = static_cast<std::size_t>(row - StringGridModel::kFixedRows);
-            if (w < windows.size()) {
-                for (const std::string& cell : kest::GridRowCells(windows[w], separator)) {
-                    texts.push_back(QString::fromStdString(cell));
-                }
-            }
-            return texts;
-        });
-    for (const std::string& line : session_.ReportLines(separator)) {
-        Memo->appendPlainText(QString::fromStdString(line));
-    }
-    // The report opens at its first line.
-    Memo->moveCursor(QTextCursor::Start);
-    Memo->verticalScrollBar()->setValue(0);
-
-    mmAnalysisRR->setEnabled(false);
-    UpdateCommands();
-}
-
 void TForm1::StrGridAvDrawCell(QPainter& canvas, int ACol, int ARow, const QRect& Rect,
-                               QStyle::State /*State*/) {
+                               QStyle::State State) {
     canvas.setFont(StrGridAv->font());
-    canvas.setPen(Qt::black);
     const bool fixed =
         ACol < StringGridModel::kFixedCols || ARow < StringGridModel::kFixedRows;
-    canvas.fillRect(Rect, fixed ? palette().color(QPalette::Button) : QColor(Qt::white));
+    if (!fixed && (State & QStyle::State_Selected) != 0) {
+        const auto [background, text] = SelectedCellColours(StrGridAv->palette(), State);
+        canvas.fillRect(Rect, background);
+        canvas.setPen(text);
+    } else {
+        canvas.fillRect(Rect, fixed ? palette().color(QPalette::Button) : QColor(Qt::white));
+        canvas.setPen(Qt::black);
+    }
     const QString text = cells_->Cell(ACol, ARow);
     if (text.isEmpty()) {
         return;
@@ -777,200 +501,6 @@ void TForm1::StrGridAvDrawCell(QPainter& canvas, int ACol, int ARow, const QRect
     const int left = Rect.x() + Rect.width() - (textWidth + kGridTextInset);
     canvas.drawText(QRect(left, Rect.y(), textWidth, canvas.fontMetrics().height()),
                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, text);
-}
-
-void TForm1::ShowWindow(int number) {
-    const int row = number - 1 + StringGridModel::kFixedRows;
-    if (number < 1 || row >= cells_->rowCount()) {
-        return;
-    }
-    const QModelIndex first = cells_->index(row, StringGridModel::kFixedCols);
-    StrGridAv->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-    StrGridAv->selectionModel()->select(
-        QItemSelection(first, cells_->index(row, cells_->columnCount() - 1)),
-        QItemSelectionModel::ClearAndSelect);
-    StrGridAv->scrollTo(first);
-    // Interval numbers start at 1; window w starts at interval (w - 1) * step + 1.
-    const auto firstInterval = static_cast<int>((number - 1) * kest::kWindowStep);
-    Chart1->ShowPage(firstInterval / RRChart::kPointsPerPage);
-}
-
-// ---- Reports ------------------------------------------------------------------------------------
-
-namespace {
-
-QStringList MemoLines(const QPlainTextEdit& memo) {
-    QStringList lines;
-    for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
-        lines << b.text();
-    }
-    return lines;
-}
-
-}  // namespace
-
-void TForm1::PaintReport(QPagedPaintDevice& device) {
-    PaintReportDocument(device, Document());
-}
-
-ReportDocument TForm1::Document() const {
-    ReportDocument document;
-    document.caption = Caption();
-    document.recordName = session_.FileName();
-    document.made = QDateTime::currentDateTime();
-    if (session_.Reading().has_value()) {
-        document.readingNotes = ReadingNotes(session_.FileName(), *session_.Reading())
-                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    document.memoLines = MemoLines(*Memo);
-    document.grid = cells_;
-    document.bars = ARR;
-    document.session = &session_;
-    return document;
-}
-
-bool TForm1::SaveReport(const QString& path, ReportFormat format) {
-    const ReportDocument document = Document();
-    QString problem;
-    bool written = false;
-    try {
-        switch (format) {
-            case ReportFormat::Pdf:
-                written = WriteReportPdf(path, document, problem);
-                break;
-            case ReportFormat::Text:
-                written = WriteTextFile(path, ReportDocumentText(document), problem);
-                break;
-            case ReportFormat::GridCsv:
-                written = WriteTextFile(path, GridCsv(session_), problem);
-                break;
-        }
-    } catch (const std::bad_alloc&) {
-        problem = QStringLiteral("недостаточно памяти");
-    }
-    if (!written) {
-        ShowMessage(this, QMessageBox::Critical, QStringLiteral("Не удалось сохранить отчёт."),
-                    QStringLiteral("%1: %2").arg(path, problem));
-    }
-    return written;
-}
-
-namespace {
-
-const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
-const QString kTextFilter = QStringLiteral("Текст (*.txt)");
-const QString kCsvFilter = QStringLiteral("Таблица результатов, CSV (*.csv)");
-
-// The form a file name asks for, else the one of the dialog's filter; the file name gets the
-// filter's extension when it has none.
-ReportFormat FormatFor(QString& path, const QString& filter) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("pdf")) {
-        return ReportFormat::Pdf;
-    }
-    if (suffix == QLatin1String("txt")) {
-        return ReportFormat::Text;
-    }
-    if (suffix == QLatin1String("csv")) {
-        return ReportFormat::GridCsv;
-    }
-    const ReportFormat format = filter == kTextFilter  ? ReportFormat::Text
-                                : filter == kCsvFilter ? ReportFormat::GridCsv
-                                                       : ReportFormat::Pdf;
-    if (suffix.isEmpty()) {
-        path += format == ReportFormat::Text      ? QStringLiteral(".txt")
-                : format == ReportFormat::GridCsv ? QStringLiteral(".csv")
-                                                  : QStringLiteral(".pdf");
-    }
-    return format;
-}
-
-QString SuggestedName(const RecordSession& session, const QString& suffix) {
-    const QString base = session.FileName().isEmpty() ? QStringLiteral("отчёт")
-                                                      : QFileInfo(session.FilePath()).completeBaseName();
-    const QString folder =
-        session.FilePath().isEmpty() ? QString() : QFileInfo(session.FilePath()).path() + '/';
-    return folder + base + suffix;
-}
-
-}  // namespace
-
-void TForm1::mmSaveReportClick() {
-    if (!session_.IsAnalysed()) {
-        return;
-    }
-    QString filter = kPdfFilter;
-    QString path = AskForFile(
-        this, QFileDialog::AcceptSave, QStringLiteral("Сохранить отчёт"),
-        SuggestedName(session_, QStringLiteral(".pdf")),
-        kPdfFilter + QStringLiteral(";;") + kTextFilter + QStringLiteral(";;") + kCsvFilter,
-        &filter);
-    if (path.isEmpty()) {
-        return;
-    }
-    const ReportFormat format = FormatFor(path, filter);
-    SaveReport(path, format);
-}
-
-void TForm1::SaveGridAsCsv() {
-    if (!session_.IsAnalysed()) {
-        return;
-    }
-    QString filter = kCsvFilter;
-    QString path = AskForFile(this, QFileDialog::AcceptSave, QStringLiteral("Сохранить таблицу как CSV"),
-                              SuggestedName(session_, QStringLiteral(".csv")), kCsvFilter, &filter);
-    if (!path.isEmpty()) {
-        if (QFileInfo(path).suffix().isEmpty()) {
-            path += QStringLiteral(".csv");
-        }
-        SaveReport(path, ReportFormat::GridCsv);
-    }
-}
-
-void TForm1::mmPrintClick() {
-    if (!session_.IsAnalysed()) {
-        return;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(session_.FileName().isEmpty() ? kProgramName : session_.FileName());
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Печать отчёта"));
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    try {
-        PaintReport(printer);
-    } catch (const std::bad_alloc&) {
-        ShowMessage(this, QMessageBox::Critical, QStringLiteral("Не удалось напечатать отчёт."),
-                    QStringLiteral("недостаточно памяти"));
-    }
-}
-
-void TForm1::mmIndicesClick() {
-    if (!session_.HasRecord()) {
-        return;
-    }
-    if (indices_ == nullptr) {
-        indices_ = new IndicesWindow(this);
-    }
-    indices_->SetRecord(session_);
-    indices_->show();
-    indices_->raise();
-    indices_->activateWindow();
-}
-
-void TForm1::mmTrendClick() {
-    if (!session_.IsAnalysed() || session_.Result()->windows.empty()) {
-        return;
-    }
-    if (trend_ == nullptr) {
-        trend_ = new TrendWindow(this);
-        connect(trend_, &TrendWindow::WindowChosen, this, &TForm1::ShowWindow);
-    }
-    trend_->SetRecord(session_);
-    trend_->show();
-    trend_->raise();
-    trend_->activateWindow();
 }
 
 }  // namespace kest::app

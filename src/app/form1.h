@@ -4,8 +4,10 @@
 #include <QPointer>
 #include <QString>
 #include <QStyle>
+#include <optional>
 #include <vector>
 
+#include "app/read_files.h"
 #include "app/record_session.h"
 #include "app/report_document.h"
 
@@ -62,41 +64,47 @@ public:
     QAction* mmTrend = nullptr;
     QAction* mmIndices = nullptr;
 
+    // The window itself (form1.cpp).
     /// Runs once, when the controls exist and carry their settings: fixes the bar width.
     void FormCreate();
-    /// "Analysis RR": analyses the loaded record into the grid and the memo, then disables itself.
-    void mmAnalysisRRClick();
+    /// Runs when the window becomes visible: writes the column headers.
+    void FormShow();
+    /// Paints one cell of the results grid on `canvas`: fixed cells on the button colour, the
+    /// others white, the text black, right-aligned 2 px from the cell's right edge at its top;
+    /// a selected cell in the grid palette's highlight colours.
+    void StrGridAvDrawCell(QPainter& canvas, int ACol, int ARow, const QRect& Rect,
+                           QStyle::State State);
+
+    // Files (form1_files.cpp).
     /// "Open RR": loads the record into the working array and the chart, clears the results and
     /// hands over to "Analysis RR". A record file that cannot be read is reported in an error
     /// dialog and changes nothing; what the reader noticed in a file it could read is reported
     /// in a warning dialog.
     void mmOpenRRClick();
-    /// Runs when the window becomes visible: writes the column headers.
-    void FormShow();
-    /// Paints one cell of the results grid on `canvas`: fixed cells on the button colour, the
-    /// others white, the text black, right-aligned 2 px from the cell's right edge at its top.
-    void StrGridAvDrawCell(QPainter& canvas, int ACol, int ARow, const QRect& Rect,
-                           QStyle::State State);
-
     /// "Open file…": asks for a record file and opens it as OpenFile() does.
     void mmOpenFileClick();
+    /// Loads the record file `path` as "Open RR" loads a record, and leaves "Open RR" as it was.
+    /// Errors and reading notes are reported in dialogs; returns false when nothing was loaded.
+    bool OpenFile(const QString& path);
+
+    // Exports (form1_exports.cpp).
     /// "Save report…": asks where, and in which form, and saves the report there.
     void mmSaveReportClick();
     /// "Print…": prints the report through the print dialog.
     void mmPrintClick();
+    /// Writes the report of the analysed record to `path`; false, after an error dialog, when it
+    /// cannot be written or `path` is a file the window has read (the record itself, say).
+    bool SaveReport(const QString& path, ReportFormat format);
+    /// Paints the report on a printer or PDF writer, page by page.
+    void PaintReport(QPagedPaintDevice& device);
+
+    // The analysis views (form1_views.cpp).
+    /// "Analysis RR": analyses the loaded record into the grid and the memo, then disables itself.
+    void mmAnalysisRRClick();
     /// "Trend": shows the analysed record's windows against time.
     void mmTrendClick();
     /// "Indices": shows the standard HRV indices of the loaded record in a table.
     void mmIndicesClick();
-
-    /// Loads the record file `path` as "Open RR" loads a record, and leaves "Open RR" as it was.
-    /// Errors and reading notes are reported in dialogs; returns false when nothing was loaded.
-    bool OpenFile(const QString& path);
-    /// Writes the report of the analysed record to `path`; false, after an error dialog, when it
-    /// cannot be written.
-    bool SaveReport(const QString& path, ReportFormat format);
-    /// Paints the report on a printer or PDF writer, page by page.
-    void PaintReport(QPagedPaintDevice& device);
     /// Selects window `number` (1-based) in the grid and shows the chart page where it starts.
     void ShowWindow(int number);
 
@@ -117,10 +125,13 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Asks first when the report holds edits not saved (see SettleReportEdits).
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The window itself (form1.cpp).
     void CreateControls();
     void CreateMenu(FormStyle* style);
     void CreateCommands();
@@ -135,7 +146,10 @@ private:
     void LeaveMenuBar();
     /// Follows the keys and clicks of this window for a lone press and release of Alt.
     void WatchForLoneAlt(QObject* watched, QEvent* event);
+    void UpdateTitle();
+    void UpdateCommands();
 
+    // Files (form1_files.cpp).
     /// Loads the record "Open RR" loads into the session; false, after the error dialog, when it
     /// cannot be read.
     bool LoadStartRecord();
@@ -144,11 +158,21 @@ private:
     /// Shows the session's record as "Open RR" does: results cleared, chart drawn, "Analysis RR"
     /// enabled. False, after an error dialog, when the chart does not fit in memory.
     bool ShowRecord();
-    /// Shows what the reader noted in `path` and the artefacts found, offering to correct them.
-    void ReviewReading(const QString& path);
-    void UpdateTitle();
-    void UpdateCommands();
+    /// Shows what the reader noted in the record file shown and the artefacts found, offering to
+    /// correct them; a corrected record is shown again.
+    void ReviewReading();
+    /// Before the report is dropped (another record, the window closed): when it was edited
+    /// after the last save, asks whether to save the edits, drop them, or stay. False to stay.
+    bool SettleReportEdits();
+    /// The grid of a new record or analysis starts at its first row, nothing selected.
+    void StartGridAtTop();
+
+    // Exports (form1_exports.cpp).
     void SaveGridAsCsv();
+    /// Asks where and in which form, and saves the report there; false when nothing was saved.
+    bool AskAndSaveReport();
+    /// Refuses, in an error dialog, to write `path` when it is a file the window has read.
+    bool MayWrite(const QString& path, const QString& failure);
     /// What a saved or printed report of the session holds.
     ReportDocument Document() const;
 
@@ -162,6 +186,9 @@ private:
     bool altAlone_ = false;  // Alt is down, and no other key or button has been pressed since
     bool menuHadFocus_ = false;  // whether the menu bar had the focus when Alt went down
     QPointer<QWidget> altFocus_;  // and which widget had it
+    bool reading_ = false;  // a record file is being read off the window's thread
+    ReadFiles readFiles_;  // every file read since start, which no save may write over
+    std::optional<bool> gridAppendix_;  // the save dialog's choice of the grid appendix, while saving
 };
 
 }  // namespace kest::app

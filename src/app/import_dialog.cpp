@@ -75,6 +75,7 @@ ImportDialog::ImportDialog(const QString& path, const QString& reason,
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray head = file.read(kHeadBytes);
         head_.assign(head.constData(), static_cast<std::size_t>(head.size()));
+        wholeFile_ = file.atEnd();
     }
     QStringList shown = QString::fromUtf8(head_.data(), static_cast<qsizetype>(head_.size()))
                             .split(QLatin1Char('\n'))
@@ -213,14 +214,23 @@ void ImportDialog::UpdatePreview() {
                            : s.columnName.empty()
                                ? QStringLiteral("столбец %1").arg(s.column)
                                : QStringLiteral("столбец %1 «%2»").arg(s.column).arg(QString::fromStdString(s.columnName));
+    // The preview reads the start of a long file only: its count is of that start, and the
+    // reason above, which the reader gave for the whole file, may count more.
+    const QString where =
+        wholeFile_ ? QStringLiteral("Из файла")
+                   : QStringLiteral("Из начала файла (первые %1 КБ, строки %2–%3; весь файл читается при "
+                                    "открытии, и значений в нём больше)")
+                         .arg(kHeadBytes / 1024)
+                         .arg(s.firstDataLine)
+                         .arg(s.lastDataLine);
     values_->setPlainText(
-        QStringLiteral("Из первых строк: %1 (%2, %3):\n%4%5")
+        QStringLiteral("%6: %1 (%2, %3):\n%4%5")
             .arg(QString::fromStdString(CountRu(s.intervals.size(), "значение", "значения", "значений")), column,
                  s.unit == kest::RRUnit::Seconds        ? QStringLiteral("в с, переведены в мс")
                  : s.unit == kest::RRUnit::Microseconds ? QStringLiteral("в мкс, переведены в мс")
                                                         : QStringLiteral("в мс"),
                  numbers.join(QStringLiteral("  ")),
-                 s.intervals.size() > kValuesShown ? QStringLiteral("  …") : QString()));
+                 s.intervals.size() > kValuesShown ? QStringLiteral("  …") : QString(), where));
 }
 
 }  // namespace kest::app

@@ -36,6 +36,7 @@ private:
     void UpdatePreview();
 
     std::string head_;
+    bool wholeFile_ = false;  // the preview's start of the file is all of it
     QLabel* reason_;
     QPlainTextEdit* lines_;
     QSpinBox* column_;

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -26,8 +27,21 @@ QString FromUtf8(std::string_view text) {
 
 }  // namespace
 
-IndicesWindow::IndicesWindow(QWidget* parent) : QDialog(parent), table_(new QTableWidget(this)) {
+QString IndicesSeriesText(const RecordSession& session) {
+    if (const auto& correction = session.Correction()) {
+        return QStringLiteral("Рассчитаны по исправленному ряду: артефакты исправлены, изменено "
+                              "интервалов %1 из %2.")
+            .arg(correction->changedIntervals)
+            .arg(correction->intervals.size());
+    }
+    return QStringLiteral("Рассчитаны по исходному ряду записи, без исправления артефактов.");
+}
+
+IndicesWindow::IndicesWindow(QWidget* parent)
+    : QDialog(parent), table_(new QTableWidget(this)), series_(new QLabel(this)) {
     setObjectName(QStringLiteral("IndicesWindow"));
+    series_->setObjectName(QStringLiteral("IndicesSeries"));
+    series_->setWordWrap(true);
     table_->setObjectName(QStringLiteral("IndexTable"));
     table_->setColumnCount(3);
     table_->setHorizontalHeaderLabels(
@@ -49,6 +63,7 @@ IndicesWindow::IndicesWindow(QWidget* parent) : QDialog(parent), table_(new QTab
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(series_);
     layout->addWidget(table_);
     layout->addWidget(buttons);
     QSize size(640, 820);
@@ -63,9 +78,11 @@ void IndicesWindow::SetRecord(const RecordSession& session) {
                        ? FromUtf8(kest::kIndicesTitle)
                        : QStringLiteral("%1 — %2").arg(FromUtf8(kest::kIndicesTitle), session.FileName()));
     table_->setRowCount(0);
+    series_->clear();
     if (!session.HasRecord()) {
         return;
     }
+    series_->setText(IndicesSeriesText(session));
     const std::string separator = kest::LocaleDecimalSeparator();
     std::optional<kest::IndexGroup> group;
     for (const kest::IndexRow& row : kest::IndexRows(session.Indices())) {

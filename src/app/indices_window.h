@@ -4,11 +4,16 @@
 #include <QString>
 #include <string>
 
+class QLabel;
 class QTableWidget;
 
 namespace kest::app {
 
 class RecordSession;
+
+/// Which series the indices of `session` come from: the record as read, or the series with its
+/// artefacts corrected, and how many intervals that changed.
+QString IndicesSeriesText(const RecordSession& session);
 
 /// The standard HRV indices of a record in a table of name, value and unit, grouped, that the
 /// user can select and copy (Ctrl+C, or the button for the whole table).
@@ -30,6 +35,7 @@ protected:
 
 private:
     QTableWidget* table_;
+    QLabel* series_;
 };
 
 }  // namespace kest::app

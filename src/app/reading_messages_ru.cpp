@@ -183,7 +183,8 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
             return s + RowOrderRu(p.rowOrder) + "; проанализировать всё равно можно, включив это при импорте";
         }
         case ReadErrorKind::RisingValues: {
-            std::string s = "все " + N(p.count) + " значений возрастают одно за другим, а RR-интервалы так не "
+            std::string s = "все " + CountRu(p.count, "значение", "значения", "значений") +
+                            " возрастают одно за другим, а RR-интервалы так не "
                             "ведут себя (" + Column(p.column, p.name) + ")";
             if (const std::string l = LooksLikeRu(p.looksLike); !l.empty()) {
                 s += ": " + l;

@@ -14,28 +14,35 @@
 namespace kest::app {
 
 void RecordSession::LoadBuiltIn() {
+    // The built-in record is shown as it always was: its possible artefacts are not looked for.
     Take(Source::BuiltIn, QString(),
-         std::vector<double>(kest::RRRecord.begin(), kest::RRRecord.end()), std::nullopt);
+         std::vector<double>(kest::RRRecord.begin(), kest::RRRecord.end()), std::nullopt, {});
 }
 
-void RecordSession::LoadFile(const QString& path, const kest::ReadOptions& options) {
+RecordSession::FileRecord RecordSession::ReadFile(const QString& path, const kest::ReadOptions& options) {
     const std::string file = QFile::encodeName(path).toStdString();
     kest::RRSeries series = kest::ReadRRFile(file, options);
     kest::RequireOneWindow(series, path.toStdString());
-    std::vector<double> intervals = std::move(series.intervals);
+    FileRecord record;
+    record.path = path;
+    record.intervals = std::move(series.intervals);
     series.intervals = {};
-    Take(Source::File, path, std::move(intervals), std::move(series));
+    record.artefacts = kest::DetectArtefacts(record.intervals, {}, kest::GapStarts(series));
+    record.reading = std::move(series);
+    return record;
+}
+
+void RecordSession::LoadFile(const QString& path, const kest::ReadOptions& options) {
+    LoadFile(ReadFile(path, options));
+}
+
+void RecordSession::LoadFile(FileRecord record) {
+    Take(Source::File, std::move(record.path), std::move(record.intervals), std::move(record.reading),
+         std::move(record.artefacts));
 }
 
 void RecordSession::Take(Source source, QString path, std::vector<double> intervals,
-                         std::optional<kest::RRSeries> reading) {
-    // Found before anything changes, so that running out of memory leaves the session as it was.
-    const std::vector<std::size_t> gaps =
-        reading ? kest::GapStarts(*reading) : std::vector<std::size_t>{};
-    // The built-in record is shown as it always was: its possible artefacts are not looked for.
-    std::vector<kest::Artefact> artefacts = source == Source::File
-                                                ? kest::DetectArtefacts(intervals, {}, gaps)
-                                                : std::vector<kest::Artefact>{};
+                         std::optional<kest::RRSeries> reading, std::vector<kest::Artefact> artefacts) {
     analysis_.reset();
     windowStarts_ = {};
     indices_.reset();
@@ -127,10 +134,13 @@ std::vector<std::string> RecordSession::ReportLines(const std::string& decimalSe
     if (const std::optional<kest::NoDiagnosis> why = kest::WhyNoDiagnosis(*analysis_, AnalysedRecordGaps())) {
         lines.push_back(NoDiagnosisTextRu(*why, decimalSeparator));  // in the place of the report
     }
-    if (correction_ && correction_->changedIntervals > 0) {
-        lines.push_back(kest::CorrectedSeriesReportLine(correction_->changedIntervals,
-                                                        correction_->intervals.size(),
-                                                        decimalSeparator));
+    // The artefacts found, kept or corrected; the built-in record is not looked over.
+    if (correction_) {
+        lines.push_back(kest::CorrectedArtefactsReportLine(artefacts_.size(), intervals_.size(),
+                                                           correction_->changedIntervals,
+                                                           correction_->intervals.size(), decimalSeparator));
+    } else if (!artefacts_.empty()) {
+        lines.push_back(kest::KeptArtefactsReportLine(artefacts_.size(), intervals_.size(), decimalSeparator));
     }
     return lines;
 }

@@ -23,12 +23,25 @@ public:
         File,     ///< a record file
     };
 
+    /// A record file read and looked over for artefacts, ready to be loaded.
+    struct FileRecord {
+        QString path;
+        std::vector<double> intervals;  ///< ms
+        kest::RRSeries reading;         ///< how it was read, without the values
+        std::vector<kest::Artefact> artefacts;
+    };
+
     /// Loads the built-in record; drops the previous record and its analysis.
     void LoadBuiltIn();
     /// Reads `path` and loads it; drops the previous record and its analysis. Throws
     /// kest::RRReadError when the file cannot be read, and std::bad_alloc when it does not fit in
     /// memory; either way the session keeps what it had.
     void LoadFile(const QString& path, const kest::ReadOptions& options = {});
+    /// Reads `path` as LoadFile does, without touching any session: safe on any thread, and it
+    /// throws what LoadFile throws. The slow part of loading a file.
+    static FileRecord ReadFile(const QString& path, const kest::ReadOptions& options = {});
+    /// Loads a record that ReadFile made; drops the previous record and its analysis.
+    void LoadFile(FileRecord record);
     /// Analyses the loaded record (again, if it was analysed already).
     void Analyse();
     /// From now on the record's artefacts are corrected: Intervals() is the corrected series,
@@ -71,15 +84,15 @@ public:
     /// Start time of each window from the record's start (s); empty before Analyse().
     const std::vector<double>& WindowStarts() const { return windowStarts_; }
     /// The report lines of the analysis (empty before Analyse()); when no window is stationary,
-    /// one line saying why. Then a line on the correction when the analysis ran on a corrected
-    /// series.
+    /// one line saying why. Then a line on the artefacts of a record file: their number and share,
+    /// kept, or with the intervals the correction changed.
     std::vector<std::string> ReportLines(const std::string& decimalSeparator) const;
     /// The standard indices of Intervals(), computed on first use.
     const kest::HrvIndices& Indices() const;
 
 private:
     void Take(Source source, QString path, std::vector<double> intervals,
-              std::optional<kest::RRSeries> reading);
+              std::optional<kest::RRSeries> reading, std::vector<kest::Artefact> artefacts);
 
     Source source_ = Source::None;
     QString path_;

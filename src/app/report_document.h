@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QPagedPaintDevice;
+class QPrinter;
 
 namespace kest::app {
 
@@ -12,22 +13,53 @@ class RecordSession;
 class RRBars;
 class StringGridModel;
 
+/// Records of more windows than this leave the grid appendix out of a report unless asked.
+inline constexpr std::size_t kGridAppendixMostWindows = 200;
+
 /// Everything a saved or printed report holds.
 struct ReportDocument {
-    QString caption;     ///< the window's caption
+    QString caption;     ///< the window's caption: the program's name
     QString recordName;  ///< the record file's name; empty for the built-in record
+    QDateTime recordTime;  ///< when the record file was last written; invalid when unknown
     QDateTime made;      ///< when the report was made
     QStringList readingNotes;  ///< what the reader noted in the record file, one note a line
     QStringList memoLines;  ///< the report as the memo shows it, the user's edits included
     const StringGridModel* grid = nullptr;  ///< the results grid
+    bool withGrid = true;  ///< the grid of every window goes in as an appendix
     const RRBars* bars = nullptr;           ///< the record's chart points
     const RecordSession* session = nullptr;  ///< the record and its analysis
 };
 
-/// Paints the report on a printer or PDF writer: caption, record, date, the reading notes, the whole record's
-/// chart at the page's width, the report lines, the results grid (its header on every page),
-/// and, for a record over an hour, the trend and the hourly table.
-void PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& document);
+/// Whether a report of `session` holds the grid appendix unless the user chooses otherwise: for
+/// records of at most kGridAppendixMostWindows windows.
+bool GridAppendixByDefault(const RecordSession& session);
+
+/// Which pages of a report to paint, and how often.
+struct PageChoice {
+    int from = 0;  ///< first page (1-based); 0: from the first
+    int to = 0;    ///< last page (1-based); 0: to the last
+    int copies = 1;
+    bool collate = true;      ///< copies one after another, else each page `copies` times
+    bool lastFirst = false;   ///< the pages in reverse order
+};
+
+/// Paints the report on a printer or PDF writer and returns its number of pages. The first page
+/// is a summary: the caption, the record, its date and duration, the whole record's chart, the
+/// report lines with their "name = value" values aligned, the three factors with their levels,
+/// the artefacts, the key indices, a place for the examiner's conclusion and signature, and for a
+/// record over an hour the trend and the hourly table. Then the table of all indices, the
+/// reading notes, and, with ReportDocument::withGrid, the results grid as an appendix. Every page
+/// has a running header (caption, file, date) and "стр. N из M" at its foot.
+int PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& document,
+                        const PageChoice& pages = {});
+
+/// The number of pages PaintReportDocument would paint on `device`, without painting.
+int ReportPageCount(const QPagedPaintDevice& device, const ReportDocument& document);
+
+/// Prints the report on `printer` as its settings ask (the print dialog's choices): all pages or
+/// a range, the copies (where the printer does not make them itself), collated or not, in order
+/// or reversed. A range beyond the report is cut to it; false when nothing of it is left.
+bool PrintReportDocument(QPrinter& printer, const ReportDocument& document);
 
 /// Writes the report as a PDF file; false with `problem` worded when it cannot.
 bool WriteReportPdf(const QString& path, const ReportDocument& document, QString& problem);

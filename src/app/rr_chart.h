@@ -2,8 +2,11 @@
 
 #include <QColor>
 #include <QVector>
+#include <memory>
 #include <vector>
 #include <qcustomplot.h>
+
+#include "core/record/rr_series.h"
 
 class QScrollBar;
 
@@ -40,9 +43,13 @@ private:
     QVector<QRgb> colours_;  // 4 bytes a point: a long record has millions
 };
 
-/// The record's bar chart: white, two axes with fixed ranges, no legend and no title, no mouse
-/// interaction, and a lowered one-pixel bevel round it. It shows at most kPointsPerPage points at
-/// a time; a longer record gets a scroll bar in the bottom margin to page through it.
+/// The record's bar chart: white, two axes with fixed ranges, no legend and no title, and a
+/// lowered one-pixel bevel round it. It shows at most kPointsPerPage points at a time; a longer
+/// record gets a scroll bar in the bottom margin to page through it. A paged chart (a record from
+/// a file) also zooms and pages: Ctrl+wheel or +/- zoom, a box dragged with the mouse shows the
+/// intervals it spans, the wheel and the arrow, Page Up/Down, Home and End keys page, 0 or Escape
+/// go back to pages of kPointsPerPage; its context menu offers the time from the record's start
+/// on the horizontal axis. The chart without paging (the built-in record) has none of this.
 class RRChart : public QCustomPlot {
     Q_OBJECT
 public:
@@ -50,26 +57,56 @@ public:
 
     /// Points per page, and so the width of the horizontal axis (intervals).
     static constexpr int kPointsPerPage = 620;
-    /// The vertical range the chart shows at least (ms).
+    /// The vertical range the chart shows at least (ms), without paging.
     static constexpr double kMinValue = 300;
     static constexpr double kMaxValue = 1800;
+    /// Share of the values left out at each end when a paged chart chooses its vertical range.
+    static constexpr double kOutlierShare = 0.005;
 
-    /// Makes the axes fit the points of `series`: the vertical range widens, in steps of 100 ms,
-    /// to values outside kMinValue..kMaxValue; the first page is shown. With `paged` off no
-    /// scroll bar pages further, and the first page is all the chart shows.
+    /// What the horizontal axis counts.
+    enum class TimeAxis {
+        Intervals,  ///< interval numbers, as designed
+        Elapsed,    ///< the time from the record's start, h:mm:ss, gaps included
+    };
+
+    /// Makes the axes fit the points of `series`; the first page is shown. Without paging the
+    /// vertical range widens, in steps of 100 ms, to values outside kMinValue..kMaxValue, and
+    /// the first page is all the chart shows. With paging the vertical range spans the values
+    /// but the kOutlierShare at each end, with a tenth of that span to spare, in steps of 100 ms;
+    /// the values outside it are drawn to the range's edge and marked there (Outliers()).
     void FitPoints(const RRBars& series, bool paged = true);
     /// Marks the points of `series` with the given 0-based indices by a small red mark above
     /// each bar, leaving the bars as they are; an empty list removes the marks.
     void MarkPoints(const RRBars& series, const std::vector<std::size_t>& indices);
     /// The marks of MarkPoints().
     QCPGraph* Marks() const { return marks_; }
+    /// The marks at the edges of the vertical range of the values beyond it (FitPoints()).
+    QCPGraph* Outliers() const { return outliers_; }
+    /// Draws the gaps of the recording, each a dashed line after the interval it follows, with
+    /// the time it leaves out; the elapsed time axis counts that time too. Empty: no gaps.
+    void MarkGaps(const std::vector<kest::RecordGap>& gaps);
+    /// The gap lines of MarkGaps().
+    const std::vector<QCPItemStraightLine*>& GapLines() const { return gapLines_; }
 
-    /// Number of pages of the points last fitted, at least 1.
+    /// Number of pages of the points last fitted at the span shown, at least 1.
     int PageCount() const { return pageCount_; }
-    /// Shows page `page` (0-based): intervals page*620 to page*620+620 on the horizontal axis.
+    /// Shows page `page` (0-based) of the span shown: intervals page*span to page*span+span.
     void ShowPage(int page);
+    /// Shows intervals `from` to `to` (interval numbers, a span of at least kLeastSpan), kept
+    /// within the record; a paged chart only.
+    void ShowRange(double from, double to);
+    /// Shows the page of the span shown that holds interval `index` (0-based).
+    void ShowInterval(std::size_t index);
+    /// The number of intervals the horizontal axis spans.
+    double Span() const { return span_; }
+    /// Fewest intervals a zoomed chart spans.
+    static constexpr double kLeastSpan = 20;
     /// The scroll bar that pages through a long record; hidden for a record of one page.
     QScrollBar* Pager() const { return pager_; }
+
+    /// Shows interval numbers or the time from the record's start on the horizontal axis.
+    void SetTimeAxis(TimeAxis axis);
+    TimeAxis Axis() const { return timeAxis_; }
 
     /// The whole record of `bars` on one chart, `marked` points marked as MarkPoints() does, as an image of `size` (logical pixels) drawn at
     /// `scale` device pixels per logical pixel: for a printed report.
@@ -79,13 +116,32 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void updateLayout() override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void PlacePager();
+    void UpdatePager();
+    void UpdateTimes();
+    void Zoom(double factor, double centre);
 
     QScrollBar* pager_;
     QCPGraph* marks_ = nullptr;
+    QCPGraph* outliers_ = nullptr;
+    std::vector<QCPItemStraightLine*> gapLines_;
+    std::vector<QCPItemText*> gapTexts_;
+    std::vector<kest::RecordGap> gaps_;
+    const RRBars* series_ = nullptr;  // the points last fitted
+    QSharedPointer<QCPAxisTicker> intervalTicker_;
+    QSharedPointer<QCPAxisTicker> timeTicker_;
+    // Time (s) at the end of each interval, gaps included: the elapsed time axis's scale.
+    std::shared_ptr<std::vector<double>> ends_;
+    TimeAxis timeAxis_ = TimeAxis::Intervals;
     int pageCount_ = 1;
+    int points_ = 0;
+    double span_ = kPointsPerPage;
+    bool paged_ = false;
 };
 
 }  // namespace kest::app

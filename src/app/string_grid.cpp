@@ -5,6 +5,8 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStatusTipEvent>
 #include <QMenu>
 #include <QEvent>
 #include <QFontMetrics>
@@ -33,10 +35,28 @@ int StringGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant StringGridModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) {
+    if (!index.isValid()) {
         return {};
     }
-    return Cell(index.column(), index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+            return Cell(index.column(), index.row());
+        case Qt::ToolTipRole:
+        case Qt::StatusTipRole: {
+            const QString hint = ColumnHint(index.column());
+            return hint.isEmpty() ? QVariant() : QVariant(hint);
+        }
+        default:
+            return {};
+    }
+}
+
+void StringGridModel::SetColumnHints(std::vector<QString> hints) { hints_ = std::move(hints); }
+
+QString StringGridModel::ColumnHint(int column) const {
+    return column >= 0 && static_cast<std::size_t>(column) < hints_.size()
+               ? hints_[static_cast<std::size_t>(column)]
+               : QString();
 }
 
 Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {
@@ -175,6 +195,13 @@ QString StringGridModel::RangeText(int firstRow, int lastRow, int firstColumn, i
 
 // ---- GridCellDelegate ---------------------------------------------------------------------------
 
+std::pair<QColor, QColor> SelectedCellColours(const QPalette& palette, QStyle::State state) {
+    const QPalette::ColorGroup group =
+        (state & QStyle::State_Active) != 0 ? QPalette::Active : QPalette::Inactive;
+    return {palette.color(group, QPalette::Highlight),
+            palette.color(group, QPalette::HighlightedText)};
+}
+
 GridCellDelegate::GridCellDelegate(DrawCell drawCell, QObject* parent)
     : QStyledItemDelegate(parent), drawCell_(std::move(drawCell)) {}
 
@@ -248,6 +275,9 @@ StringGridView::StringGridView(QWidget* parent) : QTableView(parent), fixedRow_(
     // It shares the grid's current cell; following it would scroll the frozen row away.
     fixedRow_->setAutoScroll(false);
     fixedRow_->viewport()->installEventFilter(this);
+    fixedRow_->viewport()->setMouseTracking(true);
+    // The cell under the pointer shows its column's hint in the status bar.
+    viewport()->setMouseTracking(true);
     connect(fixedRow_->verticalScrollBar(), &QScrollBar::valueChanged, fixedRow_,
             [this](int value) {
                 if (value != 0) {
@@ -506,11 +536,29 @@ bool StringGridView::eventFilter(QObject* watched, QEvent* event) {
                 // Scrolling over the frozen row scrolls the grid under it.
                 QCoreApplication::sendEvent(viewport(), event);
                 return true;
+            case QEvent::MouseMove: {
+                // Fixed cells take no part in selecting, but the status bar tells what the
+                // column under the pointer holds.
+                const auto* move = static_cast<QMouseEvent*>(event);
+                const QString hint =
+                    fixedRow_->indexAt(move->position().toPoint()).data(Qt::StatusTipRole).toString();
+                if (hint != shownHint_) {
+                    shownHint_ = hint;
+                    QStatusTipEvent tip(hint);
+                    QCoreApplication::sendEvent(this, &tip);
+                }
+                return true;
+            }
+            case QEvent::Leave:
+                if (!shownHint_.isEmpty()) {
+                    shownHint_.clear();
+                    QStatusTipEvent tip{QString()};
+                    QCoreApplication::sendEvent(this, &tip);
+                }
+                break;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove:
-                // Fixed cells take no part in selecting.
                 return true;
             default:
                 break;

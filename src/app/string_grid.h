@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace kest::app {
@@ -45,6 +46,12 @@ public:
     /// Gives the grid `rows` rows in all, whose rows below the fixed ones come from `source`.
     void SetRowSource(int rows, RowSource source);
 
+    /// What each column holds, column 0 first: the tooltip of every cell of the column, the
+    /// header included, and the hint the status bar shows while the pointer is over the cell.
+    void SetColumnHints(std::vector<QString> hints);
+    /// The hint of column `column`; empty where none was given.
+    QString ColumnHint(int column) const;
+
     /// The texts of rows `firstRow`..`lastRow` and columns `firstColumn`..`lastColumn`, preceded
     /// by the same columns of row 0: one line per row, cells without their padding blanks and
     /// separated by `separator`, each line ended by a newline. A cell that holds the separator, a
@@ -60,6 +67,7 @@ private:
     int rows_;
     std::vector<QString> cells_;  // row by row; only the fixed rows while a source is set
     RowSource source_;
+    std::vector<QString> hints_;
     // The row last made by the source: a row is painted cell by cell.
     mutable int cachedRow_ = -1;
     mutable std::vector<QString> cachedTexts_;
@@ -67,6 +75,8 @@ private:
 
 /// Paints every cell of a grid through a drawing handler, then adds the grid's own decorations on
 /// top: a raised edge on a fixed cell and the focus frame on the current cell of a focused grid.
+/// The handler gets the cell's state, QStyle::State_Selected included, and paints a selected
+/// cell in the palette's highlight (SelectedCellColours).
 class GridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -81,6 +91,10 @@ public:
 private:
     DrawCell drawCell_;
 };
+
+/// The background and text colours of a selected cell drawn with `palette` in `state`: the
+/// highlight of the active or the inactive colour group, as the window has the focus or not.
+std::pair<QColor, QColor> SelectedCellColours(const QPalette& palette, QStyle::State state);
 
 /// A table of a StringGridModel with its fixed row frozen at the top: a second view over the top
 /// of the viewport shows row 0 and never scrolls, while the rows below scroll a whole row at a
@@ -142,6 +156,7 @@ private:
     int cellWidth_ = 0;
     bool fit_ = false;
     QStringList widest_;
+    QString shownHint_;  // the hint of the frozen row last sent to the status bar
 };
 
 }  // namespace kest::app

@@ -1,7 +1,9 @@
 #include "app/trend_window.h"
 
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -11,6 +13,7 @@
 #include "app/fonts.h"
 #include "app/record_session.h"
 #include "core/base/number_format.h"
+#include "core/model/class_texts.h"
 #include "core/model/results_grid.h"
 #include "core/model/trend.h"
 
@@ -28,6 +31,8 @@ constexpr int kMostValueTicks = 5;
 // Height of a band, in class steps.
 constexpr double kBandHeight = 0.8;
 constexpr int kChartFontPixels = 11;
+// Width of the legend beside the plot.
+constexpr int kLegendWidth = 240;
 
 enum Row { kClassRow, kPercentRow, kMeanRow, kSdnnRow, kB1Row, kRowCount };
 
@@ -356,17 +361,66 @@ bool TrendPlot::LabelClasses(int step) {
 
 // ---- TrendWindow --------------------------------------------------------------------------------
 
+namespace {
+
+// The class's name without "Функциональный класс N.", quotes and all: "Норма".
+QString ShortClassName(int functionalClass) {
+    QString name = QString::fromUtf8(kest::ClassNames[static_cast<std::size_t>(functionalClass)].data(),
+                                     static_cast<qsizetype>(kest::ClassNames[static_cast<std::size_t>(functionalClass)].size()));
+    const qsizetype open = name.indexOf(QLatin1Char('"'));
+    return open >= 0 ? name.mid(open + 1).remove(QLatin1Char('"')) : name;
+}
+
+QString Swatch(const QColor& colour, const QString& sign = QStringLiteral("&#9632;")) {
+    return QStringLiteral("<span style=\"color:%1; font-size:large\">%2</span>").arg(colour.name(), sign);
+}
+
+}  // namespace
+
+QString TrendLegendHtml() {
+    QString html = QStringLiteral("<b>Классы</b><table cellspacing=\"2\">");
+    for (int c = 1; c <= kClasses; ++c) {
+        html += QStringLiteral("<tr><td valign=\"top\">%1</td><td valign=\"top\"><b>%2</b></td><td>%3</td></tr>")
+                    .arg(Swatch(TrendPlot::ClassColour(c)))
+                    .arg(c)
+                    .arg(ShortClassName(c).toHtmlEscaped());
+    }
+    html += QStringLiteral("<tr><td valign=\"top\">%1</td><td></td><td>не учтена: выборка нестационарна, "
+                           "без класса или с разрывом</td></tr></table>")
+                .arg(Swatch(TrendPlot::ClassColour(0)));
+    html += QStringLiteral("<p><b>Отметки</b><table cellspacing=\"2\">"
+                           "<tr><td>%1</td><td>выборка не учтена в средних</td></tr>"
+                           "<tr><td>%2</td><td>разрыв записи</td></tr>"
+                           "<tr><td>%3</td><td>выбранная выборка (щелчок по графику или по часу в "
+                           "таблице; она же выделена в таблице выборок)</td></tr></table></p>")
+                .arg(Swatch(QColor(220, 0, 0), QStringLiteral("&#215;")),
+                     Swatch(QColor(255, 0, 0, 60)), Swatch(QColor(0, 0, 200), QStringLiteral("&#8942;")));
+    html += QStringLiteral("<p>Колесо мыши — масштаб по времени, перетаскивание — сдвиг.</p>");
+    return html;
+}
+
 TrendWindow::TrendWindow(QWidget* parent)
     : QDialog(parent), plot_(new TrendPlot(this)), hours_(new QTableWidget(this)) {
     setObjectName(QStringLiteral("TrendWindow"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    // A window of its own, not a dialog kept above the main window: the grid row a click
+    // selects there must not be hidden under it.
+    setWindowFlags(Qt::Window);
     hours_->setObjectName(QStringLiteral("HourTable"));
     hours_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     hours_->setSelectionBehavior(QAbstractItemView::SelectRows);
     hours_->verticalHeader()->hide();
     hours_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto* legend = new QLabel(TrendLegendHtml(), this);
+    legend->setObjectName(QStringLiteral("TrendLegend"));
+    legend->setWordWrap(true);
+    legend->setTextFormat(Qt::RichText);
+    legend->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    legend->setFixedWidth(kLegendWidth);
+    auto* top = new QHBoxLayout;
+    top->addWidget(plot_, 1);
+    top->addWidget(legend);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(plot_, 3);
+    layout->addLayout(top, 3);
     layout->addWidget(hours_, 1);
     connect(plot_, &TrendPlot::WindowChosen, this, &TrendWindow::WindowChosen);
     connect(hours_, &QTableWidget::cellClicked, this, [this](int row, int) {
@@ -380,6 +434,39 @@ TrendWindow::TrendWindow(QWidget* parent)
         size = size.boundedTo(screen->availableSize() * 0.9);
     }
     resize(size);
+}
+
+void TrendWindow::PlaceClearOf(const QRect& keepClear) {
+    const QScreen* shown = parentWidget() != nullptr ? parentWidget()->screen() : screen();
+    if (shown == nullptr) {
+        return;
+    }
+    const QRect area = shown->availableGeometry();
+    // What the window manager's frame adds round a window: as round the main window, since
+    // this one has none before it is first shown.
+    const QWidget* framed = isVisible() || parentWidget() == nullptr ? this : parentWidget()->window();
+    const QMargins frame(framed->geometry().left() - framed->frameGeometry().left(),
+                         framed->geometry().top() - framed->frameGeometry().top(),
+                         framed->frameGeometry().right() - framed->geometry().right(),
+                         framed->frameGeometry().bottom() - framed->geometry().bottom());
+    // The largest of the four places round the region to keep clear.
+    const QRect places[] = {
+        QRect(area.left(), area.top(), keepClear.left() - area.left(), area.height()),
+        QRect(keepClear.right() + 1, area.top(), area.right() - keepClear.right(), area.height()),
+        QRect(area.left(), area.top(), area.width(), keepClear.top() - area.top()),
+        QRect(area.left(), keepClear.bottom() + 1, area.width(), area.bottom() - keepClear.bottom())};
+    QRect best;
+    for (const QRect& place : places) {
+        if (place.isValid() && place.width() * place.height() > best.width() * best.height()) {
+            best = place;
+        }
+    }
+    const QRect inner = best.marginsRemoved(frame);
+    if (inner.width() < minimumSizeHint().width() || inner.height() < minimumSizeHint().height()) {
+        return;  // no room beside it: the window keeps its place
+    }
+    const QSize size = QSize(1200, 820).boundedTo(inner.size());
+    setGeometry(QRect(inner.topLeft(), size));
 }
 
 void TrendWindow::SetRecord(const RecordSession& session) {

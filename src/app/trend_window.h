@@ -61,8 +61,11 @@ private:
     std::vector<QCPItemStraightLine*> cursor_;
 };
 
-/// The "Trend" window: the trend plot of the analysed record and, for a record over an hour,
-/// the table of its hourly averages.
+/// The legend of the trend: each class's colour, number and name, and what the marks mean.
+QString TrendLegendHtml();
+
+/// The "Trend" window, a window of its own beside the main one: the trend plot of the analysed
+/// record with its legend and, for a record over an hour, the table of its hourly averages.
 class TrendWindow : public QDialog {
     Q_OBJECT
 public:
@@ -70,6 +73,9 @@ public:
 
     /// Shows the session's analysed record.
     void SetRecord(const RecordSession& session);
+    /// Places the window in the largest part of the screen beside `keepClear` (global
+    /// coordinates), so that it covers none of it; where no part is large enough, it stays.
+    void PlaceClearOf(const QRect& keepClear);
 
     TrendPlot* Plot() const { return plot_; }
     QTableWidget* Hours() const { return hours_; }

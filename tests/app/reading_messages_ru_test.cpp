@@ -39,6 +39,13 @@ TEST(ReadingMessagesRu, CountsAndValues) {
         EXPECT_NE(ReadProblemTextRu(few).find(c.words), std::string::npos) << ReadProblemTextRu(few);
     }
     EXPECT_NE(ReadProblemTextRu(few).find("столбец 2 «RR», в мс"), std::string::npos);
+    ReadProblem rising;
+    rising.kind = ReadErrorKind::RisingValues;
+    for (const auto& [count, words] : {std::pair{7182, "все 7182 значения "}, {7185, "все 7185 значений "},
+                                      {7181, "все 7181 значение "}, {7111, "все 7111 значений "}}) {
+        rising.count = static_cast<std::size_t>(count);
+        EXPECT_NE(ReadProblemTextRu(rising).find(words), std::string::npos) << ReadProblemTextRu(rising);
+    }
     few.firstLine = 1;
     few.rowOrderNumbers = 300;
     EXPECT_NE(ReadProblemTextRu(few).find("; в строке 1 300 чисел: если не выбирать столбец при импорте, они читаются "

@@ -5,8 +5,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,12 +20,16 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 #include <cmath>
 #include <functional>
@@ -31,6 +39,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/import_dialog.h"
 #include "app/indices_window.h"
 #include "app/report_document.h"
 #include "app/rr_chart.h"
@@ -38,6 +47,7 @@
 #include "app/translations.h"
 #include "app/trend_window.h"
 #include "core/record/rr_record.h"
+#include "core/record/rr_series.h"
 #include "form_controls.h"
 
 using kest::app::ReportFormat;
@@ -101,17 +111,23 @@ private slots:
     void TitleNamesTheFile();
     void NarrowWindowShowsEverything_data();
     void NarrowWindowShowsEverything();
+    void NarrowReportKeepsItsLinesWhole();
     void CopyingARangeFromTheGrid();
     void SavedPdfHoldsTheReport();
     void SavedTextAndCsv();
     void PdfHeadingsStayWithWhatFollows();
+    void SaveDialogChoosesTheGridAppendix();
+    void PrintingHonoursTheChosenPages_data();
+    void PrintingHonoursTheChosenPages();
     void KeyboardReachesTheCommandsAndControls();
     void DialogsSpeakRussian();
     void TrendShowsTheWindowsOfKnownClasses();
     void ArtefactsAreMarkedAndCorrectedOnRequest();
+    void ChartZoomsPagesAndShowsTime();
     void IndicesInACopyableTable();
     void ImportDialogAsksForTheColumn();
     void ImportDialogReadsMicroseconds();
+    void OpenDialogGivesTheNamesTheRoom();
 
 private:
     template <class T>
@@ -305,6 +321,29 @@ void RecordWorkTest::NarrowWindowShowsEverything() {
     }
 }
 
+void RecordWorkTest::NarrowReportKeepsItsLinesWhole() {
+    // At 800 x 560 the report box widens, at the grid's cost, until no "name = value" line
+    // wraps ("= / 112184"); a day record's counts are the widest.
+    form_->showNormal();
+    form_->resize(800, 560);
+    QTRY_COMPARE(form_->size(), QSize(800, 560));
+    QVERIFY(OpenKeeping(WriteFile(dir_, QStringLiteral("day.txt"), Tense(112184))));
+    Choose("mmAnalysisRR");
+    auto* memo = Find<QPlainTextEdit>("Memo");
+    QTRY_VERIFY(memo->document()->blockCount() > 5);
+    QCoreApplication::processEvents();
+    int lines = 0;
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
+        if (b.text().contains(QLatin1Char('\t'))) {
+            QVERIFY2(b.layout()->lineCount() == 1, qPrintable(b.text()));
+            ++lines;
+        }
+    }
+    QVERIFY(lines >= 4);
+    auto* grid = Find<QGroupBox>("GroupBox2");
+    QVERIFY(grid->width() >= 240);
+}
+
 void RecordWorkTest::CopyingARangeFromTheGrid() {
     Choose("mmOpenRR");
     Choose("mmAnalysisRR");
@@ -346,6 +385,10 @@ void RecordWorkTest::SavedPdfHoldsTheReport() {
 
     const QString pdf = dir_.filePath(QStringLiteral("report.pdf"));
     QVERIFY(form_->SaveReport(pdf, ReportFormat::Pdf));
+    // Health data: only its owner may read it.
+    QCOMPARE(QFile::permissions(pdf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                        QFileDevice::WriteOther),
+             QFileDevice::Permissions());
     QProcess convert;
     // -layout keeps the grid's rows together.
     convert.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-enc"),
@@ -364,7 +407,33 @@ void RecordWorkTest::SavedPdfHoldsTheReport() {
     QVERIFY(shown.last().endsWith(QStringLiteral("Проба после нагрузки")));
     QVERIFY(text.contains(QStringLiteral("N256 FClass ball % SDNNn b1n Mn SDNN b1 M Stat (p)")));
     QVERIFY(text.contains(QStringLiteral("37 1 12 85.7 7 9 9 95 -0.211 1469 7 (*)")));
-    QVERIFY(text.contains(QStringLiteral("Средний RR-интервал (Mean RR) = 1482.8 мс")));
+    // The indices are a table of name, value and unit.
+    QVERIFY(text.contains(QStringLiteral("Средний RR-интервал (Mean RR) 1482.8 мс")));
+
+    // The first page is the summary: the record, the key indices and the place for the
+    // examiner's conclusion; every page is numbered "стр. N из M" under a running header.
+    QProcess first;
+    first.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                            QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                            QStringLiteral("1"), pdf, QStringLiteral("-")});
+    QVERIFY(first.waitForFinished(30000));
+    const QString summary = Normalised(QString::fromUtf8(first.readAllStandardOutput()));
+    for (const QString& part :
+         {QStringLiteral("Файл записи: strap.txt"), QStringLiteral("Длительность записи: 0:15:27"),
+          QStringLiteral("Функциональный класс 1."), QStringLiteral("Три фактора и их уровни"),
+          QStringLiteral("Уровень по шкале 1–9 9 8 9"), QStringLiteral("Артефакты оставлены в записи без исправления: "),
+          QStringLiteral("SDNN, мс RMSSD, мс pNN50, % LF, мс² HF, мс² LF/HF SI, у.е."),
+          QStringLiteral("Заключение врача:"), QStringLiteral("Подпись:")}) {
+        QVERIFY2(summary.contains(part), qPrintable(part + QStringLiteral(" | ") + summary.mid(summary.indexOf(QStringLiteral("Три")))));
+    }
+    const int pages = static_cast<int>(text.count(QStringLiteral(" из ")));
+    QVERIFY(pages >= 3);
+    for (int n = 1; n <= pages; ++n) {
+        QVERIFY2(text.contains(QStringLiteral("стр. %1 из %2").arg(n).arg(pages)), qPrintable(QString::number(n)));
+    }
+    QCOMPARE(static_cast<int>(text.count(QStringLiteral("strap.txt ") +
+                                         QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")))),
+             pages);
 
     // A folder that does not exist is an error, and says where.
     QList<QString> details;
@@ -409,13 +478,134 @@ void RecordWorkTest::PdfHeadingsStayWithWhatFollows() {
         QVERIFY(convert.waitForFinished(30000));
         const QStringList pages = QString::fromUtf8(convert.readAllStandardOutput()).split(QLatin1Char('\f'));
         for (const QString& page : pages) {
-            const QStringList shown = page.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QStringList shown = page.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            // The page's number at its foot is no part of what the page ends with.
+            if (!shown.isEmpty() && shown.last().startsWith(QStringLiteral("стр. "))) {
+                shown.removeLast();
+            }
             if (!shown.isEmpty()) {
-                QVERIFY2(Normalised(shown.last()) != heading,
+                QVERIFY2(!Normalised(shown.last()).endsWith(heading) &&
+                             Normalised(shown.last()) != QStringLiteral("Общие результаты"),
                          qPrintable(QStringLiteral("%1 report lines: the grid's heading ends a page").arg(lines)));
             }
         }
     }
+}
+
+void RecordWorkTest::SaveDialogChoosesTheGridAppendix() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
+    // Saves the report through the dialog, leaving the appendix as it is offered or turning it
+    // off; gives what the dialog offered and the PDF's text.
+    const auto save = [&](const QString& pdf, bool turnOff, bool& offered) {
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        Answering(
+            [&](QWidget* dialog) {
+                if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+                    auto* withGrid = files->findChild<QCheckBox*>(QStringLiteral("ReportWithGrid"));
+                    offered = withGrid->isChecked();
+                    if (turnOff) {
+                        withGrid->setChecked(false);
+                    }
+                    files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(pdf);
+                    static_cast<QDialog*>(files)->accept();
+                }
+            },
+            [this] { QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier); });
+    };
+    const auto text = [&](const QString& pdf) {
+        QProcess convert;
+        convert.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        return convert.waitForFinished(30000) ? QString::fromUtf8(convert.readAllStandardOutput()) : QString();
+    };
+    const QString appendix = QStringLiteral("Приложение. Результаты по скользящим выборкам");
+
+    Choose("mmOpenRR");
+    Choose("mmAnalysisRR");
+    bool offered = false;
+    const QString with = dir_.filePath(QStringLiteral("with.pdf"));
+    save(with, false, offered);
+    QVERIFY(offered);  // 37 windows
+    QVERIFY(text(with).contains(appendix));
+    const QString without = dir_.filePath(QStringLiteral("without.pdf"));
+    save(without, true, offered);
+    QVERIFY(!text(without).contains(appendix));
+    QVERIFY(text(without).contains(QStringLiteral("Заключение врача:")));
+
+    // A record of more than 200 windows is offered without it.
+    QVERIFY(OpenKeeping(WriteFile(dir_, QStringLiteral("long.txt"), Tense(2600))));
+    Choose("mmAnalysisRR");
+    const QString longer = dir_.filePath(QStringLiteral("long.pdf"));
+    save(longer, false, offered);
+    QVERIFY(!offered);
+    QVERIFY(!text(longer).contains(appendix));
+}
+
+void RecordWorkTest::PrintingHonoursTheChosenPages_data() {
+    QTest::addColumn<int>("from");  // 0: all pages
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("lastFirst");
+    QTest::addColumn<QList<int>>("printed");  // the numbers of the pages printed, in order
+    QTest::newRow("pages 2 to 3") << 2 << 3 << 1 << true << false << QList<int>{2, 3};
+    QTest::newRow("one page") << 1 << 1 << 1 << true << false << QList<int>{1};
+    QTest::newRow("range past the end") << 3 << 9 << 1 << true << false << QList<int>{3};
+    QTest::newRow("two copies collated") << 0 << 0 << 2 << true << false << QList<int>{1, 2, 3, 1, 2, 3};
+    QTest::newRow("two copies uncollated") << 1 << 2 << 2 << false << false << QList<int>{1, 1, 2, 2};
+    QTest::newRow("last page first") << 0 << 0 << 1 << true << true << QList<int>{3, 2, 1};
+}
+
+void RecordWorkTest::PrintingHonoursTheChosenPages() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(bool, lastFirst);
+    QFETCH(QList<int>, printed);
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
+    Choose("mmOpenRR");
+    Choose("mmAnalysisRR");
+    kest::app::ReportDocument document;
+    document.caption = TForm1::Caption();
+    document.made = QDateTime::currentDateTime();
+    document.memoLines = MemoLines();
+    document.grid = form_->Cells();
+    document.bars = Bars();
+    document.session = &form_->Session();
+
+    // The printer as the print dialog leaves it, printing to a PDF file; the file is complete
+    // once the printer is gone.
+    const QString pdf = dir_.filePath(QStringLiteral("printed.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QCOMPARE(kest::app::ReportPageCount(printer, document), 3);
+        if (from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(from, to);
+        }
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(collate);
+        printer.setPageOrder(lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        QVERIFY(kest::app::PrintReportDocument(printer, document));
+    }
+
+    QProcess convert;
+    convert.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    QVERIFY(convert.waitForFinished(30000));
+    QList<int> numbers;
+    static const QRegularExpression foot(QStringLiteral("стр\\. (\\d+) из 3"));
+    for (const QString& page : QString::fromUtf8(convert.readAllStandardOutput()).split(QLatin1Char('\f'))) {
+        const QRegularExpressionMatch number = foot.match(page);
+        if (number.hasMatch()) {
+            numbers << number.captured(1).toInt();
+        }
+    }
+    QCOMPARE(numbers, printed);
 }
 
 void RecordWorkTest::SavedTextAndCsv() {
@@ -520,6 +710,16 @@ void RecordWorkTest::TrendShowsTheWindowsOfKnownClasses() {
     auto* trend = form_->findChild<kest::app::TrendWindow*>(QStringLiteral("TrendWindow"));
     QVERIFY(trend != nullptr && trend->isVisible());
     auto* plot = trend->findChild<QCustomPlot*>(QStringLiteral("TrendPlot"));
+    // A window of its own, not a dialog kept above the main one, and beside the grid whose row
+    // a click in it selects; its legend names the classes and the marks.
+    QCOMPARE(trend->windowType(), Qt::Window);
+    auto* box = Find<QGroupBox>("GroupBox2");
+    QVERIFY(!trend->frameGeometry().intersects(QRect(box->mapToGlobal(QPoint(0, 0)), box->size())));
+    const QString legend = trend->findChild<QLabel*>(QStringLiteral("TrendLegend"))->text();
+    for (const QString& part : {QStringLiteral("<b>1</b></td><td>Норма</td>"), QStringLiteral("<b>7</b>"),
+                                QStringLiteral("разрыв записи"), QStringLiteral("не учтена")}) {
+        QVERIFY2(legend.contains(part), qPrintable(part));
+    }
 
     const auto keys = [plot](const char* name) {
         std::vector<double> k;
@@ -586,6 +786,70 @@ void RecordWorkTest::TrendShowsTheWindowsOfKnownClasses() {
     }
 }
 
+void RecordWorkTest::ChartZoomsPagesAndShowsTime() {
+    // 3000 intervals of one second, and 60 s missing after the 400th.
+    RRChart chart;
+    chart.resize(1200, 400);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    auto* bars = new RRBars(chart.xAxis, chart.yAxis);
+    for (int i = 0; i < 3000; ++i) {
+        bars->AddPoint(i + 1, 1000, Qt::black);
+    }
+    chart.FitPoints(*bars, true);
+    chart.MarkGaps({kest::RecordGap{400, 401, 60}});
+    QCOMPARE(chart.GapLines().size(), std::size_t{1});
+    QCOMPARE(chart.GapLines()[0]->point1->key(), 400.5);
+    const auto range = [&chart] { return chart.xAxis->range(); };
+    QCOMPARE(range(), QCPRange(0, 620));
+    QCOMPARE(chart.Pager()->maximum(), 4);
+
+    const auto wheel = [&chart](int notches, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(chart.xAxis->coordToPixel(chart.xAxis->range().center()), 200);
+        QWheelEvent event(at, chart.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&chart, &event);
+    };
+    wheel(-1, Qt::NoModifier);  // a quarter of the span on
+    QCOMPARE(range(), QCPRange(155, 775));
+    wheel(1, Qt::ShiftModifier);  // a whole span back, no further than the start
+    QCOMPARE(range(), QCPRange(0, 620));
+    wheel(1, Qt::ControlModifier);  // zoomed in round the middle
+    QVERIFY(qAbs(range().size() - 496) < 1e-6);
+    QVERIFY(qAbs(range().center() - 310) < 1e-6);
+    QTest::keyClick(&chart, Qt::Key_End);
+    QCOMPARE(range().upper, 3000.0);
+    QTest::keyClick(&chart, Qt::Key_0);  // back to pages of 620
+    QCOMPARE(range().size(), 620.0);
+    QTest::keyClick(&chart, Qt::Key_Home);
+    QCOMPARE(range(), QCPRange(0, 620));
+    QTest::keyClick(&chart, Qt::Key_PageDown);
+    QCOMPARE(range(), QCPRange(620, 1240));
+
+    // A box dragged over intervals 100 to 300 shows them.
+    chart.ShowPage(0);
+    chart.replot();
+    const auto px = [&chart](double key) { return QPoint(qRound(chart.xAxis->coordToPixel(key)), 200); };
+    QTest::mousePress(&chart, Qt::LeftButton, {}, px(100));
+    QMouseEvent move(QEvent::MouseMove, px(300), chart.mapToGlobal(px(300)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&chart, &move);
+    QTest::mouseRelease(&chart, Qt::LeftButton, {}, px(300));
+    QTRY_VERIFY(qAbs(range().lower - 100) < 2 && qAbs(range().upper - 300) < 2);
+    QTRY_COMPARE(chart.Pager()->maximum(), 14);
+
+    // The time from the start, the gap's minute included: 10 minutes pass at interval 540.
+    chart.SetTimeAxis(RRChart::TimeAxis::Elapsed);
+    chart.ShowRange(0, 1000);
+    chart.replot();
+    const QVector<double> ticks = chart.xAxis->tickVector();
+    const QVector<QString> labels = chart.xAxis->tickVectorLabels();
+    const qsizetype ten = labels.indexOf(QStringLiteral("0:10:00"));
+    QVERIFY2(ten >= 0, qPrintable(QStringList(labels.begin(), labels.end()).join(' ')));
+    QVERIFY(qAbs(ticks[ten] - 540) < 1e-6);
+    QCOMPARE(chart.xAxis->label(), QStringLiteral("Время от начала записи, ч:мм:сс"));
+}
+
 void RecordWorkTest::ArtefactsAreMarkedAndCorrectedOnRequest() {
     // A steady rhythm with one missed beat: interval 301 is two intervals long.
     std::vector<double> values;
@@ -611,11 +875,17 @@ void RecordWorkTest::ArtefactsAreMarkedAndCorrectedOnRequest() {
     QVERIFY2(offer.contains(QStringLiteral("пропущенное сокращение: 1")), qPrintable(offer));
     auto* marks = Find<RRChart>("Chart1")->Marks();
     QVERIFY(marks != nullptr);
+    // The doubled interval lies beyond the chart's range: its bar reaches the top edge, where
+    // it is marked as beyond the range, and the artefact's mark stays in view just below.
+    auto* chart = Find<RRChart>("Chart1");
+    QVERIFY(values[300] > chart->yAxis->range().upper);
     bool marked = false;
     for (auto it = marks->data()->constBegin(); it != marks->data()->constEnd(); ++it) {
-        marked = marked || (it->key == 301 && it->value > values[300]);
+        marked = marked || (it->key == 301 && chart->yAxis->range().contains(it->value));
     }
-    QVERIFY2(marked, "no mark above interval 301");
+    QVERIFY2(marked, "no mark at interval 301");
+    QCOMPARE(chart->Outliers()->data()->size(), 1);
+    QCOMPARE(chart->Outliers()->data()->at(0)->key, 301.0);
     QCOMPARE(Bars()->PointColour(300), QColor(0, 0, 0));  // the bar keeps its colour
     QCOMPARE(Bars()->data()->at(300)->value, values[300]);
     Choose("mmAnalysisRR");
@@ -628,6 +898,13 @@ void RecordWorkTest::ArtefactsAreMarkedAndCorrectedOnRequest() {
     Choose("mmAnalysisRR");
     QVERIFY2(MemoLines().last().startsWith(QStringLiteral("Анализ выполнен по исправленному ряду")),
              qPrintable(MemoLines().last()));
+    // So do the indices.
+    Choose("mmIndices");
+    auto* indices = form_->findChild<kest::app::IndicesWindow*>(QStringLiteral("IndicesWindow"));
+    const QString series = indices->findChild<QLabel*>(QStringLiteral("IndicesSeries"))->text();
+    QVERIFY2(series.startsWith(QStringLiteral("Рассчитаны по исправленному ряду")) &&
+                 series.contains(QStringLiteral(" из 601.")),
+             qPrintable(series));
 }
 
 void RecordWorkTest::IndicesInACopyableTable() {
@@ -653,10 +930,43 @@ void RecordWorkTest::IndicesInACopyableTable() {
     QCOMPARE(row(QStringLiteral("Число разностей соседних RR-интервалов более 50 мс (NN50)")).value(1),
              QStringLiteral("501"));
 
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("IndicesSeries"))->text(),
+             QStringLiteral("Рассчитаны по исходному ряду записи, без исправления артефактов."));
     window->findChild<QPushButton*>(QStringLiteral("CopyIndices"))->click();
     const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
     QCOMPARE(lines.first(), QStringLiteral("Показатель\tЗначение\tЕдиницы"));
     QVERIFY(lines.contains(QStringLiteral("Средний RR-интервал (Mean RR)\t1482.8\tмс")));
+}
+
+void RecordWorkTest::OpenDialogGivesTheNamesTheRoom() {
+    // A long name beside short ones: once the folder is read, the size, type and date columns
+    // take what their texts need and the name column the rest, so that the name is whole.
+    const QString name = QStringLiteral("запись_спортсмена_после_нагрузки_утро_22_декабря_1.txt");
+    QVERIFY(OpenKeeping(WriteFile(dir_, name, BuiltIn())));
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    int nameWidth = -1;
+    int needed = 0;
+    QElapsedTimer waited;
+    waited.start();
+    Answering(
+        [&](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            if (files == nullptr) {
+                return;
+            }
+            auto* tree = files->findChild<QTreeView*>(QStringLiteral("treeView"));
+            const QModelIndex first = tree->model()->index(0, 0, tree->rootIndex());
+            // The folder is read on a thread: the answer waits for its rows and their fit.
+            needed = tree->fontMetrics().horizontalAdvance(name);
+            if ((!first.isValid() || tree->header()->sectionSize(0) <= needed) && waited.elapsed() < 3000) {
+                return;
+            }
+            nameWidth = tree->header()->sectionSize(0);
+            files->reject();
+        },
+        [this] { QTest::keyClick(form_.get(), Qt::Key_O, Qt::ControlModifier); });
+    QVERIFY2(nameWidth > needed, qPrintable(QStringLiteral("%1 <= %2").arg(nameWidth).arg(needed)));
 }
 
 void RecordWorkTest::ImportDialogAsksForTheColumn() {
@@ -691,8 +1001,24 @@ void RecordWorkTest::ImportDialogAsksForTheColumn() {
     QVERIFY2(before.startsWith(QStringLiteral("Не будет прочитано")), qPrintable(before));
     QVERIFY2(after.contains(QStringLiteral("столбец 2 «beat»")) && after.contains(QStringLiteral("800  837")),
              qPrintable(after));
+    QVERIFY2(after.startsWith(QStringLiteral("Из файла: 300 значений (")), qPrintable(after));
     QCOMPARE(Bars()->PointCount(), 300);
     QCOMPARE(Bars()->data()->at(1)->value, 837.0);
+
+    // Of a long file the preview reads the start only, and says so: the reason's count is of
+    // the whole file.
+    QVERIFY(file.open(QIODevice::Append));
+    for (int i = 0; i < 20000; ++i) {
+        file.write(QByteArray::number(i % 2) + ';' + QByteArray::number(800 + i * 37 % 60) + '\n');
+    }
+    file.close();
+    kest::ReadOptions column;
+    column.column = 2;
+    kest::app::ImportDialog dialog(path, QStringLiteral("—"), column);
+    const QString start = dialog.findChild<QPlainTextEdit*>(QStringLiteral("ImportPreview"))->toPlainText();
+    QVERIFY2(start.startsWith(QStringLiteral("Из начала файла (первые 64 КБ, строки 2–")) &&
+                 start.contains(QStringLiteral("весь файл читается при открытии")),
+             qPrintable(start));
 }
 
 // Values in µs are refused as implausible with the advice to choose «мкс», which the dialog offers.

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,6 +19,7 @@
 #include "app/form1.h"
 #include "app/menu_pictures.h"
 #include "app/rr_chart.h"
+#include "app/string_grid.h"
 #include "core/model/analysis.h"
 #include "core/model/results_grid.h"
 #include "form_controls.h"
@@ -116,6 +118,8 @@ private slots:
     void OpenRRLoadsTheRecord();
     void AnalysisRRFillsGridAndReport();
     void CellPainting();
+    void SelectionIsSeen_data();
+    void SelectionIsSeen();
     void UnreadableFileIsReported_data();
     void UnreadableFileIsReported();
     void LongRecordFromFile();
@@ -185,7 +189,15 @@ void WindowTest::StartState() {
         QCOMPARE(RowTexts(*grid, row).join(QString()), QString());
     }
     QCOMPARE(CellRect(1, 1).size(), QSize(80, 24));
-    QCOMPARE(grid->toolTip(), QStringLiteral("Общая статистика"));
+    // Each column explains itself, in the header's tooltip and in the status bar.
+    for (int column = 0; column < 11; ++column) {
+        const QString header = RowTexts(*grid, 0)[column];
+        const QString hint = grid->model()->index(0, column).data(Qt::ToolTipRole).toString();
+        QVERIFY2(hint.startsWith(header + QStringLiteral(" — ")), qPrintable(hint));
+        QCOMPARE(grid->model()->index(5, column).data(Qt::StatusTipRole).toString(), hint);
+    }
+    QVERIFY(grid->model()->index(0, 10).data(Qt::ToolTipRole).toString().contains(QStringLiteral("«(*)»")));
+    QVERIFY(form_->findChild<QStatusBar*>(QStringLiteral("StatusBar"))->isVisible());
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
 
     auto* open = Find<QAction>("mmOpenRR");
@@ -302,16 +314,21 @@ void WindowTest::CellPainting() {
     QCOMPARE(background(image, 6, 0), buttonFace);  // a header
     QCOMPARE(background(image, 0, 2), buttonFace);  // a window number
     QCOMPARE(background(image, 9, 2), QColor(Qt::white));
-    // A selected cell looks unselected: white, with black text.
-    QCOMPARE(background(image, 2, 1), QColor(Qt::white));
+    // A selected cell shows the palette's highlight, its text in the highlighted text colour;
+    // the cells beside the selection keep their designed white.
+    const auto [highlight, highlightedText] =
+        kest::app::SelectedCellColours(grid->palette(), QStyle::State_Active);
+    QCOMPARE(background(image, 2, 1), highlight);
+    QCOMPARE(background(image, 4, 1), QColor(Qt::white));
+    QCOMPARE(background(image, 2, 3), QColor(Qt::white));
     const QRect selected = CellRect(2, 1);
-    bool blackText = false;
+    bool lightText = false;
     for (int y = selected.top(); y <= selected.bottom(); ++y) {
         for (int x = selected.left(); x <= selected.right(); ++x) {
-            blackText = blackText || image.pixel(x, y) == qRgb(0, 0, 0);
+            lightText = lightText || image.pixelColor(x, y) == highlightedText;
         }
     }
-    QVERIFY(blackText);
+    QVERIFY(lightText);
 
     // Texts end 2 px left of the cell's right edge and start at its top; the space left free
     // lies below them.
@@ -336,6 +353,62 @@ void WindowTest::CellPainting() {
         QVERIFY2(inkTop - r.top() <= 5, qPrintable(QString::number(inkTop - r.top())));
         QVERIFY(r.bottom() - inkBottom >= 4);
     }
+}
+
+void WindowTest::SelectionIsSeen_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QRect>("cells");  // the cells selected: columns x, rows y
+    QTest::newRow("drag") << QStringLiteral("drag") << QRect(QPoint(2, 3), QPoint(4, 6));
+    QTest::newRow("Shift+arrows") << QStringLiteral("keys") << QRect(QPoint(1, 1), QPoint(3, 3));
+    QTest::newRow("Ctrl+A") << QStringLiteral("all") << QRect(QPoint(1, 1), QPoint(10, 37));
+    QTest::newRow("window chosen") << QStringLiteral("window") << QRect(QPoint(1, 5), QPoint(10, 5));
+}
+
+void WindowTest::SelectionIsSeen() {
+    QFETCH(QString, how);
+    QFETCH(QRect, cells);
+    Choose("mmOpenRR");
+    Choose("mmAnalysisRR");
+    auto* grid = Find<QTableView>("StrGridAv");
+    grid->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    const auto centre = [&](int column, int row) {
+        return grid->visualRect(grid->model()->index(row, column)).center();
+    };
+    if (how == QLatin1String("drag")) {
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, centre(2, 3));
+        QMouseEvent move(QEvent::MouseMove, centre(4, 6), grid->viewport()->mapToGlobal(centre(4, 6)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &move);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, centre(4, 6));
+    } else if (how == QLatin1String("keys")) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(1, 1));
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}) {
+            QTest::keyClick(grid, key, Qt::ShiftModifier);
+        }
+    } else if (how == QLatin1String("all")) {
+        QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    } else {
+        form_->ShowWindow(5);
+    }
+    const QImage image = grid->grab().toImage();
+    const QColor highlight =
+        kest::app::SelectedCellColours(grid->palette(), QStyle::State_Active).first;
+    int seen = 0;
+    for (int row = 1; row < grid->model()->rowCount(); ++row) {
+        for (int column = 1; column < grid->model()->columnCount(); ++column) {
+            const QRect r = CellRect(column, row);
+            if (!grid->viewport()->geometry().contains(r.center())) {
+                continue;
+            }
+            const QColor background = image.pixelColor(r.left() + 4, r.bottom() - 2);
+            const bool selected = cells.contains(column, row);
+            QVERIFY2(background == (selected ? highlight : QColor(Qt::white)),
+                     qPrintable(QStringLiteral("cell %1,%2").arg(column).arg(row)));
+            seen += selected ? 1 : 0;
+        }
+    }
+    QVERIFY(seen > 0);
 }
 
 void WindowTest::UnreadableFileIsReported_data() {
@@ -385,7 +458,15 @@ void WindowTest::LongRecordFromFile() {
 
     auto* chart = Find<RRChart>("Chart1");
     QCOMPARE(chart->findChild<RRBars*>(QStringLiteral("ARR"))->PointCount(), 1300);
-    QCOMPARE(chart->yAxis->range(), QCPRange(200, 2600));
+    // The range spans the values but the few at either end, with a tenth to spare: the two far
+    // values stand at its edges, marked.
+    QCOMPARE(chart->yAxis->range(), QCPRange(700, 1300));
+    QCPGraph* outliers = chart->Outliers();
+    QCOMPARE(outliers->data()->size(), 2);
+    QCOMPARE(outliers->data()->at(0)->key, 11.0);
+    QVERIFY(outliers->data()->at(0)->value > 700 && outliers->data()->at(0)->value < 720);
+    QCOMPARE(outliers->data()->at(1)->key, 21.0);
+    QVERIFY(outliers->data()->at(1)->value < 1300 && outliers->data()->at(1)->value > 1280);
     QCOMPARE(chart->xAxis->range(), QCPRange(0, 620));
     auto* pager = chart->findChild<QScrollBar*>(QStringLiteral("ChartPager"));
     QVERIFY(pager->isVisibleTo(chart));

@@ -74,4 +74,37 @@ std::string EditsReportLine(const BeatEditCounts& c, Language language) {
     return line;
 }
 
+namespace {
+
+// "найденных артефактов 12 (1,3 % интервалов…": worded so that no noun agrees with the number.
+std::string FoundText(std::size_t found, std::size_t recorded, std::string_view sep, std::string_view of) {
+    std::string text = "найденных артефактов ";
+    text += FormatInt(static_cast<std::int64_t>(found));
+    text += " (";
+    text += ShareText(found, recorded, sep);
+    text += " % ";
+    text += of;
+    text += ")";
+    return text;
+}
+
+}  // namespace
+
+std::string KeptArtefactsReportLine(std::size_t found, std::size_t total, std::string_view sep) {
+    return "Артефакты оставлены в записи без исправления: " + FoundText(found, total, sep, "интервалов") + ".";
+}
+
+std::string CorrectedArtefactsReportLine(std::size_t found, std::size_t recorded, std::size_t changed,
+                                         std::size_t total, std::string_view sep) {
+    std::string line = "Анализ выполнен по исправленному ряду: " + FoundText(found, recorded, sep, "интервалов записи");
+    line += ", исправленных интервалов ";
+    line += FormatInt(static_cast<std::int64_t>(changed));
+    line += " из ";
+    line += FormatInt(static_cast<std::int64_t>(total));
+    line += " (";
+    line += ShareText(changed, total, sep);
+    line += " %).";
+    return line;
+}
+
 }  // namespace kest

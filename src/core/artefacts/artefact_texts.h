@@ -30,4 +30,14 @@ std::string CorrectedSeriesReportLine(std::size_t corrected, std::size_t total,
 /// добавлено M, сдвинуто K ударов; принято P из Q автоматических исправлений."
 std::string EditsReportLine(const BeatEditCounts& counts, Language language = Language::Russian);
 
+/// The window's report line on artefacts kept: how many were found among the record's `total`
+/// intervals, their share with one decimal, and that the analysis kept them.
+std::string KeptArtefactsReportLine(std::size_t found, std::size_t total, std::string_view decimalSeparator);
+
+/// The window's report line on a corrected series: the artefacts found and their share of the
+/// record's `recorded` intervals, then the intervals the correction changed among the `total` of
+/// the corrected series; the two counts differ, since a correction changes neighbours too.
+std::string CorrectedArtefactsReportLine(std::size_t found, std::size_t recorded, std::size_t changed,
+                                         std::size_t total, std::string_view decimalSeparator);
+
 }  // namespace kest

@@ -358,6 +358,12 @@ TEST(ArtefactsOfTheBuiltInRecord, SwingsAtTheThresholdAreEctopic) {
 TEST(ArtefactTexts, ReportLineGivesCountAndShare) {
     EXPECT_EQ(kest::CorrectedSeriesReportLine(7, 630, ","),
               "Анализ выполнен по исправленному ряду: исправленных интервалов 7 из 630 (1,1 %).");
+    // The window's lines give the artefacts found beside the intervals changed.
+    EXPECT_EQ(kest::KeptArtefactsReportLine(12, 910, ","),
+              "Артефакты оставлены в записи без исправления: найденных артефактов 12 (1,3 % интервалов).");
+    EXPECT_EQ(kest::CorrectedArtefactsReportLine(12, 910, 26, 912, "."),
+              "Анализ выполнен по исправленному ряду: найденных артефактов 12 (1.3 % интервалов записи), "
+              "исправленных интервалов 26 из 912 (2.9 %).");
     EXPECT_EQ(kest::ArtefactKindName(ArtefactKind::Missed), "пропущенное сокращение");
 }
 

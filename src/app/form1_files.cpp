@@ -1,0 +1,388 @@
+#include "app/form1.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <exception>
+#include <new>
+#include <utility>
+
+#include "app/import_dialog.h"
+#include "app/indices_window.h"
+#include "app/reading_notes.h"
+#include "app/record_file_reading.h"
+#include "app/rr_chart.h"
+#include "app/string_grid.h"
+#include "app/trend_window.h"
+#include "app/window_dialogs.h"
+#include "core/artefacts/artefact_texts.h"
+#include "core/base/number_format.h"
+#include "core/model/analysis.h"
+#include "core/reading/rr_reader.h"
+
+// The window's files: "Open RR", "Open file…" and a dropped file, the import dialog for a file
+// that needs a choice, what the reader noted, and the record shown once loaded.
+
+namespace kest::app {
+
+namespace {
+
+// Intervals of the first analysis window are teal, the rest black.
+const QColor kFirstWindowColour(0, 128, 128);
+const QColor kOtherIntervalsColour(0, 0, 0);
+
+// The one local file a drag carries; empty when it carries anything else.
+QString DraggedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().first().isLocalFile()) {
+        return {};
+    }
+    return data->urls().first().toLocalFile();
+}
+
+// The choice of the window's that reads a refused file as an option of the terminal would.
+enum class WayOut {
+    None,            ///< no choice reads it
+    Import,          ///< the import dialog: column, unit, what the values are (--column, --unit, ...)
+    Force,           ///< analyse anyway (--force)
+    ThousandsComma,  ///< a comma between digits groups thousands (--thousands-comma)
+    SkipLines,       ///< leave out lines without a value (--skip-lines-without-value)
+};
+
+const QString kReadFailed = QStringLiteral("Не удалось прочитать файл с данными RR.");
+
+// What reads a file refused for `p`, beyond what `tried` chose already. The refusals the import
+// dialog settles open it at once (ImportDialog::Offers); these are the others.
+WayOut WayOutFor(const kest::ReadProblem& p, const kest::ReadOptions& tried) {
+    using K = kest::ReadErrorKind;
+    if (p.skippable && !tried.skipLines) {
+        return WayOut::SkipLines;
+    }
+    switch (p.kind) {
+        case K::GroupingComma:
+            return tried.groupingComma ? WayOut::None : WayOut::ThousandsComma;
+        case K::ImpossibleInterval:
+            return tried.force ? WayOut::None : WayOut::Force;
+        case K::ColumnsDiffer:
+        case K::BadOption:
+            return WayOut::Import;
+        case K::TooFewIntervals:  // one long line read as one series: a column may be meant
+            return p.rowOrderNumbers != 0 ? WayOut::Import : WayOut::None;
+        case K::NotANumber:
+        case K::ZeroInterval:
+            return p.rowOrder ? WayOut::Import : WayOut::None;
+        default:
+            return WayOut::None;
+    }
+}
+
+// Asks the import dialog how to read `path`; false when the user gave up. The choices the
+// dialog does not hold are kept.
+bool AskImport(QWidget* parent, const QString& path, const QString& reason, kest::ReadOptions& options) {
+    ImportDialog import(path, reason, options, parent);
+    if (import.exec() != QDialog::Accepted) {
+        return false;
+    }
+    kest::ReadOptions chosen = import.Options();
+    chosen.groupingComma = options.groupingComma;
+    chosen.skipLines = options.skipLines;
+    options = chosen;
+    return true;
+}
+
+// Says why `path` was refused and, where a choice reads it, offers that choice; true, with
+// `options` changed, when the file is to be read again.
+bool OfferWayOut(QWidget* parent, const QString& path, const kest::RRReadError& error,
+                 kest::ReadOptions& options) {
+    const QString reason = ReadFailure(path, error);
+    if (ImportDialog::Offers(error.problem().kind)) {
+        return AskImport(parent, path, reason, options);
+    }
+    const WayOut way = WayOutFor(error.problem(), options);
+    if (way == WayOut::None) {
+        ShowMessage(parent, QMessageBox::Critical, kReadFailed, reason);
+        return false;
+    }
+    struct Offer {
+        const char* name;
+        QString caption;
+        QString hint;
+    };
+    const Offer offer = [way]() -> Offer {
+        switch (way) {
+            case WayOut::Import:
+                return {"OfferImport", QStringLiteral("Выбрать при импорте…"),
+                        QStringLiteral("Столбец, единицы и что означают значения можно выбрать в окне импорта.")};
+            case WayOut::Force:
+                return {"ForceAnalysis", QStringLiteral("Анализировать всё равно"),
+                        QStringLiteral("Запись можно проанализировать всё равно, вместе с этим значением; "
+                                       "значения вне обычного диапазона будут перечислены в замечаниях.")};
+            case WayOut::ThousandsComma:
+                return {"ThousandsComma", QStringLiteral("Читать запятую как разделитель тысяч"),
+                        QStringLiteral("Запятую между цифрами можно читать как разделитель тысяч "
+                                       "(1,012 = 1012 мс).")};
+            case WayOut::SkipLines:
+            case WayOut::None:
+                break;
+        }
+        return {"SkipLines", QStringLiteral("Пропустить такие строки"),
+                QStringLiteral("В строке нет значения RR. Такие строки можно пропустить; каждая будет "
+                               "указана в замечаниях.")};
+    }();
+    QMessageBox box(QMessageBox::Critical, kProgramName, kReadFailed, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("ReadRefused"));
+    box.setInformativeText(reason + QStringLiteral("\n\n") + offer.hint);
+    QPushButton* choice = box.addButton(offer.caption, QMessageBox::AcceptRole);
+    choice->setObjectName(QString::fromLatin1(offer.name));
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() != choice) {
+        return false;
+    }
+    switch (way) {
+        case WayOut::Import:
+            return AskImport(parent, path, reason, options);
+        case WayOut::Force:
+            options.force = true;
+            break;
+        case WayOut::ThousandsComma:
+            options.groupingComma = true;
+            break;
+        case WayOut::SkipLines:
+            options.skipLines = true;
+            break;
+        case WayOut::None:
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DraggedFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString file = DraggedFile(event->mimeData());
+    if (file.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    // The drag's source waits for the drop to return; the file opens right after.
+    QMetaObject::invokeMethod(this, [this, file] { OpenFile(file); }, Qt::QueuedConnection);
+}
+
+bool TForm1::LoadRecordFile(const QString& path) {
+    // One file at a time: a drop or a queued command that arrives while a file is read changes
+    // nothing.
+    if (reading_) {
+        return false;
+    }
+    if (const QString special = SpecialFileProblem(path); !special.isEmpty()) {
+        ShowMessage(this, QMessageBox::Critical, kReadFailed, special);
+        return false;
+    }
+    readFiles_.Add(path);
+    kest::ReadOptions options;
+    try {
+        for (;;) {
+            RecordFileRead read;
+            {
+                const QScopedValueRollback<bool> busy(reading_, true);
+                read = ReadRecordFileAside(this, path, options);
+            }
+            if (read.cancelled) {
+                return false;
+            }
+            if (!read.error) {
+                session_.LoadFile(std::move(*read.record));
+                return true;
+            }
+            try {
+                std::rethrow_exception(read.error);
+            } catch (const kest::RRReadError& error) {
+                if (!OfferWayOut(this, path, error, options)) {
+                    return false;
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        ShowOutOfMemory(this, path);
+    } catch (const std::exception& error) {
+        ShowMessage(this, QMessageBox::Critical, kReadFailed,
+                    QStringLiteral("%1: %2").arg(path, QString::fromUtf8(error.what())));
+    }
+    return false;
+}
+
+void TForm1::ReviewReading() {
+    if (session_.RecordSource() != RecordSession::Source::File) {
+        return;
+    }
+    QString notes = ReadingNotes(session_.FilePath(), *session_.Reading());
+    const std::vector<kest::Artefact>& artefacts = session_.Artefacts();
+    if (notes.isEmpty() && artefacts.empty()) {
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, kProgramName,
+                    QStringLiteral("Файл с данными RR прочитан, но в нём есть замечания."),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("ReadingNotes"));
+    QPushButton* correct = nullptr;
+    if (!artefacts.empty()) {
+        const kest::ArtefactCounts counts = kest::CountArtefacts(artefacts);
+        QStringList kinds;
+        for (std::size_t k = 0; k < kest::kArtefactKinds; ++k) {
+            if (counts.byKind[k] > 0) {
+                kinds << QStringLiteral("%1: %2").arg(FromUtf8(kest::ArtefactKindNames[k])).arg(counts.byKind[k]);
+            }
+        }
+        notes += (notes.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                 QStringLiteral("Найдены артефакты: %1 (%2 % интервалов; отмечены на графике):\n%3\n\n"
+                                "Исправить их перед анализом или оставить запись как есть?")
+                     .arg(artefacts.size())
+                     .arg(FromUtf8(kest::ShareText(artefacts.size(), session_.Intervals().size(),
+                                                   kest::LocaleDecimalSeparator())))
+                     .arg(kinds.join(QStringLiteral("; ")));
+        correct = box.addButton(QStringLiteral("Исправить артефакты"), QMessageBox::AcceptRole);
+        correct->setObjectName(QStringLiteral("CorrectArtefacts"));
+        QPushButton* keep = box.addButton(QStringLiteral("Оставить как есть"), QMessageBox::RejectRole);
+        keep->setObjectName(QStringLiteral("KeepRecord"));
+        box.setDefaultButton(keep);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    box.setInformativeText(notes);
+    box.exec();
+    // Closed any other way, the record stays as it was read.
+    if (correct != nullptr && box.clickedButton() == correct) {
+        session_.CorrectArtefacts();
+        ShowRecord();
+    }
+}
+
+bool TForm1::LoadStartRecord() {
+    if (recordFile_.isEmpty()) {
+        session_.LoadBuiltIn();
+        return true;
+    }
+    return LoadRecordFile(recordFile_);
+}
+
+bool TForm1::ShowRecord() {
+    for (QDialog* shown : {static_cast<QDialog*>(trend_), static_cast<QDialog*>(indices_)}) {
+        if (shown != nullptr) {
+            shown->close();
+        }
+    }
+    cells_->ClearBelowFixedRows();
+    Memo->clear();
+    ARR->Clear();
+    const std::vector<double>& record = session_.Intervals();
+    try {
+        ARR->Reserve(static_cast<int>(record.size()));
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            ARR->AddPoint(static_cast<double>(i + 1), record[i],
+                          i < kest::kWindowLength ? kFirstWindowColour : kOtherIntervalsColour);
+        }
+    } catch (const std::bad_alloc&) {
+        ARR->Clear();
+        ARR->Squeeze();
+        const QString file = session_.FilePath();
+        session_ = RecordSession();
+        Chart1->FitPoints(*ARR);
+        Chart1->MarkPoints(*ARR, {});
+        Chart1->MarkGaps({});
+        UpdateTitle();
+        UpdateCommands();
+        mmAnalysisRR->setEnabled(false);
+        ShowOutOfMemory(this, file);
+        return false;
+    }
+    // The built-in record shows its first page only, as designed: nothing pages to its last
+    // five intervals.
+    Chart1->FitPoints(*ARR, session_.RecordSource() != RecordSession::Source::BuiltIn);
+    Chart1->MarkPoints(*ARR, session_.MarkedIntervals());
+    Chart1->MarkGaps(session_.AnalysedRecordGaps());
+    Memo->document()->setModified(false);
+    StartGridAtTop();
+    UpdateTitle();
+    mmAnalysisRR->setEnabled(true);
+    UpdateCommands();
+    return true;
+}
+
+void TForm1::StartGridAtTop() {
+    StrGridAv->selectionModel()->clear();
+    StrGridAv->verticalScrollBar()->setValue(0);
+}
+
+bool TForm1::SettleReportEdits() {
+    if (!session_.IsAnalysed() || !Memo->document()->isModified()) {
+        return true;
+    }
+    QMessageBox box(QMessageBox::Question, kProgramName, QStringLiteral("Сохранить изменения в отчёте?"),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("UnsavedReport"));
+    box.setInformativeText(QStringLiteral("Отчёт изменён после последнего сохранения; без сохранения "
+                                          "изменения будут потеряны."));
+    QPushButton* save = box.addButton(QStringLiteral("Сохранить…"), QMessageBox::AcceptRole);
+    save->setObjectName(QStringLiteral("SaveEdits"));
+    QPushButton* drop = box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
+    drop->setObjectName(QStringLiteral("DropEdits"));
+    QPushButton* stay = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    stay->setObjectName(QStringLiteral("KeepEditing"));
+    box.setDefaultButton(save);
+    box.setEscapeButton(stay);
+    box.exec();
+    if (box.clickedButton() == drop) {
+        return true;
+    }
+    // Saved, the report may go; a save given up keeps it.
+    return box.clickedButton() == save && AskAndSaveReport();
+}
+
+void TForm1::mmOpenRRClick() {
+    if (!mmOpenRR->isEnabled() || !SettleReportEdits() || !LoadStartRecord()) {
+        return;
+    }
+    if (ShowRecord()) {
+        mmOpenRR->setEnabled(false);
+        // Asked once the record is in view, as its marks are.
+        ReviewReading();
+    }
+}
+
+bool TForm1::OpenFile(const QString& path) {
+    if (!SettleReportEdits() || !LoadRecordFile(path) || !ShowRecord()) {
+        return false;
+    }
+    ReviewReading();
+    return true;
+}
+
+void TForm1::mmOpenFileClick() {
+    const QString path = AskForFile(
+        this, QFileDialog::AcceptOpen, QStringLiteral("Открыть файл с записью RR-интервалов"),
+        session_.FilePath().isEmpty() ? QString() : QFileInfo(session_.FilePath()).path(),
+        QStringLiteral("Записи RR-интервалов (*.txt *.csv *.tsv *.dat *.rr *.hrm);;"
+                       "Текстовые файлы (*.txt);;CSV (*.csv *.tsv);;Все файлы (*)"));
+    if (!path.isEmpty()) {
+        OpenFile(path);
+    }
+}
+
+}  // namespace kest::app
