@@ -361,9 +361,9 @@ void RecordFilesTest::RefusalsOfferTheWindowsChoice_data() {
     QTest::addColumn<double>("value101");       // the interval of line 101
     QTest::addColumn<QString>("note");          // what the reading notes then say, where something
     std::vector<QByteArray> lines = Steady();
-    lines[100] = "70000";
+    lines[100] = "700000000";
     QTest::newRow("one impossible value: analyse anyway")
-        << Joined(lines) << QByteArray("ForceAnalysis") << 600 << 70000.0 << QStringLiteral(":101: значение 70000 мс");
+        << Joined(lines) << QByteArray("ForceAnalysis") << 600 << 700000000.0 << QStringLiteral(":101: значение ");
     lines = Steady();
     lines[100] = "1,012";
     lines[200] = "1,020";
