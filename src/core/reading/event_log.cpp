@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/text_safety.h"
+#include "core/reading/column_header.h"
 #include "core/reading/decimal_value.h"
 
 namespace kest {
@@ -57,6 +58,66 @@ bool IsBeatType(std::string_view type) {
         }
     }
     return joined == "heartratevariability";
+}
+
+EventLogStart::Take EventLogStart::Offer(const EventRow& row, std::string_view text, std::size_t line, bool indented,
+                                         const ReadOptions& options, ValueRun& run) {
+    if (off_) {
+        return Take::NotTaken;
+    }
+    if (options.rowType.empty() ? IsBeatType(row.type) : NameMatches(row.type, options.rowType)) {
+        for (const HeldRow& h : held_) {
+            run.SkipType(h.type, h.line);
+        }
+        held_.clear();
+        return Take::Wanted;
+    }
+    if (types_.empty()) {
+        typeColumn_ = row.typeColumn;
+    }
+    const auto seen = std::find_if(types_.begin(), types_.end(),
+                                   [&](const ValueRun::TypeCount& t) { return t.type == row.type; });
+    if (seen != types_.end()) {
+        ++seen->rows;
+    } else if (types_.size() < kMaxHeaderTexts) {
+        types_.push_back({row.type, 1, line});
+    }
+    if (!options.rowType.empty()) {
+        run.SkipType(row.type, line);  // an event log, as the option says
+        return Take::Kept;
+    }
+    if (held_.size() < kMaxHeldEventRows) {
+        held_.push_back({std::string(text), line, indented, row.type});
+        return Take::Kept;
+    }
+    off_ = true;
+    return Take::NotTaken;
+}
+
+std::vector<EventLogStart::HeldRow> EventLogStart::GiveBack() {
+    std::vector<HeldRow> rows = std::move(held_);
+    held_.clear();
+    return rows;
+}
+
+bool EventLogStart::Unresolved(const ReadOptions& options) const {
+    return !types_.empty() && (!held_.empty() || off_ || !options.rowType.empty());
+}
+
+ReadProblem EventLogStart::Refusal(const ReadingContext& context) const {
+    const ReadOptions& options = context.options();
+    ReadProblem p = context.Problem(options.rowType.empty() ? ReadErrorKind::RowTypeUnclear
+                                                            : ReadErrorKind::RowTypeNotFound, 0);
+    p.column = typeColumn_;
+    p.name = SafeText(options.rowType, kMaxQuotedText);
+    std::size_t rows = 0;
+    for (const ValueRun::TypeCount& t : types_) {
+        p.text += (p.text.empty() ? "" : ", ") + SafeText(t.type, kMaxQuotedText) + " (" + std::to_string(t.rows) + ")";
+        rows += t.rows;
+    }
+    p.count = types_.size();
+    p.expected = rows;
+    return p;
 }
 
 }  // namespace kest

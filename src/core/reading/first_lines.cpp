@@ -59,9 +59,8 @@ void FirstLines::End() {
         FlushPending();
     }
     // Rows of an event log, and none of the type to read.
-    if (stage_ != Stage::Data && !eventTypes_.empty() &&
-        (!eventRows_.empty() || eventsOff_ || !options_.rowType.empty())) {
-        FailRowType();
+    if (stage_ != Stage::Data && eventLog_.Unresolved(options_)) {
+        context_.Fail(eventLog_.Refusal(context_));
     }
     if (series_.format == RecordFormat::PolarHrm && stage_ != Stage::Data && stage_ != Stage::After) {
         context_.Fail(context_.Problem(ReadErrorKind::HrmWithoutData, 0));
@@ -242,7 +241,7 @@ void FirstLines::LineBeforeData(std::string_view line) {
     if (!KnownColumn(options_, header_) && EventLogRow(line, ls, fields)) {
         return;
     }
-    if (!eventRows_.empty()) {
+    if (eventLog_.Holds()) {
         ReplayEventRows();
     }
     LineOfWords(line, ls, fields);
@@ -323,47 +322,28 @@ void FirstLines::RefuseHiddenNumber(const std::vector<std::string_view>& fields,
 // rows of other types before it are counted; until it comes they are held.
 bool FirstLines::EventLogRow(std::string_view line, const LineSeparator& ls,
                              const std::vector<std::string_view>& fields) {
-    if (eventsOff_) {
+    if (eventLog_.Off()) {
         return false;
     }
     const std::optional<EventRow> row = EventRowOf(fields, ls.separator);
     if (!row) {
         return false;
     }
-    const bool wanted = options_.rowType.empty() ? IsBeatType(row->type) : NameMatches(row->type, options_.rowType);
-    if (wanted) {
-        for (const HeldRow& h : eventRows_) {
-            run_.SkipType(h.type, h.line);
-        }
-        eventRows_.clear();
-        found_.typeColumn = row->typeColumn;
-        found_.valueColumn = row->valueColumn;
-        found_.rowType = row->type;
-        Note({.kind = ReadNoteKind::RowTypeRead, .line = line_, .column = row->typeColumn,
-              .text = SafeText(row->type, kMaxQuotedText)});
-        FirstDataLineOf(line, ls);
-        return true;
-    }
-    if (eventTypes_.empty()) {
-        eventTypeColumn_ = row->typeColumn;
-    }
-    const auto seen = std::find_if(eventTypes_.begin(), eventTypes_.end(),
-                                   [&](const ValueRun::TypeCount& t) { return t.type == row->type; });
-    if (seen != eventTypes_.end()) {
-        ++seen->rows;
-    } else if (eventTypes_.size() < kMaxHeaderTexts) {
-        eventTypes_.push_back({row->type, 1, line_});
-    }
-    if (!options_.rowType.empty()) {
-        run_.SkipType(row->type, line_);  // an event log, as the option says
-        return true;
-    }
-    if (eventRows_.size() < kMaxHeldEventRows) {
-        eventRows_.push_back({std::string(line), line_, indented_, row->type});
-        return true;
+    switch (eventLog_.Offer(*row, line, line_, indented_, options_, run_)) {
+        case EventLogStart::Take::Wanted:
+            found_.typeColumn = row->typeColumn;
+            found_.valueColumn = row->valueColumn;
+            found_.rowType = row->type;
+            Note({.kind = ReadNoteKind::RowTypeRead, .line = line_, .column = row->typeColumn,
+                  .text = SafeText(row->type, kMaxQuotedText)});
+            FirstDataLineOf(line, ls);
+            return true;
+        case EventLogStart::Take::Kept:
+            return true;
+        case EventLogStart::Take::NotTaken:
+            break;
     }
     // Too many rows without one of beat intervals: read as they would be without the rule.
-    eventsOff_ = true;
     ReplayEventRows();
     return false;
 }
@@ -372,9 +352,7 @@ bool FirstLines::EventLogRow(std::string_view line, const LineSeparator& ls,
 void FirstLines::ReplayEventRows() {
     const std::size_t current = line_;
     const bool indented = indented_;
-    std::vector<HeldRow> rows = std::move(eventRows_);
-    eventRows_.clear();
-    for (const HeldRow& h : rows) {
+    for (const EventLogStart::HeldRow& h : eventLog_.GiveBack()) {
         line_ = h.line;
         indented_ = h.indented;
         const LineSeparator ls = SeparatorFor(h.text, options_, header_);
@@ -382,22 +360,6 @@ void FirstLines::ReplayEventRows() {
     }
     line_ = current;
     indented_ = indented;
-}
-
-// An event log with no row of the type to read: the types it has, and the option that chooses.
-void FirstLines::FailRowType() const {
-    ReadProblem p = context_.Problem(options_.rowType.empty() ? ReadErrorKind::RowTypeUnclear
-                                                              : ReadErrorKind::RowTypeNotFound, 0);
-    p.column = eventTypeColumn_;
-    p.name = SafeText(options_.rowType, kMaxQuotedText);
-    std::size_t rows = 0;
-    for (const ValueRun::TypeCount& t : eventTypes_) {
-        p.text += (p.text.empty() ? "" : ", ") + SafeText(t.type, kMaxQuotedText) + " (" + std::to_string(t.rows) + ")";
-        rows += t.rows;
-    }
-    p.count = eventTypes_.size();
-    p.expected = rows;
-    context_.Fail(std::move(p));
 }
 
 void FirstLines::FirstDataLineOf(std::string_view line, const LineSeparator& ls) {

@@ -8,6 +8,7 @@
 
 #include "core/reading/column_header.h"
 #include "core/reading/data_lines.h"
+#include "core/reading/event_log.h"
 #include "core/reading/found_layout.h"
 #include "core/reading/hrm_prologue.h"
 #include "core/reading/reading_context.h"
@@ -54,7 +55,6 @@ private:
     void LineOfWords(std::string_view line, const LineSeparator& ls, const std::vector<std::string_view>& fields);
     bool EventLogRow(std::string_view line, const LineSeparator& ls, const std::vector<std::string_view>& fields);
     void ReplayEventRows();
-    [[noreturn]] void FailRowType() const;
     void FirstDataLineOf(std::string_view line, const LineSeparator& ls);
     void RefuseHiddenNumber(const std::vector<std::string_view>& fields, std::size_t words) const;
     void HeaderLine(std::string_view line, FieldSeparator sep, const std::vector<std::string_view>& fields);
@@ -81,22 +81,7 @@ private:
     bool hrmData_ = false;     // in an HRM file's [HRData]
     std::optional<ColumnHeader> header_;
 
-    // Rows of an event log before the first of the type to read, held while every line is one:
-    // they are rows of other types once that row comes, or else header lines, as they were.
-    struct HeldRow {
-        std::string text;
-        std::size_t line;
-        bool indented;
-        std::string type;
-    };
-    std::vector<HeldRow> eventRows_;
-    bool eventsOff_ = false;       // too many rows held: lines are read without the rule
-    std::size_t eventTypeColumn_ = 0;              // of the first row, for a refusal
-    std::vector<ValueRun::TypeCount> eventTypes_;  // the types seen, for a refusal
+    EventLogStart eventLog_;
 };
-
-/// Most rows of other types held before the first row of the type to read (--row-type reads
-/// any number).
-inline constexpr std::size_t kMaxHeldEventRows = 256;
 
 }  // namespace kest

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/extended.h"
+#include "core/reading/beat_series.h"
 #include "core/reading/decimal_value.h"
 #include "core/reading/event_log.h"
 #include "core/reading/record_checks.h"
@@ -29,7 +30,10 @@ void SeriesFinish::Run(std::size_t lineCount) {
     if (options_.input == InputKind::Intervals) {
         FinishIntervals();
     } else {
-        FinishBeats();
+        BeatSeries(context_, series_, run_.scaled, found_).Finish();
+        checks_.WarnOutsideAndCheck(RRUnit::Milliseconds);
+        checks_.CheckPossible();
+        TakePauses();
     }
     FinishGaps();
 }
@@ -235,7 +239,7 @@ void SeriesFinish::FinishIntervals() {
     checks_.CheckPlausible(w.count, s.intervals, unit);
     checks_.CheckSecondsAmongMs(unit);
     if (unit == RRUnit::Seconds) {
-        ScaleSecondsToMs();
+        ScaleSecondsToMs(series_, run_.scaled, context_);
     }
     checks_.CheckPossible();
     s.warningCount = w.count;
@@ -321,98 +325,6 @@ bool SeriesFinish::MedianBelowTen() const {
     }
     // The middle pair straddles 10: their mean, as the median takes it.
     return static_cast<double>((static_cast<Extended>(run_.maxBelowTen) + run_.minFromTen) / 2) < 10;
-}
-
-// The values in s scaled to ms, exactly in decimal.
-void SeriesFinish::ScaleSecondsToMs() {
-    RRSeries& s = series_;
-    const std::vector<ScaledValue>& scaled = run_.scaled;
-    std::size_t next = 0;  // in index order
-    for (std::size_t i = 0; i < s.intervals.size(); ++i) {
-        if (next < scaled.size() && scaled[next].index == i) {
-            if (std::isinf(scaled[next].ms)) {
-                context_.Fail(context_.Problem(ReadErrorKind::BeyondDoubleInMs, scaled[next].line,
-                                               FormatShortest(s.intervals[i])));
-            }
-            s.intervals[i] = scaled[next].ms;
-            ++next;
-        } else {
-            s.intervals[i] = ScaleToMs(s.intervals[i]);
-        }
-    }
-}
-
-void SeriesFinish::FinishBeats() {
-    series_.input = options_.input;
-    if (options_.input == InputKind::Peaks) {
-        PeaksToIntervals();
-    } else {
-        BeatTimesToMs();
-        BeatsToIntervals();
-    }
-    if (series_.intervals.empty()) {
-        context_.Fail(context_.Problem(ReadErrorKind::NoValues, 0));
-    }
-    checks_.WarnOutsideAndCheck(RRUnit::Milliseconds);
-    checks_.CheckPossible();
-    TakePauses();
-}
-
-// Peak positions at the stated sample rate: their steps in ms.
-void SeriesFinish::PeaksToIntervals() {
-    RRSeries& s = series_;
-    const double rate = options_.sampleRate.value_or(found_.sampleRate);
-    if (!(rate > 0)) {
-        context_.Fail(context_.Problem(ReadErrorKind::NeedSampleRate, 0));
-    }
-    if (!options_.sampleRate) {
-        Note({.kind = ReadNoteKind::SampleRateFromHeader, .line = found_.sampleRateLine, .value = rate});
-    }
-    s.sampleRate = rate;
-    s.unit = RRUnit::Milliseconds;
-    CheckRisingBeats();
-    BeatsToIntervals();
-    for (double& v : s.intervals) {
-        v = v * 1000 / rate;
-    }
-}
-
-// Beat times: seconds unless stated, or unless their steps are long for seconds; scaled to ms.
-void SeriesFinish::BeatTimesToMs() {
-    RRSeries& s = series_;
-    RRUnit unit = found_.unit;
-    s.unitDetected = options_.unit == RRUnit::Auto;
-    if (unit == RRUnit::Auto) {
-        std::vector<double> steps;
-        for (std::size_t i = 1; i < s.intervals.size(); ++i) {
-            steps.push_back(s.intervals[i] - s.intervals[i - 1]);
-        }
-        std::sort(steps.begin(), steps.end());
-        unit = steps.empty() || steps[steps.size() / 2] < 10 ? RRUnit::Seconds : RRUnit::Milliseconds;
-    }
-    s.unit = unit;
-    CheckRisingBeats();
-    if (unit == RRUnit::Seconds) {
-        ScaleSecondsToMs();
-    }
-}
-
-// Beat times and peaks must rise; the first that does not is named as the file wrote it.
-void SeriesFinish::CheckRisingBeats() const {
-    const std::vector<double>& v = series_.intervals;
-    for (std::size_t i = 1; i < v.size(); ++i) {
-        if (!(v[i] > v[i - 1])) {
-            context_.Fail(context_.Problem(ReadErrorKind::BeatsNotRising, series_.lines[i], FormatShortest(v[i])));
-        }
-    }
-}
-
-// The differences of the beat times (ms); a step that is not above 0 is refused with its line.
-void SeriesFinish::BeatsToIntervals() {
-    RRSeries& s = series_;
-    if (const std::optional<std::size_t> bad = BeatTimesToIntervals(s.intervals, s.lines)) {
-        context_.Fail(context_.Problem(ReadErrorKind::BeatsNotRising, s.lines[*bad], FormatShortest(s.intervals[*bad])));
-    }
 }
 
 // A value longer than any heartbeat (kMaxPossibleRR, checked and warned of as the others so far)
