@@ -90,7 +90,10 @@ ArtefactRun PartRun(const WholeRecord& whole, std::size_t first, std::size_t end
 }
 
 // The record's start as seconds after midnight, when its file states one.
-std::optional<double> StartOfDay(const RRSeries&) { return std::nullopt; }
+std::optional<double> StartOfDay(const RRSeries& series) {
+    if (!series.startTime) return std::nullopt;
+    return series.startTime->secondOfDay;
+}
 
 std::string Seconds(double s) {
     char buf[32];

@@ -98,6 +98,23 @@ TEST_F(CliParts, NamedSegmentsEachInABlockArrayOrRow) {
     EXPECT_NE(rows[2].find(",short,\"too_short: "), std::string::npos);
 }
 
+TEST_F(CliParts, ClockTimesOfARecordWithAStartPassMidnight) {
+    // An HRM record started at 23:50:00, 1,200 beats of about 0.8 s: 16 minutes.
+    const std::vector<int> rr = RestRecord(1200);
+    const std::string hrm = Write("night.hrm", "[Params]\nVersion=106\nDate=20260101\nStartTime=23:50:00.0\n"
+                                                "Interval=238\n\n[HRData]\n" + Text(rr));
+    const json clock = json::parse(RunWith({"--json", "--from", "23:52", "--to", "00:02", hrm}).out);
+    EXPECT_DOUBLE_EQ(clock["segment"]["from_s"].get<double>(), 120.0);
+    EXPECT_DOUBLE_EQ(clock["segment"]["to_s"].get<double>(), 720.0);  // on the next day
+    const json elapsed = json::parse(RunWith({"--json", "--from", "+2:00", "--to", "+12:00", hrm}).out);
+    EXPECT_EQ(clock["summary"], elapsed["summary"]);
+    // Without a start time the same colon forms are times from the first beat.
+    const std::string plain = Write("plain.txt", Text(rr));
+    const json fromFirst = json::parse(RunWith({"--json", "--from", "2:00", "--to", "12:00", plain}).out);
+    EXPECT_EQ(fromFirst["summary"], elapsed["summary"]);
+    EXPECT_EQ(RunWith({"--from", "24:10", hrm}).status, 1);
+}
+
 TEST_F(CliParts, BadTimesAndRangesAreRefusedWithTheirReason) {
     const std::string file = Write("rr.txt", Text(RestRecord(1000)));  // about 900 s
     const struct {

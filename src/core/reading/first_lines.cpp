@@ -148,6 +148,11 @@ void FirstLines::YamlLine(std::string_view line) {
 void FirstLines::HrmLine(std::string_view line) {
     HeaderText(line);
     if (hrm_.Line(line, line_)) {
+        // The start is kept for times of day (--from 22:30) without a note: the reading of an
+        // HRM file says what it always said.
+        if (!series_.startTime) {
+            series_.startTime = hrm_.Start();
+        }
         StartHrmData();
     }
 }

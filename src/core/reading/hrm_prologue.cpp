@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/reading/device_formats.h"
+#include "core/reading/start_time.h"
 
 namespace kest {
 
@@ -21,8 +22,20 @@ bool HrmPrologue::Line(std::string_view text, std::size_t line) {
             intervalText_ = std::string(text);
             intervalLine_ = line;
         }
+        if (text.starts_with("Date=")) {
+            date_ = std::string(text.substr(5));
+        } else if (text.starts_with("StartTime=")) {
+            startTime_ = std::string(text.substr(10));
+        }
     }
     return false;
+}
+
+std::optional<RecordStart> HrmPrologue::Start() const {
+    if (date_.size() != 8 || startTime_.empty()) {
+        return std::nullopt;
+    }
+    return ReadStartTime(date_.substr(0, 4) + "-" + date_.substr(4, 2) + "-" + date_.substr(6, 2) + " " + startTime_);
 }
 
 void HrmPrologue::CheckIntervalMode() const {

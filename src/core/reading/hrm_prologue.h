@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/reading/reading_context.h"
+#include "core/record/rr_series.h"
 
 namespace kest {
 
@@ -19,6 +20,10 @@ public:
     /// of R-R intervals; throws when the data are heart rates or of an unknown mode.
     bool Line(std::string_view text, std::size_t line);
 
+    /// The record's start from Date=YYYYMMDD and StartTime=HH:MM:SS[.f] of [Params], when both
+    /// are there and name a real date and time.
+    std::optional<RecordStart> Start() const;
+
 private:
     void CheckIntervalMode() const;
 
@@ -27,6 +32,8 @@ private:
     std::optional<long> interval_;
     std::string intervalText_;
     std::size_t intervalLine_ = 0;
+    std::string date_;
+    std::string startTime_;
 };
 
 }  // namespace kest
