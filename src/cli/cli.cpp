@@ -53,6 +53,7 @@ struct Settings {
     bool sections = false;  // text of several files, each under a line naming it
     ArtefactSettings artefacts;
     std::optional<IndexOptions> indices;  // --indices: the standard indices too
+    const RecordObserver* observer = nullptr;
 };
 
 /// Why a file could not be analysed: the line concerned (0: the whole file) and the reason, as
@@ -279,6 +280,9 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
     // The indices of the very intervals the analysis saw.
     const std::optional<HrvIndices> indices =
         settings.indices ? std::optional(ComputeIndices(analysed, *settings.indices)) : std::nullopt;
+    if (settings.observer != nullptr) {
+        (*settings.observer)({source, series, rr, artefacts, settings.artefacts, analysis, indices, settings.indices, sep});
+    }
     switch (settings.form) {
         case OutputForm::Json: {
             const std::string indicesJson = indices ? IndicesJson(*indices, *settings.indices) : std::string();
@@ -590,6 +594,11 @@ bool MemoryUnlimited() {
 }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return RunCli(args, out, err, RecordObserver());
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const RecordObserver& observer) {
     CLI::App app{
         "KEST.HRV: three-factor heart rate variability analysis of RR records.\n"
         "Without FILE it analyses the built-in record. For each record it prints the results\n"
@@ -599,6 +608,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         "read, and any suspicious values, are reported on stderr.",
         "kest-hrv-cli"};
     Settings settings;
+    if (observer) settings.observer = &observer;
     std::vector<std::string> files;
     bool json = false;
     bool csv = false;
