@@ -101,8 +101,9 @@ CREATE TABLE examination_index (
 constexpr std::array<SchemaMigration, 1> kMigrations = {{{1, kSchemaV1}}};
 
 constexpr int kBusyTimeoutMs = 10000;
-/// Size of the write-ahead log above which closing the store folds it back into the file.
-constexpr off_t kLongLogBytes = 2 << 20;
+/// The database file grows by this much at a time.
+constexpr int kChunkBytes = 1 << 20;
+
 
 std::string Errno(int e) { return std::generic_category().message(e); }
 
@@ -302,16 +303,6 @@ class SqliteStore final : public ExaminationStore {
 public:
     SqliteStore(std::filesystem::path path, std::span<const SchemaMigration> migrations)
         : path_(path.string()), db_(Connect(path, migrations)) {}
-
-    ~SqliteStore() override {
-        // A log left behind is read whole by the next process that opens the file: folded back
-        // and cut once it holds more than a few saves.
-        struct stat st {};
-        const std::string wal = path_ + "-wal";
-        if (::stat(wal.c_str(), &st) == 0 && st.st_size > kLongLogBytes) {
-            sqlite3_exec(db_->get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
-        }
-    }
 
     Subject AddSubject(Subject subject) override {
         return Guard([&] {
@@ -601,11 +592,17 @@ private:
         return out;
     }
 
-    // What was deleted, overwritten already (secure_delete), is rewritten out of every page and
-    // out of the write-ahead log, which is then cut to nothing.
+    // What was deleted, overwritten already (secure_delete), goes into the file first; then every
+    // page is rewritten without it (VACUUM) and the file cut to the pages it holds, not to a whole
+    // megabyte (a tail of pages from before would still hold it), and the log cut to nothing.
     void Scrub() {
+        db_->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        int chunk = 0;
+        sqlite3_file_control(db_->get(), "main", SQLITE_FCNTL_CHUNK_SIZE, &chunk);
         db_->Exec("VACUUM");
         db_->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        chunk = kChunkBytes;
+        sqlite3_file_control(db_->get(), "main", SQLITE_FCNTL_CHUNK_SIZE, &chunk);
     }
 
     static std::unique_ptr<SqliteDatabase> Connect(const std::filesystem::path& path,
@@ -617,11 +614,10 @@ private:
 
 void Configure(SqliteDatabase& db) {
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-    // No checkpoint each time the last connection closes: a short command (one save) would wait
-    // for a sync of the whole file at its end. The log's frames, synced at each commit, are as
-    // safe as the file's pages; the store folds them back when the log has grown (~SqliteStore),
-    // and at once after a delete.
-    db.Check(sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr));
+    // The file grows by whole megabytes: a checkpoint that stays inside them syncs the pages
+    // alone, not the file's size too (a save from the terminal waits for that sync at its end).
+    int chunk = kChunkBytes;
+    sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_CHUNK_SIZE, &chunk);
     db.Exec("PRAGMA foreign_keys = ON; PRAGMA secure_delete = ON; PRAGMA trusted_schema = OFF");
 }
 

@@ -246,7 +246,11 @@ TEST_F(SqliteStore, RefusesFilesNotItsOwnAndLeavesThemAlone) {
     const auto write = [&](const char* name, const std::string& bytes) {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
     };
-    write("truncated.sqlite", goodBytes.substr(0, goodBytes.size() / 2));
+    // Cut within the pages the header counts (the file grows by whole megabytes beyond them).
+    const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(goodBytes[i])); };
+    const std::size_t pages = byte(28) << 24 | byte(29) << 16 | byte(30) << 8 | byte(31);
+    ASSERT_GT(pages, 4u);
+    write("truncated.sqlite", goodBytes.substr(0, pages * 4096 / 2));
     write("header-only.sqlite", goodBytes.substr(0, 60));
     write("random.sqlite", noise);
     write("text.sqlite", "1000\n1010\n990\n");
