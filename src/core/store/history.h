@@ -39,8 +39,9 @@ inline constexpr std::size_t kUsualMinimum = 5;
 inline constexpr std::size_t kRollingCvMinimum = 2;
 
 /// The history values of each point (in any order), each from the points of its own conditions:
-/// the 7-day rolling mean of ln RMSSD and its CV (Plews et al. 2014, Sports Med 44:1361-1373;
-/// Flatt & Esco 2015, J Strength Cond Res 29:1-9) and the usual range (mean ± k SD).
+/// the 7-day rolling mean of ln RMSSD and its CV (Plews et al. 2014, Int J Sports Physiol Perform
+/// 9:783-790; Flatt & Esco 2015, Int J Sports Physiol Perform 10:994-1000) and the usual range
+/// (mean ± k SD, the smallest worthwhile change). Definitions: docs/store.md.
 std::vector<HistoryValues> ComputeHistory(std::span<const HistoryPoint> points, const UsualRange& usual = {});
 
 /// Days since 1970-01-01 of "YYYY-MM-DD" (the first ten characters of `text`); nullopt when it
