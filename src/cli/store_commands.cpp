@@ -28,6 +28,7 @@
 #include "cli/summary_csv.h"
 #include "cli/text_output.h"
 #include "core/base/number_format.h"
+#include "core/base/text_safety.h"
 #include "core/model/no_diagnosis.h"
 #include "core/store/examination_export.h"
 #include "core/store/history.h"
@@ -239,6 +240,15 @@ std::string ParseDate(const std::string& option, const std::string& text, bool t
     return text.size() == 19 ? text : text + ":00";
 }
 
+// Refuses text typed in that is not valid UTF-8 (the store and its JSON hold UTF-8 only).
+void RequireUtf8(const std::string& option, const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : Utf8Length(text, i);
+        if (n == 0) throw Refused(option + " is not valid UTF-8 (byte " + std::to_string(i + 1) + ")");
+        i += n;
+    }
+}
+
 std::string Number(double v) {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -293,6 +303,9 @@ int SubjectAdd(const Command& c, std::ostream& out) {
     }
     const std::string sex = *p.One("--sex");
     if (sex != "f" && sex != "m") throw UsageError("subject add: --sex expects f or m, got '" + sex + "'");
+    for (const char* option : {"--name", "--group", "--notes"}) {
+        if (const auto v = p.One(option)) RequireUtf8(option, *v);
+    }
     std::istringstream words(*p.One("--name"));
     std::vector<std::string> parts{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
     if (parts.empty()) throw Refused("subject add: --name is empty: give \"Surname Given [Patronymic]\"");
@@ -322,7 +335,7 @@ int SubjectList(const Command& c, std::ostream& out) {
     if (p.Has("--json")) {
         json all = json::array();
         for (const Subject& s : subjects) all.push_back(SubjectJson(s));
-        text = all.dump(2) + '\n';
+        text = all.dump(2, ' ', false, json::error_handler_t::replace) + '\n';
     } else {
         text = "id\tsurname\tgiven_name\tpatronymic\tbirth_date\tsex\tgroup\n";
         for (const Subject& s : subjects) {
@@ -580,6 +593,9 @@ int ExamSave(const Command& c, std::ostream& out, std::ostream& err) {
         analysis.push_back(a);
     }
     if (!subjectGiven) throw UsageError("exam save: --subject ID is required");
+    RequireUtf8("--conditions", q.conditions);
+    RequireUtf8("--examiner", q.examiner);
+    RequireUtf8("--notes", q.notes);
     q.subject = ParseId("exam save", "--subject", *subject);
     if (q.date) q.date = ParseDate("--date", *q.date, true);
     const bool anyFile = std::any_of(analysis.begin(), analysis.end(), [](const std::string& a) { return !IsOption(a); });
@@ -609,7 +625,7 @@ int ExamSave(const Command& c, std::ostream& out, std::ostream& err) {
         std::error_code ec;
         if (IsOption(a) || !std::filesystem::is_regular_file(a, ec)) given.push_back(a);
     }
-    q.readOptions = given.dump();
+    q.readOptions = given.dump(-1, ' ', false, json::error_handler_t::replace);
     const int status = RunCli(analysis, out, err, observer);
     if (status != 0 || builtIn) {
         if (status == 1 || builtIn) err << kProgram << "exam save: nothing was saved, as not every record could be analysed\n";
@@ -661,7 +677,7 @@ int ExamList(const Command& c, std::ostream& out) {
             j["rmssd_ms"] = l.rmssdMs ? json(*l.rmssdMs) : json(nullptr);
             all.push_back(j);
         }
-        text = all.dump(2) + '\n';
+        text = all.dump(2, ' ', false, json::error_handler_t::replace) + '\n';
     } else {
         text = "exam\tsubject\tdate\tconditions\tclass\tpercent\tmean_ms\tsdnn_ms\tb1\trmssd_ms\tsource\n";
         for (const ExamListing& l : exams) {
@@ -746,7 +762,7 @@ int ExamHistory(const Command& c, std::ostream& out) {
                            {"usual_high", num(v.usualHigh)},
                            {"outside", v.outside == Outside::No ? json(nullptr) : json(outside(v.outside))}});
         }
-        text = all.dump(2) + '\n';
+        text = all.dump(2, ' ', false, json::error_handler_t::replace) + '\n';
     } else {
         const bool csv = p.Has("--csv");
         const char sep = csv ? ',' : '\t';
@@ -835,6 +851,9 @@ int RunStoreCommand(const std::vector<std::string>& args, std::ostream& out, std
         return 1;
     } catch (const std::bad_alloc&) {
         err << kProgram << "not enough memory\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << kProgram << e.what() << '\n';
         return 1;
     }
 }

@@ -125,6 +125,7 @@ TEST_F(CliStore, RefusalsSayWhyAndWriteNothing) {
     const std::vector<Refusal> cases = {
         {{"subject", "add", "--name", "  ", "--birth-date", "1990-01-01", "--sex", "m"}, 1, "--name is empty"},
         {{"subject", "add", "--name", "One", "--birth-date", "1990-01-01", "--sex", "m"}, 1, "Surname Given"},
+        {{"subject", "add", "--name", "A \xff\xfe", "--birth-date", "1990-01-01", "--sex", "m"}, 1, "--name is not valid UTF-8"},
         {{"subject", "add", "--name", "A B", "--birth-date", "1990-02-30", "--sex", "m"}, 1, "--birth-date 1990-02-30: no such date"},
         {{"subject", "add", "--name", "A B", "--birth-date", "01.02.1990", "--sex", "m"}, 1, "not a date"},
         {{"subject", "add", "--name", "A B", "--birth-date", "1990-01-01", "--sex", "x"}, 2, "--sex expects f or m"},
@@ -155,6 +156,41 @@ TEST_F(CliStore, RefusalsSayWhyAndWriteNothing) {
         EXPECT_EQ(Count("exam"), 1u);
     }
     EXPECT_EQ(stderrSeen_.find("Qwertova"), std::string::npos);
+}
+
+// When it was recorded: from the record where it says so, else --date, else the file's time;
+// --date over a record's own time says so.
+TEST_F(CliStore, TimeOfTheRecordingAndWhereItCameFrom) {
+    AddSubject();
+    std::string hrm = "[Params]\nVersion=106\nDate=20230314\nStartTime=09:26:53.0\nInterval=238\n\n[HRData]\n";
+    const std::vector<double> rr = [] {
+        std::vector<double> v;
+        for (int i = 0; i < 400; ++i) v.push_back(800 + (i * 37 % 61) - 30);
+        return v;
+    }();
+    for (const double v : rr) hrm += std::to_string(static_cast<int>(v)) + "\n";
+    const std::string file = Write("morning.hrm", hrm);
+    struct Case {
+        std::vector<std::string> date;
+        std::string recorded, from, note;
+    };
+    const Case cases[] = {
+        {{}, "2023-03-14T09:26:53", "file", ""},
+        {{"--date", "2023-03-15"}, "2023-03-15", "entered", "the record says it was made at 2023-03-14T09:26:53"},
+    };
+    int exam = 0;
+    for (const Case& c : cases) {
+        const CliRun r = S(Joined(Joined({"exam", "save", "--subject", "1"}, c.date), {file}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(c.note), std::string::npos) << r.err;
+        const std::string list = S({"exam", "list", "--json"}).out;
+        EXPECT_NE(list.find("\"date\": \"" + c.recorded + "\""), std::string::npos) << list;
+        EXPECT_NE(list.find("\"date_from\": \"" + c.from + "\""), std::string::npos) << list;
+        ++exam;
+    }
+    const CliRun plain = S({"exam", "save", "--subject", "1", kRecord});
+    EXPECT_NE(plain.err.find("the file's time"), std::string::npos) << plain.err;
+    EXPECT_NE(S({"exam", "list", "--json"}).out.find("\"date_from\": \"file_time\""), std::string::npos);
 }
 
 TEST_F(CliStore, RefusesADatabaseOfAnotherKindNamingIt) {

@@ -189,7 +189,7 @@ std::string ExportSubjects(std::span<const SubjectRecord> records) {
         j["examinations"] = exams;
         subjects.push_back(j);
     }
-    return json{{"format", kFormat}, {"version", kFormatVersion}, {"subjects", subjects}}.dump(1) + '\n';
+    return json{{"format", kFormat}, {"version", kFormatVersion}, {"subjects", subjects}}.dump(1, ' ', false, json::error_handler_t::replace) + '\n';
 }
 
 std::vector<SubjectRecord> ParseSubjects(std::string_view text) {
