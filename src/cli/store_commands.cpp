@@ -107,6 +107,9 @@ std::string StoreErrorText(const StoreError& e) {
         case StoreProblem::DuplicateImport:
             return p + ": the database holds a subject of the file already (subject " + std::to_string(e.id) +
                    "); nothing was imported";
+        case StoreProblem::ScrubPending:
+            return p + ": deleted, but another program has the database open: what was deleted leaves the "
+                       "file's pages only when that program closes it";
         case StoreProblem::BadData:
             return p + ": a value was refused (" + e.detail + "); nothing was written";
         case StoreProblem::Failed:

@@ -340,7 +340,7 @@ public:
                 if (sqlite3_changes(db_->get()) == 0) throw StoreError(StoreProblem::UnknownSubject, path_, {}, id);
                 t.Commit();
             }
-            Scrub();
+            Scrub(id);
             return 0;
         });
     }
@@ -440,7 +440,7 @@ public:
                 if (sqlite3_changes(db_->get()) == 0) throw StoreError(StoreProblem::UnknownExamination, path_, {}, id);
                 t.Commit();
             }
-            Scrub();
+            Scrub(id);
             return 0;
         });
     }
@@ -595,14 +595,27 @@ private:
     // What was deleted, overwritten already (secure_delete), goes into the file first; then every
     // page is rewritten without it (VACUUM) and the file cut to the pages it holds, not to a whole
     // megabyte (a tail of pages from before would still hold it), and the log cut to nothing.
-    void Scrub() {
-        db_->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
-        int chunk = 0;
+    // Throws ScrubPending (the delete itself is done) when another connection kept it from
+    // finishing: the old pages then leave the files when that connection closes.
+    void Scrub(std::int64_t id) {
+        bool done = false;
+        try {
+            Checkpoint();
+            int chunk = 0;
+            sqlite3_file_control(db_->get(), "main", SQLITE_FCNTL_CHUNK_SIZE, &chunk);
+            db_->Exec("VACUUM");
+            done = Checkpoint();
+        } catch (const SqliteError&) {
+        }
+        int chunk = kChunkBytes;
         sqlite3_file_control(db_->get(), "main", SQLITE_FCNTL_CHUNK_SIZE, &chunk);
-        db_->Exec("VACUUM");
-        db_->Exec("PRAGMA wal_checkpoint(TRUNCATE)");
-        chunk = kChunkBytes;
-        sqlite3_file_control(db_->get(), "main", SQLITE_FCNTL_CHUNK_SIZE, &chunk);
+        if (!done) throw StoreError(StoreProblem::ScrubPending, path_, {}, id);
+    }
+
+    // Folds the log back and cuts it to nothing; false when a reader kept it from that.
+    bool Checkpoint() {
+        SqliteStatement s(*db_, "PRAGMA wal_checkpoint(TRUNCATE)");
+        return s.Step() && s.Int(0) == 0;
     }
 
     static std::unique_ptr<SqliteDatabase> Connect(const std::filesystem::path& path,

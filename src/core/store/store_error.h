@@ -20,6 +20,7 @@ enum class StoreProblem : std::uint8_t {
     UnknownSubject,    ///< no subject has the id (id)
     UnknownExamination,  ///< no examination has the id (id)
     DuplicateImport,   ///< a subject or examination imported is there already (id: the one there)
+    ScrubPending,      ///< deleted (id), but another connection kept the old pages from being rewritten yet
     BadData,           ///< a value refused by the schema (detail)
     Failed,            ///< any other SQLite failure (detail)
 };

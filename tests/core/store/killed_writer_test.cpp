@@ -25,16 +25,26 @@ TEST_F(KilledWriter, LosesNothingSavedBefore) {
     std::set<std::string> saved;  // names of the examinations seen after a kill
     long long next = 0;
     for (int round = 0; round < 12; ++round) {
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::dup2(pipe[1], 1);
+            ::close(pipe[0]);
+            ::close(pipe[1]);
             const std::string first = std::to_string(next);
             const std::string id = std::to_string(subject);
             ::execl(KEST_STORE_WRITER, KEST_STORE_WRITER, path.c_str(), id.c_str(), first.c_str(), nullptr);
             ::_exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(5000, 40000)(random)));
+        // Killed at a random moment once it has saved one: most often in the middle of a later save.
+        ::close(pipe[1]);
+        char saved1 = 0;
+        ASSERT_EQ(::read(pipe[0], &saved1, 1), 1) << "the writer saved nothing";
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
         ::kill(child, SIGKILL);
+        ::close(pipe[0]);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own: " << status;

@@ -1,5 +1,6 @@
 // Saves examinations into a store, one transaction each, until it is killed: the examination
-// numbered n holds the synthetic series of seed n and is named "seed-n". For the test that kills it.
+// numbered n holds the synthetic series of seed n and is named "seed-n"; a '+' on standard output
+// after each. For the test that kills it.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
             e.sourceName = "seed-" + std::to_string(n);
             e.rr = kest::bench::SyntheticRecord(400, static_cast<std::uint64_t>(n));
             store->SaveExaminations(std::span(&e, 1));
+            std::fputc('+', stdout);  // one saved, for the test that waits for it
+            std::fflush(stdout);
         }
     } catch (const std::exception& ex) {
         std::fprintf(stderr, "kest_store_writer: %s\n", ex.what());
