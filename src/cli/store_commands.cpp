@@ -608,8 +608,13 @@ int ExamSave(const Command& c, std::ostream& out, std::ostream& err) {
     if (!store->FindSubject(q.subject)) throw StoreError(StoreProblem::UnknownSubject, StorePath(c), {}, q.subject);
 
     std::mutex mutex;
-    std::vector<std::pair<std::size_t, Examination>> exams;
-    std::vector<std::string> sources;
+    struct Kept {
+        std::size_t position;  // among the arguments
+        Examination exam;
+        std::string notes;
+    };
+    std::vector<Kept> exams;
+    std::map<std::string, std::size_t> occurrences;
     std::string notes;
     bool builtIn = false;
     const RecordObserver observer = [&](const RecordAnalysed& r) {
@@ -618,9 +623,13 @@ int ExamSave(const Command& c, std::ostream& out, std::ostream& err) {
             builtIn = true;
             return;
         }
-        const auto at = std::find(analysis.begin(), analysis.end(), r.source);
-        exams.emplace_back(static_cast<std::size_t>(at - analysis.begin()), ExamOf(r, q, notes));
-        sources.emplace_back(r.source);
+        // The k-th record of a name is the k-th time the name was given (a file may be given twice).
+        std::size_t k = occurrences[std::string(r.source)]++;
+        std::size_t at = 0;
+        while (at < analysis.size() && (analysis[at] != r.source || k-- != 0)) ++at;
+        std::string said;
+        Examination e = ExamOf(r, q, said);
+        exams.push_back({at, std::move(e), std::move(said)});
     };
     // The reading options as given: the analysis arguments but the files.
     json given = json::array();
@@ -634,9 +643,11 @@ int ExamSave(const Command& c, std::ostream& out, std::ostream& err) {
         if (status == 1 || builtIn) err << kProgram << "exam save: nothing was saved, as not every record could be analysed\n";
         return builtIn ? 2 : status;
     }
-    std::stable_sort(exams.begin(), exams.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(exams.begin(), exams.end(), [](const Kept& a, const Kept& b) { return a.position < b.position; });
     std::vector<Examination> ordered;
-    for (auto& [position, e] : exams) {
+    for (Kept& kept : exams) {
+        notes += kept.notes;
+        Examination& e = kept.exam;
         const std::optional<std::string> sha = Sha256OfFile(e.sourceName);
         if (!sha) throw Refused(e.sourceName + ": cannot read it again for its SHA-256; nothing was saved");
         e.sourceSha256 = *sha;

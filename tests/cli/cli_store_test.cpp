@@ -101,6 +101,23 @@ TEST_F(CliStore, SavedExaminationShowsAsTheNormalRun) {
     EXPECT_EQ(stderrSeen_.find("Qwertova"), std::string::npos);
 }
 
+// Several files analysed on several threads at once: each saved, in the order given.
+TEST_F(CliStore, SeveralFilesAreSavedInTheirOrder) {
+    AddSubject();
+    const std::vector<std::string> files = {kRecord, kSeconds, kRecord, kSeconds};
+    const std::vector<std::string> options = {"--json", "--threads", "4"};
+    const CliRun normal = RunWith(Joined(options, files));
+    const CliRun saved = S(Joined(Joined({"exam", "save", "--subject", "1"}, options), files));
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out, normal.out);
+    const std::vector<std::string> rows = Lines(S({"exam", "list"}).out);
+    ASSERT_EQ(rows.size(), 5u);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(rows[i + 1].substr(rows[i + 1].rfind('\t') + 1), files[i]);
+        EXPECT_EQ(S({"exam", "show", std::to_string(i + 1), "--json"}).out, RunWith({"--json", files[i]}).out);
+    }
+}
+
 TEST_F(CliStore, DbWorksBeforeAndAfterTheWords) {
     AddSubject();
     const CliRun before = Store({"--db", Db(), "subject", "list", "--json"});
