@@ -128,7 +128,7 @@ void MakeFolders(const std::filesystem::path& dir, const std::string& db) {
 
 // What the file is before any SQLite connection touches it: nothing yet (made now, empty, 0600),
 // empty, or an SQLite file whose header agrees with its size. Reads only.
-void PrepareFile(const std::filesystem::path& path) {
+void PrepareFile(const std::filesystem::path& path, std::int64_t known) {
     const std::string name = path.string();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -164,6 +164,13 @@ void PrepareFile(const std::filesystem::path& path) {
         static_cast<std::uint64_t>(st.st_size) < std::uint64_t{pageSize} * pages) {
         throw StoreError(StoreProblem::Truncated, name);
     }
+    // The header's application id and schema version: a file plainly not ours, or newer, is
+    // refused before SQLite opens it (which would leave its -wal and -shm files beside it). The
+    // read-only look below checks again, with what the log may hold.
+    const std::uint32_t app = BigEndian(&h[68], 4);
+    if (app != 0 && app != static_cast<std::uint32_t>(kStoreApplicationId)) throw StoreError(StoreProblem::OtherProgram, name);
+    const std::uint32_t version = BigEndian(&h[60], 4);
+    if (app != 0 && version > known) throw StoreError(StoreProblem::NewerSchema, name, {}, 0, version, known);
 }
 
 [[noreturn]] void Rethrow(const SqliteError& e, const std::string& path) {
@@ -654,7 +661,7 @@ std::unique_ptr<SqliteDatabase> SqliteStore::Connect(const std::filesystem::path
                                                      std::span<const SchemaMigration> migrations) {
     const std::string name = path.string();
     const int known = migrations.empty() ? 0 : migrations.back().version;
-    PrepareFile(path);
+    PrepareFile(path, known);
     try {
         std::int64_t version = 0;
         {

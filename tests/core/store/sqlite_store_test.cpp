@@ -286,6 +286,11 @@ TEST_F(SqliteStore, RefusesFilesNotItsOwnAndLeavesThemAlone) {
             }
         }
         EXPECT_EQ(FileBytes(path), before);
+        if (c.problem == StoreProblem::NewerSchema || c.problem == StoreProblem::NotADatabase) {
+            auto wal = path;
+            wal += "-wal";
+            EXPECT_FALSE(std::filesystem::exists(wal)) << "a log was left beside it";
+        }
     }
 }
 
