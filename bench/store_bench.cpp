@@ -19,7 +19,7 @@
 #include "core/indices/time_domain.h"
 #include "core/model/analysis.h"
 #include "core/store/history.h"
-#include "core/store/sha256.h"
+#include "core/base/sha256.h"
 #include "core/store/sqlite_store.h"
 #include "synthetic_record.h"
 
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
             e.outputText = text.text();
             e.outputJson = json.text();
             e.sourceName = "hour.txt";
-            e.sourceSha256 = kest::Sha256Hex({reinterpret_cast<const unsigned char*>(file.data()), file.size()});
+            e.sourceSha256 = kest::Sha256Hex(file);
             e.programVersion = "bench";
             store->SaveExaminations(std::span(&e, 1));
             save.push_back(Ms(Clock::now() - start));

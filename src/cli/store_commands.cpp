@@ -32,7 +32,7 @@
 #include "core/model/no_diagnosis.h"
 #include "core/store/examination_export.h"
 #include "core/store/history.h"
-#include "core/store/sha256.h"
+#include "core/base/sha256.h"
 #include "core/store/sqlite_store.h"
 
 #ifndef KEST_VERSION
@@ -648,9 +648,10 @@ int ExamSave(const Command& c, std::ostream& out, std::ostream& err) {
     for (Kept& kept : exams) {
         notes += kept.notes;
         Examination& e = kept.exam;
-        const std::optional<std::string> sha = Sha256OfFile(e.sourceName);
-        if (!sha) throw Refused(e.sourceName + ": cannot read it again for its SHA-256; nothing was saved");
-        e.sourceSha256 = *sha;
+        int error = 0;
+        const std::string sha = Sha256HexOfFile(e.sourceName, error);
+        if (error != 0) throw Refused(e.sourceName + ": cannot read it again for its SHA-256; nothing was saved");
+        e.sourceSha256 = sha;
         if (e.recordedAt.empty()) throw Refused(e.sourceName + ": no time of the recording (give --date); nothing was saved");
         ordered.push_back(std::move(e));
     }
