@@ -130,7 +130,9 @@ inline SyntheticEcg MakeSyntheticEcg(const SyntheticEcgOptions& o) {
                                                                                       : detail::kNormal;
             for (const detail::Wave& w : m) {
                 const double d = phi - 2.0 * pi * side - w.theta;
-                f -= w.a * d * std::exp(-d * d / (2.0 * w.b * w.b));
+                if (std::fabs(d) < 10.0 * w.b) {  // beyond, the wave's term is below 1e-21
+                    f -= w.a * d * std::exp(-d * d / (2.0 * w.b * w.b));
+                }
             }
         }
         return f;

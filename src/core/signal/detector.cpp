@@ -43,11 +43,20 @@ std::size_t AtRate(double seconds, double rate) {
 // before the start.
 void Atrous(std::span<const double> in, const std::array<double, 6>& h, std::size_t spacing,
             std::span<double> out) {
-    for (std::size_t k = 0; k < in.size(); ++k) {
+    const std::size_t reach = (h.size() - 1) * spacing;
+    const std::size_t head = std::min(reach, in.size());
+    for (std::size_t k = 0; k < head; ++k) {
         double sum = 0;
         for (std::size_t j = 0; j < h.size(); ++j) {
             const std::size_t back = j * spacing;
             sum += h[j] * in[k >= back ? k - back : 0];
+        }
+        out[k] = sum;
+    }
+    for (std::size_t k = head; k < in.size(); ++k) {
+        double sum = 0;
+        for (std::size_t j = 0; j < h.size(); ++j) {
+            sum += h[j] * in[k - j * spacing];
         }
         out[k] = sum;
     }

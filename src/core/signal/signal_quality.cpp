@@ -1,6 +1,8 @@
 #include "core/signal/signal_quality.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 namespace kest {
@@ -11,10 +13,10 @@ std::size_t Samples(double seconds, double rateHz) {
     return std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(seconds * rateHz)));
 }
 
-// The lead's scale: its 1st..99th percentile range over at most about 100,000 finite samples
+// The lead's scale: its 1st..99th percentile range over at most about 20,000 finite samples
 // taken evenly, so the flat-line tolerance follows the lead's own amplitude and unit.
 double Scale(std::span<const float> samples) {
-    const std::size_t stride = std::max<std::size_t>(1, samples.size() / 100'000);
+    const std::size_t stride = std::max<std::size_t>(1, samples.size() / 20'000);
     std::vector<float> picked;
     picked.reserve(samples.size() / stride + 1);
     for (std::size_t i = 0; i < samples.size(); i += stride) {
@@ -58,14 +60,48 @@ std::vector<BadStretch> FindBadSignal(std::span<const float> samples, double rat
                                       const SignalQualityOptions& options) {
     const std::size_t n = samples.size();
     std::vector<BadStretch> found;
+    const std::size_t flatLength = Samples(kFlatSeconds, rateHz);
+    const std::size_t saturatedLength = Samples(kSaturatedSeconds, rateHz);
+    const std::size_t leadOffLength = Samples(kLeadOffSeconds, rateHz);
+
+    // First the lead in blocks of half the shortest run: each block's extremes, and whether it
+    // holds a sample that is not finite (its exponent bits all set). A run of any kind long enough
+    // to count covers a whole block, so only blocks that could lie in one, and their neighbours,
+    // are scanned sample by sample below. The loop has no branches.
+    const std::size_t block = std::max<std::size_t>(1, std::min(flatLength, saturatedLength) / 2);
+    const std::size_t blocks = (n + block - 1) / block;
+    std::vector<float> blockLow(blocks), blockHigh(blocks);
+    std::vector<bool> blockInvalid(blocks);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const float* p = samples.data() + b * block;
+        const std::size_t len = std::min(block, n - b * block);
+        float lo = p[0], hi = p[0];
+        std::uint32_t invalid = 0;
+        for (std::size_t i = 0; i < len; ++i) {
+            lo = std::min(lo, p[i]);
+            hi = std::max(hi, p[i]);
+            invalid |= (std::bit_cast<std::uint32_t>(p[i]) & 0x7f80'0000u) == 0x7f80'0000u ? 1u : 0u;
+        }
+        blockInvalid[b] = invalid != 0;
+        if (blockInvalid[b]) {
+            lo = std::numeric_limits<float>::infinity();
+            hi = -lo;
+            for (std::size_t i = 0; i < len; ++i) {
+                if (std::isfinite(p[i])) {
+                    lo = std::min(lo, p[i]);
+                    hi = std::max(hi, p[i]);
+                }
+            }
+        }
+        blockLow[b] = lo;
+        blockHigh[b] = hi;
+    }
     // The rails: the ADC's limits when given, else the lead's own finite extremes.
     float low = std::numeric_limits<float>::infinity();
     float high = -std::numeric_limits<float>::infinity();
-    for (const float x : samples) {
-        if (std::isfinite(x)) {
-            low = std::min(low, x);
-            high = std::max(high, x);
-        }
+    for (std::size_t b = 0; b < blocks; ++b) {
+        low = std::min(low, blockLow[b]);
+        high = std::max(high, blockHigh[b]);
     }
     if (!std::isfinite(options.lowRail) || !std::isfinite(options.highRail)) {
         if (!(low <= high)) {
@@ -84,75 +120,95 @@ std::vector<BadStretch> FindBadSignal(std::span<const float> samples, double rat
     const auto lowAt = static_cast<float>(static_cast<double>(low) + railTolerance);
     const auto highAt = static_cast<float>(static_cast<double>(high) - railTolerance);
     const auto flatTolerance = static_cast<float>(kFlatFraction * Scale(samples));
-    const std::size_t flatLength = Samples(kFlatSeconds, rateHz);
-    const std::size_t saturatedLength = Samples(kSaturatedSeconds, rateHz);
-    const std::size_t leadOffLength = Samples(kLeadOffSeconds, rateHz);
 
-    // One pass with three runs open at once: invalid samples, samples at one rail, and a flat
-    // run (every sample within flatTolerance of the run's extremes).
-    std::size_t invalidBegin = 0;
-    bool invalidOpen = false;
-    std::size_t railBegin = 0;
-    int railSide = 0;  // -1 low, +1 high, 0 none
-    std::size_t flatBegin = 0;
-    float flatLow = 0, flatHigh = 0;
-    bool flatOpen = false;
-    const auto closeRail = [&](std::size_t end) {
-        if (railSide != 0 && end - railBegin >= saturatedLength) {
-            found.push_back({railBegin, end,
-                             end - railBegin >= leadOffLength ? BadSignalKind::LeadOff
-                                                              : BadSignalKind::Saturated});
-        }
-        railSide = 0;
-    };
-    const auto closeFlat = [&](std::size_t end) {
-        if (flatOpen && end - flatBegin >= flatLength) {
-            found.push_back({flatBegin, end, BadSignalKind::Flat});
-        }
-        flatOpen = false;
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        const float x = samples[i];
-        if (!std::isfinite(x)) {
-            if (!invalidOpen) {
-                invalidOpen = true;
-                invalidBegin = i;
+    // Sample by sample over [from, to), with three runs open at once: invalid samples, samples at
+    // one rail, and a flat run (every sample within flatTolerance of the run's extremes).
+    const auto scan = [&](std::size_t from, std::size_t to) {
+        std::size_t invalidBegin = 0;
+        bool invalidOpen = false;
+        std::size_t railBegin = 0;
+        int railSide = 0;  // -1 low, +1 high, 0 none
+        std::size_t flatBegin = 0;
+        float flatLow = 0, flatHigh = 0;
+        bool flatOpen = false;
+        const auto closeRail = [&](std::size_t end) {
+            if (railSide != 0 && end - railBegin >= saturatedLength) {
+                found.push_back({railBegin, end,
+                                 end - railBegin >= leadOffLength ? BadSignalKind::LeadOff
+                                                                  : BadSignalKind::Saturated});
             }
-            closeRail(i);
-            closeFlat(i);
-            continue;
-        }
-        if (invalidOpen) {
-            found.push_back({invalidBegin, i, BadSignalKind::InvalidSamples});
-            invalidOpen = false;
-        }
-        const int side = x >= highAt ? 1 : (x <= lowAt ? -1 : 0);
-        if (side != railSide) {
-            closeRail(i);
-            if (side != 0) {
-                railSide = side;
-                railBegin = i;
+            railSide = 0;
+        };
+        const auto closeFlat = [&](std::size_t end) {
+            if (flatOpen && end - flatBegin >= flatLength) {
+                found.push_back({flatBegin, end, BadSignalKind::Flat});
             }
-        }
-        if (flatOpen) {
-            const float lo = std::min(flatLow, x);
-            const float hi = std::max(flatHigh, x);
-            if (hi - lo <= flatTolerance) {
-                flatLow = lo;
-                flatHigh = hi;
+            flatOpen = false;
+        };
+        for (std::size_t i = from; i < to; ++i) {
+            const float x = samples[i];
+            if (!std::isfinite(x)) {
+                if (!invalidOpen) {
+                    invalidOpen = true;
+                    invalidBegin = i;
+                }
+                closeRail(i);
+                closeFlat(i);
                 continue;
             }
-            closeFlat(i);
+            if (invalidOpen) {
+                found.push_back({invalidBegin, i, BadSignalKind::InvalidSamples});
+                invalidOpen = false;
+            }
+            const int side = x >= highAt ? 1 : (x <= lowAt ? -1 : 0);
+            if (side != railSide) {
+                closeRail(i);
+                if (side != 0) {
+                    railSide = side;
+                    railBegin = i;
+                }
+            }
+            if (flatOpen) {
+                const float lo = std::min(flatLow, x);
+                const float hi = std::max(flatHigh, x);
+                if (hi - lo <= flatTolerance) {
+                    flatLow = lo;
+                    flatHigh = hi;
+                    continue;
+                }
+                closeFlat(i);
+            }
+            flatOpen = true;
+            flatBegin = i;
+            flatLow = flatHigh = x;
         }
-        flatOpen = true;
-        flatBegin = i;
-        flatLow = flatHigh = x;
+        if (invalidOpen) {
+            found.push_back({invalidBegin, to, BadSignalKind::InvalidSamples});
+        }
+        closeRail(to);
+        closeFlat(to);
+    };
+    // The blocks that may hold part of a run, each with a block of context either side, scanned
+    // in maximal ranges.
+    const auto suspect = [&](std::size_t b) {
+        return blockInvalid[b] || blockHigh[b] - blockLow[b] <= flatTolerance || blockHigh[b] >= highAt ||
+               blockLow[b] <= lowAt;
+    };
+    std::size_t b = 0;
+    while (b < blocks) {
+        if (!suspect(b)) {
+            ++b;
+            continue;
+        }
+        std::size_t last = b;
+        while (last + 1 < blocks && (suspect(last + 1) || (last + 2 < blocks && suspect(last + 2)))) {
+            ++last;
+        }
+        const std::size_t from = (b > 0 ? b - 1 : 0) * block;
+        const std::size_t to = std::min(n, (last + 2) * block);
+        scan(from, to);
+        b = last + 2;
     }
-    if (invalidOpen) {
-        found.push_back({invalidBegin, n, BadSignalKind::InvalidSamples});
-    }
-    closeRail(n);
-    closeFlat(n);
     // A flat run at a rail is the rail's stretch: drop the flat one it covers.
     std::vector<BadStretch> kept;
     kept.reserve(found.size());

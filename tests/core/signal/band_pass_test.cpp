@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -58,6 +59,32 @@ TEST(ZeroPhaseBandPass, StartsWithoutATransient) {
     ZeroPhaseBandPass(x, 250, y);
     for (const float v : y) {
         ASSERT_NEAR(v, 0.0f, 1e-4f);
+    }
+}
+
+// A long lead is filtered in pieces side by side; across a piece's border its output is that of
+// filtering a short stretch round the border in one go.
+TEST(ZeroPhaseBandPass, LongLeadsFilteredInPiecesAgreeAcrossTheBorders) {
+    constexpr double kRate = 250;
+    const auto n = static_cast<std::size_t>(200 * kRate);  // pieces of 50 s
+    std::vector<float> x(n), y(n);
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < n; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double t = static_cast<double>(i) / kRate;
+        x[i] = static_cast<float>(std::sin(2 * std::numbers::pi * 1.1 * t) + 2.0 * std::sin(0.3 * t) +
+                                  static_cast<double>(state >> 8) * 0x1p-24);
+    }
+    ZeroPhaseBandPass(x, kRate, y);
+    for (const double border : {50.0, 100.0, 150.0}) {
+        SCOPED_TRACE(border);
+        const auto from = static_cast<std::size_t>((border - 30) * kRate);
+        const auto to = static_cast<std::size_t>((border + 30) * kRate);
+        std::vector<float> part(to - from);
+        ZeroPhaseBandPass(std::span<const float>(x).subspan(from, to - from), kRate, part);
+        for (auto i = static_cast<std::size_t>((border - 10) * kRate); i < static_cast<std::size_t>((border + 10) * kRate); ++i) {
+            ASSERT_NEAR(y[i], part[i - from], 2e-5f) << i;
+        }
     }
 }
 
