@@ -84,6 +84,7 @@ enum class SignalNoteKind : std::uint8_t {
     HeaderCrcNotStored,  ///< file: the stored CRC is 0, so it was not checked
     AnnotationsOutside,  ///< file, count: annotations after the signal's end, kept
     InvalidSamples,      ///< count: samples marked invalid in the file, now NaN
+    DefaultGain,         ///< file (the header), channel: no gain given, WFDB's 200 per unit taken
 };
 
 /// A note with its values.
