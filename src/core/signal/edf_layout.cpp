@@ -108,7 +108,7 @@ EdfLayout ParseEdfHeader(std::string_view b, std::uint64_t fileSize, const std::
     if (!Number(b.substr(184, 8), headerBytes)) Bad(file, 184, "header size (bytes)", b.substr(184, 8));
     std::int64_t records = 0;
     if (!Number(b.substr(236, 8), records) || records < -1) Bad(file, 236, "number of data records", b.substr(236, 8));
-    if (!Number(b.substr(244, 8), L.recordSeconds) || L.recordSeconds < 0)
+    if (!Number(b.substr(244, 8), L.recordSeconds) || L.recordSeconds < 0 || L.recordSeconds > 1e6)
         Bad(file, 244, "duration of a data record (s)", b.substr(244, 8));
     std::size_t ns = 0;
     if (!Number(b.substr(252, 4), ns) || ns < 1 || ns > 4096) Bad(file, 252, "number of signals", b.substr(252, 4));
@@ -121,10 +121,10 @@ EdfLayout ParseEdfHeader(std::string_view b, std::uint64_t fileSize, const std::
     std::size_t at = kEdfFixedHeader;
     const auto field = [&](std::size_t width, std::size_t i) { return b.substr(at + width * i, width); };
     L.signals.resize(ns);
-    for (std::size_t i = 0; i < ns; ++i) L.signals[i].label = std::string(Trimmed(field(16, i)));
+    for (std::size_t i = 0; i < ns; ++i) L.signals[i].label = SafeText(Trimmed(field(16, i)));
     at += 16 * ns;
     at += 80 * ns;  // transducer type
-    for (std::size_t i = 0; i < ns; ++i) L.signals[i].unit = std::string(Trimmed(field(8, i)));
+    for (std::size_t i = 0; i < ns; ++i) L.signals[i].unit = SafeText(Trimmed(field(8, i)));
     at += 8 * ns;
     for (std::size_t i = 0; i < ns; ++i)
         if (!Number(field(8, i), L.signals[i].physicalMin)) Bad(file, at + 8 * i, "physical minimum", field(8, i));

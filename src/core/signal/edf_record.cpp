@@ -114,8 +114,8 @@ SignalRecord ReadEdfRecord(const std::string& path) {
     for (int i = 0; i < hdr->edfsignals; ++i) {
         const auto& s = hdr->signalparam[i];
         SignalChannel c;
-        c.label = std::string(TrimBlanks(s.label));
-        c.unit = std::string(TrimBlanks(s.physdimension));
+        c.label = SafeText(TrimBlanks(s.label));
+        c.unit = SafeText(TrimBlanks(s.physdimension));
         c.sampleRate = s.smp_in_datarecord / recordSeconds;
         c.gain = (static_cast<double>(s.dig_max) - s.dig_min) / (s.phys_max - s.phys_min);
         if (!(c.sampleRate > 0) || s.smp_in_file < 0)

@@ -176,7 +176,7 @@ void ParseSignalLine(std::string_view line, std::size_t lineNo, const std::strin
         std::string_view g = f[2].text;
         const auto slash = g.find('/');
         if (slash != std::string_view::npos) {
-            s.unit = std::string(g.substr(slash + 1));
+            s.unit = SafeText(g.substr(slash + 1), 40);
             g = g.substr(0, slash);
         }
         const auto paren = g.find('(');
@@ -212,7 +212,7 @@ void ParseSignalLine(std::string_view line, std::size_t lineNo, const std::strin
         int block = 0;
         if (!ParseWhole(f[7].text, block)) Fail(SignalErrorKind::BadSignalLine, file, lineNo, 8, f[7].text);
     }
-    if (f.size() >= 9) s.description = std::string(TrimBlanks(line.substr(f[8].at)));
+    if (f.size() >= 9) s.description = SafeText(TrimBlanks(line.substr(f[8].at)), 200);
     if (!baselineGiven) s.baseline = s.adcZero;
 }
 
@@ -303,6 +303,15 @@ std::uint64_t WfdbBytesFor(int format, std::uint64_t samples) {
     }
 }
 
+std::uint64_t WfdbSamplesIn(int format, std::uint64_t bytes) {
+    switch (format) {
+        case 212: return bytes / 3 * 2 + (bytes % 3 >= 2 ? 1 : 0);
+        case 310: return bytes / 4 * 3 + (bytes % 4 >= 2 ? 1 : 0);
+        case 311: return bytes / 4 * 3 + (bytes % 4 == 3 ? 2 : bytes % 4 == 2 ? 1 : 0);
+        default: return bytes / WfdbBytesFor(format, 1);
+    }
+}
+
 WfdbHeader ParseWfdbHeader(std::string_view text, const std::string& file) {
     WfdbHeader h;
     std::size_t lineNo = 0, next = 0, pos = 0;
@@ -348,13 +357,15 @@ void DecodeWfdbSignalFile(const WfdbHeader& header, std::size_t first, std::size
     std::size_t perFrame = 0;
     for (std::size_t i = first; i < first + count; ++i) perFrame += static_cast<std::size_t>(header.signals[i].samplesPerFrame);
     const std::uint64_t samples = frames * perFrame;
-    const std::uint64_t need = lead.byteOffset + WfdbBytesFor(lead.format, samples);
-    if (bytes.size() < need || samples / perFrame != frames) {
+    // Compared as samples that fit, so that no length in the header can overflow the check.
+    const std::uint64_t fit = lead.byteOffset <= bytes.size() ? WfdbSamplesIn(lead.format, bytes.size() - lead.byteOffset) : 0;
+    if (lead.byteOffset > bytes.size() || samples / perFrame != frames || samples > fit) {
         SignalProblem p;
         p.kind = SignalErrorKind::SignalFileTooShort;
         p.file = file;
         p.offset = bytes.size();
-        p.expected = need;
+        const bool sane = samples / perFrame == frames && samples < (std::uint64_t{1} << 60);
+        p.expected = sane ? lead.byteOffset + WfdbBytesFor(lead.format, samples) : std::numeric_limits<std::uint64_t>::max();
         p.count = frames;
         p.line = lead.line;
         throw SignalReadError(std::move(p));
@@ -457,10 +468,7 @@ SignalRecord ReadWfdbRecord(const std::string& path, const WfdbReadOptions& opti
             std::uint64_t perFrame = 0;
             for (std::size_t i = g.first; i < g.first + g.count; ++i) perFrame += static_cast<std::uint64_t>(header.signals[i].samplesPerFrame);
             const std::uint64_t avail = g.bytes.size() > lead.byteOffset ? g.bytes.size() - lead.byteOffset : 0;
-            std::uint64_t samples = lead.format == 212 ? avail / 3 * 2 + (avail % 3 >= 2 ? 1 : 0)
-                                  : lead.format == 310 || lead.format == 311 ? avail / 4 * 3 + (avail % 4 >= 2 ? 1 : 0)
-                                  : avail / (WfdbBytesFor(lead.format, 1));
-            frames = std::min(frames, samples / perFrame);
+            frames = std::min(frames, WfdbSamplesIn(lead.format, avail) / perFrame);
         }
     }
     if (frames == 0) {

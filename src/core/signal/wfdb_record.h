@@ -43,6 +43,9 @@ inline constexpr int kWfdbInvalid310 = -512;
 inline constexpr int kWfdbInvalid16 = -32768;
 inline constexpr int kWfdbInvalid80 = -128;
 
+/// Whole samples of a format that `bytes` bytes hold.
+std::uint64_t WfdbSamplesIn(int format, std::uint64_t bytes);
+
 /// Parses a WFDB header (PhysioNet's header(5) layout): comment lines ('#') and blank lines
 /// anywhere, LF or CRLF line ends. Throws SignalReadError naming `file` and the line.
 WfdbHeader ParseWfdbHeader(std::string_view text, const std::string& file);
