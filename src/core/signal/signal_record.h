@@ -33,7 +33,7 @@ struct SignalChannel {
 /// How an annotation code counts for the beat series.
 enum class BeatKind : std::uint8_t {
     Normal,   ///< N, L, R, e, j: a normal (sinus-conducted) beat
-    Other,    ///< V, A, a, J, S, E, F, /, f, Q: a beat, but not a normal one
+    Other,    ///< V, A, a, J, S, E, F, /, f, Q (and r, n, B): a beat, but not a normal one
     NotBeat,  ///< rhythm changes, noise, waves, comments and every other code
 };
 
@@ -84,6 +84,7 @@ enum class SignalNoteKind : std::uint8_t {
     HeaderCrcNotStored,  ///< file: the stored CRC is 0, so it was not checked
     AnnotationsOutside,  ///< file, count: annotations after the signal's end, kept
     InvalidSamples,      ///< count: samples marked invalid in the file, now NaN
+    DefaultGain,         ///< file (the header), channel: no gain given, WFDB's 200 per unit taken
 };
 
 /// A note with its values.
