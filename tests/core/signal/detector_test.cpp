@@ -160,6 +160,24 @@ TEST(DetectBeats, RailsGivenByTheRecordAreUsed) {
     EXPECT_EQ(d.gaps[0].kind, BadSignalKind::Saturated);
 }
 
+// Nothing in the rules depends on the unit: a lead in V or in uV gives the beats it gives in mV.
+TEST(DetectBeats, TheUnitDoesNotMatter) {
+    const bench::SyntheticEcg ecg = MakeSyntheticEcg(Lead(500, 30));
+    const BeatDetection mV = DetectBeats(std::span<const float>(ecg.samples), 500);
+    for (const float scale : {1e-3f, 1e3f}) {
+        SCOPED_TRACE(scale);
+        std::vector<float> scaled(ecg.samples);
+        for (float& v : scaled) {
+            v *= scale;
+        }
+        const BeatDetection d = DetectBeats(std::span<const float>(scaled), 500);
+        ASSERT_EQ(d.beats_s.size(), mV.beats_s.size());
+        for (std::size_t k = 0; k < d.beats_s.size(); ++k) {
+            EXPECT_NEAR(d.beats_s[k], mV.beats_s[k], 1e-5);
+        }
+    }
+}
+
 TEST(DetectBeats, DoubleSamplesGiveTheSameBeats) {
     const bench::SyntheticEcg ecg = MakeSyntheticEcg(Lead(360, 30));
     const std::vector<double> wide(ecg.samples.begin(), ecg.samples.end());
