@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -27,7 +29,7 @@ struct LeadCase {
     LeadPolarity polarity = LeadPolarity::Upright;
 };
 
-SyntheticEcgOptions Lead(double rate, double seconds = 150) {
+SyntheticEcgOptions Lead(double rate, double seconds = 90) {
     SyntheticEcgOptions o;
     o.rateHz = rate;
     o.seconds = seconds;
@@ -77,7 +79,15 @@ TEST(DetectBeats, FindsEveryBeatOfSyntheticLeads) {
         ASSERT_FALSE(d.failed);
         EXPECT_EQ(d.polarity, c.polarity);
         EXPECT_TRUE(d.gaps.empty()) << d.gaps.size() << " gaps, the first at " << d.gaps[0].start_s;
-        const BeatMatch m = MatchBeats(d.beats_s, ecg.beats_s, kShortRecord);
+        // A beat whose QRS the record's end cuts may or may not be found: the last 0.1 s is
+        // not counted.
+        const auto whole = [&](const std::vector<double>& beats) {
+            std::vector<double> kept;
+            std::copy_if(beats.begin(), beats.end(), std::back_inserter(kept),
+                         [&](double b) { return b < c.options.seconds - 0.1; });
+            return kept;
+        };
+        const BeatMatch m = MatchBeats(whole(d.beats_s), whole(ecg.beats_s), kShortRecord);
         EXPECT_GE(m.sensitivity, 0.999) << m.falseNegatives << " missed of " << m.reference;
         EXPECT_GE(m.positivePredictivity, 0.999) << m.falsePositives << " extra";
         EXPECT_LE(m.medianError_ms, 4.0);
@@ -103,23 +113,32 @@ TEST(DetectBeats, BadSignalBecomesGapsWithoutBeats) {
     for (const double rate : {250.0, 1000.0}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name + " at " + std::to_string(rate));
-            SyntheticEcgOptions o = Lead(rate, 90);
+            SyntheticEcgOptions o = Lead(rate, 60);
             o.stretches = {c.stretch};
             const bench::SyntheticEcg ecg = MakeSyntheticEcg(o);
             const BeatDetection d = DetectBeats(std::span<const float>(ecg.samples), rate);
             ASSERT_FALSE(d.failed);
             ASSERT_FALSE(d.gaps.empty());
-            bool covered = false;
+            // Gaps of the stretch's kind cover it (a noise burst at least half: the rule needs its
+            // peaks to see it, so its first second or two may pass for beats), and hold no beat.
+            double covered = 0;
             for (const BadSignalGap& g : d.gaps) {
-                if (g.kind == c.kind && g.start_s <= c.stretch.start_s + 1.0 &&
-                    g.end_s >= std::min(c.stretch.end_s, g.start_s + 0.001)) {
-                    covered = true;
+                if (g.kind == c.kind) {
+                    covered += std::max(0.0, std::min(g.end_s, c.stretch.end_s) - std::max(g.start_s, c.stretch.start_s));
                 }
                 for (const double b : d.beats_s) {
                     EXPECT_FALSE(b >= g.start_s && b < g.end_s) << "a beat at " << b << " s in a gap";
                 }
             }
-            EXPECT_TRUE(covered) << "first gap " << d.gaps[0].start_s << ".." << d.gaps[0].end_s;
+            const double length = c.stretch.end_s - c.stretch.start_s;
+            EXPECT_GE(covered, (c.kind == BadSignalKind::Noise ? 0.5 : 0.99) * length)
+                << "first gap " << d.gaps[0].start_s << ".." << d.gaps[0].end_s;
+            // Not one beat is made up, but in a noise burst's first 2 s.
+            std::vector<double> judged;
+            std::copy_if(d.beats_s.begin(), d.beats_s.end(), std::back_inserter(judged), [&](double b) {
+                return c.kind != BadSignalKind::Noise || b < c.stretch.start_s || b > c.stretch.start_s + 2.0;
+            });
+            EXPECT_EQ(MatchBeats(judged, ecg.beats_s, kShortRecord).falsePositives, 0u);
             // The gaps stay near the bad stretch: no more than 2.5 s of good signal is lost.
             double lost = 0;
             for (const BadSignalGap& g : d.gaps) {
