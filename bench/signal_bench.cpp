@@ -126,9 +126,9 @@ namespace {
 void BM_DecodeEdfDayOwn(benchmark::State& state) {
     const std::string& path = EdfDay();
     for (auto _ : state) {
-        const std::string bytes = kest::ReadWholeFile(path);
-        const auto layout = kest::ParseEdfHeader(bytes, bytes.size(), path);
-        const auto r = kest::DecodeEdf(bytes, layout, path);
+        const kest::MappedFile file(path);
+        const auto layout = kest::ParseEdfHeader(file.bytes(), file.bytes().size(), path);
+        const auto r = kest::DecodeEdf(file.bytes(), layout, path, false);
         benchmark::DoNotOptimize(r.channels.data());
     }
 }
