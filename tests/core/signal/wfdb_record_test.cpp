@@ -214,6 +214,18 @@ TEST(WfdbRecord, LengthFromTheFileWhenTheHeaderGivesNone) {
     ASSERT_EQ(r.notes.size(), 0u);
 }
 
+TEST(WfdbRecord, ChecksumOfTheHeaderIsCheckedAgainstTheSamples) {
+    kest::test::ScratchFolder dir;
+    dir.Write("r.dat", std::string("\x01\x00\x02\x00\xFD\xFF\x03\x00", 8));
+    // Samples 1, 2, -3, 3: their 16-bit sum is 3.
+    EXPECT_TRUE(kest::ReadWfdbRecord(dir.Write("r.hea", "r 1 100 4\nr.dat 16 1 16 0 0 3 0\n")).notes.empty());
+    const auto r = kest::ReadWfdbRecord(dir.Write("s.hea", "s 1 100 4\nr.dat 16 1 16 0 0 -4 0\n"));
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_EQ(r.notes[0].kind, kest::SignalNoteKind::ChecksumMismatch);
+    EXPECT_EQ(r.notes[0].count, 65532u);
+    EXPECT_EQ(r.notes[0].expected, 3u);
+}
+
 std::string Word(int type, int step) {
     const unsigned w = (static_cast<unsigned>(type) << 10) | static_cast<unsigned>(step);
     return {static_cast<char>(w & 0xFF), static_cast<char>(w >> 8)};
