@@ -117,7 +117,11 @@ std::string SignalProblemMessage(const SignalProblem& p) {
                p.kind == SignalErrorKind::IshneBadHeader || p.kind == SignalErrorKind::SignalFileTooShort) {
         where += ", byte " + N(p.offset);
     }
-    return where.empty() ? SignalProblemText(p) : where + ": " + SignalProblemText(p);
+    std::string text = SignalProblemText(p);
+    if (!p.namedIn.empty())
+        text += p.namedOnLine > 0 ? " (the file named on line " + N(p.namedOnLine) + " of " + p.namedIn + ")"
+                                  : " (the annotation file of " + p.namedIn + ")";
+    return where.empty() ? text : where + ": " + text;
 }
 
 std::string SignalNoteText(const SignalNote& n) {

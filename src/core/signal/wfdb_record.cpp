@@ -473,7 +473,16 @@ SignalRecord ReadWfdbRecord(const std::string& path, const WfdbReadOptions& opti
         }
     }
     std::uint64_t frames = header.frames.value_or(0);
-    for (auto& g : groups) g.file = std::make_unique<MappedFile>(g.path);
+    for (auto& g : groups) {
+        try {
+            g.file = std::make_unique<MappedFile>(g.path);
+        } catch (const SignalReadError& e) {
+            SignalProblem p = e.problem();
+            p.namedIn = headerPath;
+            p.namedOnLine = header.signals[g.first].line;
+            throw SignalReadError(std::move(p));
+        }
+    }
     if (!header.frames) {
         // No length in the header: the shortest file says how many frames there are.
         frames = std::numeric_limits<std::uint64_t>::max();
@@ -515,7 +524,14 @@ SignalRecord ReadWfdbRecord(const std::string& path, const WfdbReadOptions& opti
 
     if (!options.annotator.empty()) {
         const std::string annPath = folder + header.recordName + "." + options.annotator;
-        const std::string bytes = ReadWholeFile(annPath);
+        std::string bytes;
+        try {
+            bytes = ReadWholeFile(annPath);
+        } catch (const SignalReadError& e) {
+            SignalProblem p = e.problem();
+            p.namedIn = headerPath;
+            throw SignalReadError(std::move(p));
+        }
         auto read = ParseWfdbAnnotations(bytes, annPath, record.annotationRate);
         record.annotations = std::move(read.items);
         record.annotationRate = read.rate;

@@ -202,6 +202,9 @@ TEST(WfdbRecord, FaultsAreRefusedWithTheirPlace) {
             EXPECT_EQ(e.problem().line, c.line) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.kind == SignalErrorKind::CannotOpen ? "r.dat" : "r."), std::string::npos)
                 << e.what();
+            if (c.kind == SignalErrorKind::CannotOpen) {
+                EXPECT_NE(std::string(e.what()).find("named on line 2 of " + hea), std::string::npos) << e.what();
+            }
         }
     }
 }
