@@ -99,6 +99,9 @@ std::string SignalProblemText(const SignalProblem& p) {
         case K::NoBeats:
             return "the annotations hold " + N(p.count) + " beats among " + N(p.expected) +
                    " marks: at least two are needed for an interval";
+        case K::NotASignalRecord:
+            return "this is no signal record the reader knows (a WFDB header NAME.hea, an ISHNE .ecg, an EDF, "
+                   "EDF+ or BDF file); it starts with " + Quoted(p.text);
         case K::BeatsNotRising:
             return "annotation " + N(p.offset) + " at " + Shortest(p.value) +
                    " s is not after the beat before it";
@@ -114,7 +117,11 @@ std::string SignalProblemMessage(const SignalProblem& p) {
                p.kind == SignalErrorKind::IshneBadHeader || p.kind == SignalErrorKind::SignalFileTooShort) {
         where += ", byte " + N(p.offset);
     }
-    return where.empty() ? SignalProblemText(p) : where + ": " + SignalProblemText(p);
+    std::string text = SignalProblemText(p);
+    if (!p.namedIn.empty())
+        text += p.namedOnLine > 0 ? " (the file named on line " + N(p.namedOnLine) + " of " + p.namedIn + ")"
+                                  : " (the annotation file of " + p.namedIn + ")";
+    return where.empty() ? text : where + ": " + text;
 }
 
 std::string SignalNoteText(const SignalNote& n) {
@@ -126,6 +133,9 @@ std::string SignalNoteText(const SignalNote& n) {
         case K::HeaderCrcNotStored: return n.file + ": the header's checksum is stored as 0, so it was not checked";
         case K::AnnotationsOutside: return n.file + ": " + N(n.count) + " annotations lie after the signal's end";
         case K::InvalidSamples: return N(n.count) + " samples are marked invalid in the file; they are left out";
+        case K::ChecksumMismatch:
+            return n.file + ": signal " + N(n.channel) + "'s samples sum to " + N(n.expected) + " (16 bits), its checksum is " +
+                   N(n.count) + ": the signal file may be damaged";
         case K::DefaultGain:
             return n.file + ": signal " + N(n.channel) + " gives no gain; WFDB's 200 units per mV is taken";
     }

@@ -41,6 +41,7 @@ enum class SignalErrorKind : std::uint8_t {
     ChannelEmpty,          ///< count (1-based channel), text (label)
     NoBeats,               ///< count (annotations), expected: the annotations hold fewer than two beats
     BeatsNotRising,        ///< offset (annotation index), value (s)
+    NotASignalRecord,      ///< text (the first bytes): no WFDB header, ISHNE or EDF/BDF file
 };
 
 /// A reason a signal record cannot be read, with the values each front end words.
@@ -56,6 +57,9 @@ struct SignalProblem {
     int errorNumber = 0;         ///< errno of a failed system call
     std::string text;            ///< offending text, valid UTF-8, invisible characters made visible
     std::string name;
+    /// The header that names the file (a WFDB signal or annotation file), and its line; empty / 0 = none.
+    std::string namedIn;
+    std::size_t namedOnLine = 0;
 };
 
 /// A signal record that cannot be read. what() is the English message with file and place.
