@@ -68,6 +68,9 @@ std::vector<LeadCase> Leads() {
     LeadCase lowest{"100 Hz", Lead(100)};
     lowest.options.noise_mV = 0.02;
     cases.push_back(lowest);
+    LeadCase highest{"10 kHz", Lead(10'000, 30)};
+    highest.options.noise_mV = 0.02;
+    cases.push_back(highest);
     return cases;
 }
 
