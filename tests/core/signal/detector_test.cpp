@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,56 @@ TEST(DetectBeats, DoubleSamplesGiveTheSameBeats) {
     const BeatDetection a = DetectBeats(std::span<const float>(ecg.samples), 360);
     const BeatDetection b = DetectBeats(std::span<const double>(wide), 360);
     EXPECT_EQ(a.beats_s, b.beats_s);
+}
+
+// Whatever the samples, the result holds together: beats rising inside the lead and outside every
+// gap, gaps sorted and apart, and a reason exactly when there is no beat.
+TEST(DetectBeats, AnyLeadGivesAWellFormedResult) {
+    constexpr double kRate = 250;
+    const std::size_t n = 40 * 250;
+    std::vector<std::pair<std::string, std::vector<float>>> leads;
+    std::mt19937_64 rng(7);
+    const auto uniform = [&] { return static_cast<float>(static_cast<double>(rng() >> 11) * 0x1p-53); };
+    std::vector<float> white(n), square(n), spikes(n, 0.0f), extremes(n), tiny(n), steps(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        white[i] = uniform() - 0.5f;
+        square[i] = (i / 50) % 2 == 0 ? 1.0f : -1.0f;
+        spikes[i] = i % 97 == 0 ? 5.0f : 0.0f;
+        extremes[i] = i % 3 == 0 ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
+        tiny[i] = std::numeric_limits<float>::denorm_min() * static_cast<float>(i % 7);
+        steps[i] = static_cast<float>((i / 700) % 5);
+    }
+    leads = {{"white noise", white}, {"square wave", square}, {"spikes", spikes},
+             {"float extremes", extremes}, {"denormals", tiny}, {"steps", steps}};
+    // A synthetic lead with every kind of bad stretch at once.
+    SyntheticEcgOptions o = Lead(kRate, 40);
+    o.stretches = {{5, 7, EcgStretch::Kind::Flat}, {9, 9.3, EcgStretch::Kind::Saturated},
+                   {12, 12.5, EcgStretch::Kind::Invalid}, {20, 25, EcgStretch::Kind::Noise},
+                   {30, 31.5, EcgStretch::Kind::Saturated}};
+    leads.emplace_back("all bad kinds", MakeSyntheticEcg(o).samples);
+    for (const auto& [name, samples] : leads) {
+        SCOPED_TRACE(name);
+        const BeatDetection d = DetectBeats(std::span<const float>(samples), kRate);
+        EXPECT_EQ(d.failed, d.beats_s.empty());
+        const double end = static_cast<double>(samples.size()) / kRate;
+        for (std::size_t k = 0; k < d.beats_s.size(); ++k) {
+            EXPECT_GE(d.beats_s[k], 0.0);
+            EXPECT_LT(d.beats_s[k], end);
+            if (k > 0) {
+                EXPECT_GT(d.beats_s[k], d.beats_s[k - 1]);
+            }
+            for (const BadSignalGap& g : d.gaps) {
+                EXPECT_FALSE(d.beats_s[k] >= g.start_s && d.beats_s[k] < g.end_s);
+            }
+        }
+        for (std::size_t k = 0; k < d.gaps.size(); ++k) {
+            EXPECT_LT(d.gaps[k].start_s, d.gaps[k].end_s);
+            EXPECT_LE(d.gaps[k].end_s, end);
+            if (k > 0) {
+                EXPECT_GT(d.gaps[k].start_s, d.gaps[k - 1].end_s);
+            }
+        }
+    }
 }
 
 TEST(DetectBeats, NoBeatIsAnErrorWithItsReason) {
