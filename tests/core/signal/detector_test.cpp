@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/signal/detector_evaluation.h"
+#include "core/signal/detector_messages.h"
 #include "synthetic_ecg.h"
 
 namespace kest {
@@ -289,6 +290,8 @@ TEST(DetectBeats, NoBeatIsAnErrorWithItsReason) {
         EXPECT_TRUE(d.failed);
         EXPECT_EQ(d.problem.kind, c.kind);
         EXPECT_TRUE(d.beats_s.empty());
+        // The message says what to do: another lead, or the annotations.
+        EXPECT_NE(DetectionProblemText(d.problem).find("--annotations"), std::string::npos);
     }
 }
 
