@@ -170,6 +170,31 @@ TEST(DetectBeats, BadSignalBecomesGapsWithoutBeats) {
     }
 }
 
+// One tall artefact (an electrode pop of 20 or 500 mV, 100 ms) is noise: a gap round it, no beat made
+// up, and it neither becomes the rail the rest of the lead is pinned at nor holds the thresholds up.
+TEST(DetectBeats, ATallArtefactIsAGapOfNoise) {
+    for (const double height : {20.0, 500.0}) {
+        SCOPED_TRACE(height);
+        bench::SyntheticEcg ecg = MakeSyntheticEcg(Lead(250, 60));
+        for (std::size_t i = 0; i < 25; ++i) {
+            const double shape = i < 12 ? static_cast<double>(i) / 12.0 : static_cast<double>(25 - i) / 13.0;
+            ecg.samples[20 * 250 + i] += static_cast<float>(height * shape);
+        }
+        const BeatDetection d = DetectBeats(std::span<const float>(ecg.samples), 250);
+        ASSERT_EQ(d.gaps.size(), 1u);
+        EXPECT_EQ(d.gaps[0].kind, BadSignalKind::Noise);
+        EXPECT_LE(d.gaps[0].start_s, 20.0);
+        EXPECT_GE(d.gaps[0].end_s, 20.1);
+        EXPECT_LE(d.gaps[0].end_s - d.gaps[0].start_s, 4.0);
+        std::vector<double> outside;
+        std::copy_if(ecg.beats_s.begin(), ecg.beats_s.end(), std::back_inserter(outside),
+                     [&](double b) { return b < d.gaps[0].start_s || b >= d.gaps[0].end_s; });
+        const BeatMatch m = MatchBeats(d.beats_s, outside, {.window_s = kMatchWindowSeconds, .learning_s = 0});
+        EXPECT_EQ(m.falseNegatives, 0u);
+        EXPECT_EQ(m.falsePositives, 0u);
+    }
+}
+
 TEST(DetectBeats, RailsGivenByTheRecordAreUsed) {
     SyntheticEcgOptions o = Lead(250, 60);
     o.stretches = {{20.0, 20.4, EcgStretch::Kind::Saturated}};
