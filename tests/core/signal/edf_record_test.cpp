@@ -93,6 +93,7 @@ struct HandEdf {
     std::vector<std::vector<int>> samples;  // per record
     std::vector<std::string> tals;          // per record, EDF+ only
     std::string records;                    // the header's count; empty: the number of records
+    std::string patient = "X X X X";
 
     std::string Bytes() const {
         const bool plus = !tals.empty();
@@ -102,7 +103,7 @@ struct HandEdf {
             v.resize(w, ' ');
             return v;
         };
-        std::string h = fixed("0", 8) + fixed("X X X X", 80) + fixed("Startdate X X X X", 80) + "02.03.24" +
+        std::string h = fixed("0", 8) + fixed(patient, 80) + fixed("Startdate X X X X", 80) + "02.03.24" +
                         "10.20.30" + fixed(std::to_string(256 * (ns + 1)), 8) + fixed(reserved, 44) +
                         fixed(records.empty() ? std::to_string(samples.size()) : records, 8) +
                         fixed(std::to_string(seconds).substr(0, 8), 8) + fixed(std::to_string(ns), 4);
@@ -221,6 +222,25 @@ TEST(EdfRecord, BadHeadersAreRefusedAtTheirField) {
     } catch (const SignalReadError& e) {
         EXPECT_EQ(e.problem().kind, SignalErrorKind::CannotOpen);
     }
+}
+
+TEST(EdfRecord, WhatEdfLibRefusesIsRefusedWithItsReason) {
+    // An EDF+ patient field must hold its four subfields; our header check leaves that to EDFlib.
+    HandEdf e;
+    e.reserved = "EDF+C";
+    e.patient = "nobody";
+    e.samples = {{1, 2, 3, 4}};
+    e.tals = {std::string("+0\x14\x14\0", 5)};
+    kest::test::ScratchFolder dir;
+    try {
+        kest::ReadEdfRecord(dir.Write("p.edf", e.Bytes()));
+        ADD_FAILURE();
+    } catch (const SignalReadError& err) {
+        EXPECT_EQ(err.problem().kind, SignalErrorKind::EdfLibRefused) << err.what();
+        EXPECT_NE(std::string(err.what()).find("p.edf: the EDF file is refused: EDFlib"), std::string::npos) << err.what();
+    }
+    e.patient = "X X X X";
+    EXPECT_EQ(kest::ReadEdfRecord(dir.Write("q.edf", e.Bytes())).channels.at(0).samples.size(), 4u);
 }
 
 TEST(EdfTicks, OnsetTextsToExactTicks) {
