@@ -405,7 +405,7 @@ void DecodeWfdbSignalFile(const WfdbHeader& header, std::size_t first, std::size
     // them in a loop of its own. A stretch is a multiple of 6 samples, so that it ends on a whole
     // group of every packed format (212: 2 samples, 310 and 311: 3).
     const std::uint64_t kFramesAtOnce = 6 * std::max<std::uint64_t>(1, 4096 / perFrame);
-    std::vector<int> stream(kFramesAtOnce * perFrame);
+    std::vector<int> stream(std::min(kFramesAtOnce, frames) * perFrame);
     for (std::uint64_t f0 = 0; f0 < frames; f0 += kFramesAtOnce) {
         const std::uint64_t nf = std::min(kFramesAtOnce, frames - f0);
         const std::uint64_t ns = nf * perFrame;
