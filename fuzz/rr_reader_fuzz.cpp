@@ -75,7 +75,14 @@ Outcome Read(std::string_view text, const kest::ReadOptions& options) {
     }
     for (std::size_t g = 0; g < s.gaps.size(); ++g) {
         const kest::RecordGap& gap = s.gaps[g];
-        Check(gap.before >= 1 && gap.before < s.intervals.size() && gap.line == s.lines[gap.before]);
+        if (gap.pause) {
+            // A value no heartbeat has, left out: before the first interval, between two or after the last.
+            Check(gap.before <= s.intervals.size() && gap.line >= s.firstDataLine && gap.line <= s.lastDataLine);
+            Check((gap.before == 0 || s.lines[gap.before - 1] <= gap.line) &&
+                  (gap.before == s.intervals.size() || gap.line <= s.lines[gap.before]));
+        } else {
+            Check(gap.before >= 1 && gap.before < s.intervals.size() && gap.line == s.lines[gap.before]);
+        }
         Check(gap.seconds > kest::kGapSeconds && (g == 0 || gap.before > s.gaps[g - 1].before));
     }
     for (const kest::ReadNote& n : s.notes) {

@@ -357,7 +357,12 @@ void SeriesFinish::TakePauses() {
     for (std::size_t i = 0; i < s.intervals.size(); ++i) {
         const double v = s.intervals[i];
         if (v > kMaxPossibleRR) {
-            pauses_.push_back({kept, s.lines[i], v / 1000});
+            pauseNotes_.push_back({.kind = ReadNoteKind::Pause, .line = s.lines[i], .count = kept, .value = v / 1000});
+            if (!pauses_.empty() && pauses_.back().before == kept) {
+                pauses_.back().seconds += v / 1000;  // pauses in a row are one gap
+            } else {
+                pauses_.push_back({kept, s.lines[i], v / 1000, true});
+            }
             continue;
         }
         s.intervals[kept] = v;
@@ -377,7 +382,7 @@ void SeriesFinish::TakePauses() {
     }
     // Each pause was warned of as outside the usual range: it is a gap instead.
     std::erase_if(s.warnings, [](const ReadWarning& w) { return w.value > kMaxPossibleRR; });
-    s.warningCount -= pauses_.size();
+    s.warningCount -= pauseNotes_.size();
 }
 
 // The gaps of the record in order, each a note: the pauses, and those that the time column shows.
@@ -395,7 +400,11 @@ void SeriesFinish::FinishGaps() {
             }
         }
         s.gaps.push_back(pause);
-        Note({.kind = ReadNoteKind::Pause, .line = pause.line, .count = pause.before, .value = pause.seconds});
+        for (const ReadNote& n : pauseNotes_) {
+            if (n.count == pause.before) {
+                Note(n);
+            }
+        }
     }
     for (; t < timeGaps.size(); ++t) {
         s.gaps.push_back(timeGaps[t]);

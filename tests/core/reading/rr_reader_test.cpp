@@ -701,6 +701,7 @@ TEST(RRReader, PausesAreGaps) {
         {"inside, ms, beside an artefact", Rows("800", 5) + "3100\n90000.5\n" + Rows("800", 5), {}, 11,
          {{6, 7, 90.0005}}, 1},
         {"last value", Rows("800", 5) + "61000\n", {}, 5, {{5, 6, 61}}},
+        {"two in a row are one gap", Rows("800", 5) + "61000\n62000\n" + Rows("800", 5), {}, 10, {{5, 6, 123}}},
         {"time column too", "time;rr\n0;800\n0.8;800\n1.6;120000\n121.6;800\n122.4;800\n", {}, 4,
          {{2, 4, 120}}},
         {"beat times", "0\n0.8\n1.6\n100\n100.8\n101.6\n", {.input = InputKind::BeatTimes}, 4, {{2, 4, 98.4}}},
@@ -724,7 +725,8 @@ TEST(RRReader, PausesAreGaps) {
         const auto pauses = std::count_if(s.notes.begin(), s.notes.end(), [](const ReadNote& n) {
             return n.kind == ReadNoteKind::Pause;
         });
-        EXPECT_EQ(static_cast<std::size_t>(pauses), c.gaps.size());
+        EXPECT_EQ(static_cast<std::size_t>(pauses), c.gaps.size() + (std::string(c.name) == "two in a row are one gap"));
+        EXPECT_TRUE(std::all_of(s.gaps.begin(), s.gaps.end(), [](const RecordGap& g) { return g.pause; }));
     }
 }
 
