@@ -106,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome automatic = Read(text, forced(RRUnit::Auto));
     const Outcome ms = Read(text, forced(RRUnit::Milliseconds));
     const Outcome s = Read(text, forced(RRUnit::Seconds));
+    const Outcome us = Read(text, forced(RRUnit::Microseconds));
     Read(text, {});
     Read(text, {.unit = RRUnit::Auto, .column = 2});
     Read(text, {.decimalComma = true});
@@ -132,7 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   std::isinf(expected) || ms.series.intervals[i] < DBL_MIN);  // subnormal: few digits
         }
         const auto& a = automatic.series;
-        Check(a.intervals == (a.unit == RRUnit::Seconds ? s : ms).series.intervals);
+        if (a.unit == RRUnit::Microseconds) {  // a header stated µs
+            Check(us.ok && a.intervals == us.series.intervals);
+        } else {
+            Check(a.intervals == (a.unit == RRUnit::Seconds ? s : ms).series.intervals);
+        }
     }
     return 0;
 }
