@@ -240,6 +240,15 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
             return "в заголовке есть частота пульса (" + Column(p.column, p.name) +
                    "), но нет RR-интервалов: это сводка пульса, а не RR-интервалы; интервалы содержит экспорт RR "
                    "того же устройства, или выберите при импорте столбец, где они есть" + q;
+        case ReadErrorKind::RowTypeUnclear:
+            return "журнал событий, где тип строки указан в столбце " + N(p.column) + " (" + p.text +
+                   "), и ни один тип не означает интервалы между ударами: укажите тип строк с интервалами "
+                   "(в программе для терминала: --row-type ИМЯ)";
+        case ReadErrorKind::RowTypeNotFound:
+            return "в журнале событий нет строк типа «" + p.name + "»; типы в столбце " + N(p.column) + ": " + p.text;
+        case ReadErrorKind::SeveralRowTypes:
+            return "интервалы между ударами означают несколько типов строк журнала событий (" + p.text +
+                   ", столбец " + N(p.column) + "): укажите один (в программе для терминала: --row-type ИМЯ)";
     }
     return "файл не удаётся прочитать";
 }
@@ -280,6 +289,18 @@ std::string ReadNoteTextRu(const ReadNote& n) {
         case ReadNoteKind::TimeAndIntervals:
             return "в строке по два числа: столбец " + N(n.count) + " растёт на интервалы столбца " + N(n.column) +
                    ", поэтому он прочитан как время каждого удара, а столбец " + N(n.column) + " как интервалы";
+        case ReadNoteKind::TableFound:
+            return "таблица RR-интервалов начинается с её заголовка в этой строке; строки перед ней пропущены (" +
+                   N(n.count) + "): строка " + N(n.expected) + " не читается как данные";
+        case ReadNoteKind::StartTime:
+            return "начало записи " + n.text + ", как указано в заголовке";
+        case ReadNoteKind::FillerLeftOut:
+            return "последние значения (" + N(n.count) + ") повторяют " + Number(n.value) + " " + Unit(n.unit) +
+                   " вне диапазона 250–2500 мс: это заполнитель прибора после ударов, значения пропущены";
+        case ReadNoteKind::RowTypeRead:
+            return "журнал событий: интервалы взяты из строк типа " + n.text + " (столбец " + N(n.column) + ")";
+        case ReadNoteKind::RowTypesSkipped:
+            return "строки других типов пропущены (" + N(n.count) + "): " + n.text;
         case ReadNoteKind::DeviceFormat:
             return n.format == RecordFormat::PolarHrm ? "файл HRM: RR-интервалы в мс из раздела [HRData]"
                                                       : "экспорт IBI с браслета: время и интервал в секундах";

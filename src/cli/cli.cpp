@@ -617,6 +617,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         ->check(CLI::IsMember({"auto", "ms", "s", "us"}));
     app.add_option("--column", column,
                    "Take the values from field N (1-based) or from the column the header names NAME");
+    app.add_option("--row-type", settings.read.rowType,
+                   "In an event log whose rows name their type, read the rows of type NAME (else the one type "
+                   "that names beat intervals, such as RR or IBI)");
     app.add_option("--separator", separator, "Field separator: blank, tab, comma (or ','), semicolon (or ';')")
         ->check(CLI::IsMember({"blank", "space", "tab", "comma", ",", "semicolon", ";"}));
     app.add_option("--decimal-comma", decimalComma, "Whether a comma in a number is a decimal comma: yes, no")

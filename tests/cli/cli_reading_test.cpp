@@ -57,6 +57,15 @@ TEST_F(CliReading, EachRefusalNamesTheOptionThatReadsTheFile) {
          "they look like heart rate in beats per minute", {"--force"}, "analysed anyway because of --force"},
         {Record("ms_as_s.txt", "", [](std::size_t, long long rr, long long) { return std::to_string(rr); }),
          "they look like milliseconds: --unit ms", {"--unit", "ms"}, "column 1, in ms"},
+        // An event log of two types that both name beat intervals, and heart rate between them.
+        {Record("log.csv", "", [](std::size_t i, long long rr, long long t) {
+             const std::string at = "2019-10-16T12:00:" + Seconds(t) + ";";
+             return at + "RR;" + std::to_string(rr) + (i % 5 == 0 ? "\n" + at + "IBI;" + std::to_string(rr) : "") +
+                    (i % 7 == 0 ? "\n" + at + "HEART_RATE;72" : "");
+         }),
+         "more than one row type of the event log names beat intervals (RR (625), IBI (125), in column 2): "
+         "choose one with --row-type NAME",
+         {"--row-type", "rr"}, "note: 215 rows of 2 other types left out: IBI (125), HEART_RATE (90)"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> refused = {c.file};

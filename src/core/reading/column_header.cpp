@@ -114,4 +114,30 @@ std::optional<std::size_t> KnownColumn(const ReadOptions& options, const std::op
     return std::nullopt;
 }
 
+bool IsTableHeader(std::string_view line, const ReadOptions& options) {
+    line = TrimBlanks(line);
+    if (line.empty() || line.front() == '#') {
+        return false;
+    }
+    const FieldSeparator sep = options.separator.value_or(SeparatorOfLine(line));
+    const std::vector<std::string_view> fields = HeaderFields(line, sep);
+    std::string buf;
+    std::size_t names = 0;
+    std::size_t rr = 0;
+    bool wanted = false;
+    for (const std::string_view f : fields) {
+        const std::string_view name = Unquote(f, buf);
+        if (name.empty()) {
+            continue;
+        }
+        if (LooksNumeric(name)) {
+            return false;
+        }
+        ++names;
+        rr += ReadColumnName(name).interval ? 1 : 0;
+        wanted = wanted || (!options.columnName.empty() && NameMatches(name, options.columnName));
+    }
+    return names >= 2 && (options.columnName.empty() ? rr == 1 : wanted);
+}
+
 }  // namespace kest

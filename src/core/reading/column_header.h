@@ -52,4 +52,14 @@ LineSeparator SeparatorFor(std::string_view line, const ReadOptions& options, co
 /// The column the user chose or a header named, if any is known yet (1-based).
 std::optional<std::size_t> KnownColumn(const ReadOptions& options, const std::optional<ColumnHeader>& header);
 
+/// A refusal in a record's first lines may come from a preamble: a report or export that holds
+/// its table of RR values further down, under a header naming them. The first refusal within
+/// this many lines is held while the lines after it are searched for such a header; the reading
+/// starts again there, or the refusal stands.
+inline constexpr std::size_t kPreambleLines = 500;
+
+/// Whether a line is the header of a table of RR values: two or more names, none of them a
+/// number, exactly one naming RR intervals (or one the name asked for with --column NAME).
+bool IsTableHeader(std::string_view line, const ReadOptions& options);
+
 }  // namespace kest

@@ -22,6 +22,19 @@ void ValueRun::Add(double value, bool simple, std::string_view text, std::size_t
     }
 }
 
+void ValueRun::SkipType(std::string_view type, std::size_t line, std::size_t rows) {
+    otherTypeRows += rows;
+    for (TypeCount& t : otherTypes) {
+        if (t.type == type) {
+            t.rows += rows;
+            return;
+        }
+    }
+    if (otherTypes.size() < kMaxHeaderTexts) {
+        otherTypes.push_back({SafeText(type, kMaxQuotedText), rows, line});
+    }
+}
+
 namespace {
 
 void AppendWarnings(WarningList& to, const WarningList& later, std::size_t offset) {
@@ -59,6 +72,11 @@ void ValueRun::Append(ValueRun&& later) {
         if (skipped.size() < kMaxHeaderTexts) skipped.push_back(std::move(l));
     }
     skippedCount += later.skippedCount;
+    const std::size_t typeRows = otherTypeRows + later.otherTypeRows;
+    for (const TypeCount& t : later.otherTypes) {
+        SkipType(t.type, t.firstLine, t.rows);
+    }
+    otherTypeRows = typeRows;  // rows of types beyond the kept ones count too
     emptyLines += later.emptyLines;
     commentLines += later.commentLines;
     if (timesOk && !later.timesOk) {
@@ -198,7 +216,24 @@ bool NumberWithUnit(std::string_view f) {
     return std::find(std::begin(kUnits), std::end(kUnits), unit) != std::end(kUnits);
 }
 
+// In an event log, a row whose type is not the one read: counted and left out.
+bool DataLineReader::OtherRowType(std::string_view line, std::size_t lineNumber, ValueRun& run) {
+    std::string_view field;
+    if (PickField(line, layout_.separator, layout_.typeColumn, field) != layout_.typeColumn) {
+        return false;  // no type: the row is read, and refused as it is
+    }
+    const std::string_view type = Unquote(field, quoteBuf_);
+    if (NameMatches(type, layout_.rowType)) {
+        return false;
+    }
+    run.SkipType(type, lineNumber);
+    return true;
+}
+
 void DataLineReader::DataLine(std::string_view line, std::size_t lineNumber, ValueRun& run) {
+    if (layout_.typeColumn != 0 && OtherRowType(line, lineNumber, run)) {
+        return;
+    }
     skippable_ = false;
     if (const std::string_view mark = ForeignCommentMark(line, layout_.separator); !mark.empty()) {
         Fail(ReadErrorKind::ForeignComment, lineNumber, mark);

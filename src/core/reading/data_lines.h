@@ -35,6 +35,10 @@ struct DataLayout {
     /// begins with a tab has an empty first field (else leading blanks are a margin).
     bool leadingTabIsField = false;
     std::size_t timeColumn = 0;    ///< 1-based field of the time column; 0 = none
+    /// An event log: the 1-based field that names each row's type, and the type whose rows hold
+    /// the intervals; rows of other types are counted and left out. 0 = no type column.
+    std::size_t typeColumn = 0;
+    std::string rowType{};
     InputKind input = InputKind::Intervals;
     RRUnit unit = RRUnit::Auto;    ///< as fixed so far: warnings are kept under each unit still open
     /// The first data line is being read: a first value of 0 may be the first beat time or peak,
@@ -107,6 +111,18 @@ struct ValueRun {
         }
         ++skippedCount;
     }
+
+    /// Rows of an event log of other types than the one read: each type with its rows and first
+    /// line, the first kMaxHeaderTexts types, and the count of all such rows.
+    struct TypeCount {
+        std::string type;
+        std::size_t rows = 0;
+        std::size_t firstLine = 0;
+    };
+    std::vector<TypeCount> otherTypes;
+    std::size_t otherTypeRows = 0;
+    /// Counts a row of `type` (as written) on `line` that is not read.
+    void SkipType(std::string_view type, std::size_t line, std::size_t rows = 1);
 
     /// Adds a plain decimal (ParsePlainDecimal) read on `line`; inline, it runs on every line.
     [[gnu::always_inline]] void AddPlain(double value, std::size_t line, const DataLayout& layout) {
@@ -198,6 +214,7 @@ private:
     void TimeField(bool found, std::string_view field, std::size_t lineNumber, ValueRun& run);
     bool SkipLine(std::string_view line, std::string_view field, bool fieldFound, std::size_t lineNumber,
                   ValueRun& run);
+    bool OtherRowType(std::string_view line, std::size_t lineNumber, ValueRun& run);
 
     std::string_view source_;
     const DataLayout& layout_;

@@ -87,6 +87,8 @@ void FirstDataLine::ChooseColumn() {
         if (!wristband && count_ >= 2 && rowOrderWithout && AllNumbers(text_, separator_)) {
             s.rowOrderNumbers = count_;
         }
+    } else if (found_.typeColumn != 0) {
+        found_.column = found_.valueColumn;  // an event log's rows of one type
     } else if (wristband) {
         found_.column = 2;
         found_.timeColumn = 1;
@@ -199,6 +201,8 @@ void FirstDataLine::FillLayout(const LineSeparator& ls, bool indented) {
         l.loneCommaAllowed = false;
     }
     l.timeColumn = found_.timeColumn;
+    l.typeColumn = found_.typeColumn;
+    l.rowType = found_.rowType;
     l.input = options_.input;
     l.unit = found_.unit;
 }

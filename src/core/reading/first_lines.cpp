@@ -1,12 +1,15 @@
 #include "core/reading/first_lines.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/base/text_safety.h"
 #include "core/reading/decimal_value.h"
 #include "core/reading/device_formats.h"
+#include "core/reading/event_log.h"
 #include "core/reading/first_data_line.h"
 #include "core/reading/record_layout.h"
+#include "core/reading/start_time.h"
 
 namespace kest {
 
@@ -41,6 +44,9 @@ void FirstLines::Line(std::string_view line, std::size_t number) {
             case Stage::Hrm:
                 HrmLine(line);
                 break;
+            case Stage::Sections:
+                SectionLine(line);
+                break;
             case Stage::After:
                 HeaderText(line);
                 break;
@@ -51,6 +57,10 @@ void FirstLines::Line(std::string_view line, std::size_t number) {
 void FirstLines::End() {
     if (pendingFirst_) {
         FlushPending();
+    }
+    // Rows of an event log, and none of the type to read.
+    if (stage_ != Stage::Data && eventLog_.Unresolved(options_)) {
+        context_.Fail(eventLog_.Refusal(context_));
     }
     if (series_.format == RecordFormat::PolarHrm && stage_ != Stage::Data && stage_ != Stage::After) {
         context_.Fail(context_.Problem(ReadErrorKind::HrmWithoutData, 0));
@@ -73,6 +83,11 @@ void FirstLines::PrologueLine(std::string_view line) {
         if (line == "---") {
             stage_ = Stage::Yaml;
             HeaderText(line);
+            return;
+        }
+        if (HrmSectionOf(line) == HrmSection::Other) {
+            stage_ = Stage::Sections;  // not HRM: that begins with [Params]
+            SectionLine(line);
             return;
         }
         if (HrmSectionOf(line)) {
@@ -137,6 +152,39 @@ void FirstLines::HrmLine(std::string_view line) {
     }
 }
 
+// A file in sections other than HRM: section heads and "KEY=value" lines are its header (a
+// start time among them is the record's start), and the first other line is read as any line
+// before the data.
+void FirstLines::SectionLine(std::string_view line) {
+    if (const std::optional<HrmSection> section = HrmSectionOf(line)) {
+        if (*section != HrmSection::Other) {
+            series_.format = RecordFormat::PolarHrm;  // an HRM file after all
+            stage_ = Stage::Hrm;
+            HrmLine(line);
+            return;
+        }
+        HeaderText(line);
+        return;
+    }
+    const std::size_t eq = line.find('=');
+    const std::string_view key = eq == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(0, eq));
+    const bool keyLine = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ' ' ||
+               c == '-' || c == '.';
+    });
+    if (!keyLine) {
+        LineBeforeData(line);
+        return;
+    }
+    HeaderText(line);
+    if (IsStartKey(key) && !series_.startTime) {
+        if (const std::optional<RecordStart> start = ReadStartTime(line.substr(eq + 1))) {
+            series_.startTime = start;
+            Note({.kind = ReadNoteKind::StartTime, .line = line_, .text = StartTimeText(*start)});
+        }
+    }
+}
+
 // One R-R interval in ms per line of [HRData], in the first field.
 void FirstLines::StartHrmData() {
     stage_ = Stage::Data;
@@ -185,12 +233,24 @@ void FirstLines::LineBeforeData(std::string_view line) {
         return;
     }
     const LineSeparator ls = SeparatorFor(line, options_, header_);
-    const FieldSeparator sep = ls.separator;
-    const std::vector<std::string_view> fields = HeaderFields(line, sep);
+    const std::vector<std::string_view> fields = HeaderFields(line, ls.separator);
     if (fields.empty()) {
         ++series_.emptyLines;  // only separators
         return;
     }
+    if (!KnownColumn(options_, header_) && EventLogRow(line, ls, fields)) {
+        return;
+    }
+    if (eventLog_.Holds()) {
+        ReplayEventRows();
+    }
+    LineOfWords(line, ls, fields);
+}
+
+// A line before the data, not a row of an event log: a header line, or the first data line.
+void FirstLines::LineOfWords(std::string_view line, const LineSeparator& ls,
+                             const std::vector<std::string_view>& fields) {
+    const FieldSeparator sep = ls.separator;
     std::string buf;
     std::size_t words = 0;
     for (const std::string_view f : fields) {
@@ -255,6 +315,51 @@ void FirstLines::RefuseHiddenNumber(const std::vector<std::string_view>& fields,
         p.column = *first + 1;
         context_.Fail(std::move(p));
     }
+}
+
+// A row of an event log ("time;TYPE;value"), where no column is known: the first row of the
+// type to read (--row-type, or the one type naming beat intervals) fixes the layout, and the
+// rows of other types before it are counted; until it comes they are held.
+bool FirstLines::EventLogRow(std::string_view line, const LineSeparator& ls,
+                             const std::vector<std::string_view>& fields) {
+    if (eventLog_.Off()) {
+        return false;
+    }
+    const std::optional<EventRow> row = EventRowOf(fields, ls.separator);
+    if (!row) {
+        return false;
+    }
+    switch (eventLog_.Offer(*row, line, line_, indented_, options_, run_)) {
+        case EventLogStart::Take::Wanted:
+            found_.typeColumn = row->typeColumn;
+            found_.valueColumn = row->valueColumn;
+            found_.rowType = row->type;
+            Note({.kind = ReadNoteKind::RowTypeRead, .line = line_, .column = row->typeColumn,
+                  .text = SafeText(row->type, kMaxQuotedText)});
+            FirstDataLineOf(line, ls);
+            return true;
+        case EventLogStart::Take::Kept:
+            return true;
+        case EventLogStart::Take::NotTaken:
+            break;
+    }
+    // Too many rows without one of beat intervals: read as they would be without the rule.
+    ReplayEventRows();
+    return false;
+}
+
+// The held rows read as the lines they would be without the event log's rule.
+void FirstLines::ReplayEventRows() {
+    const std::size_t current = line_;
+    const bool indented = indented_;
+    for (const EventLogStart::HeldRow& h : eventLog_.GiveBack()) {
+        line_ = h.line;
+        indented_ = h.indented;
+        const LineSeparator ls = SeparatorFor(h.text, options_, header_);
+        LineOfWords(h.text, ls, HeaderFields(h.text, ls.separator));
+    }
+    line_ = current;
+    indented_ = indented;
 }
 
 void FirstLines::FirstDataLineOf(std::string_view line, const LineSeparator& ls) {

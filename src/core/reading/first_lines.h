@@ -8,6 +8,7 @@
 
 #include "core/reading/column_header.h"
 #include "core/reading/data_lines.h"
+#include "core/reading/event_log.h"
 #include "core/reading/found_layout.h"
 #include "core/reading/hrm_prologue.h"
 #include "core/reading/reading_context.h"
@@ -16,7 +17,8 @@
 namespace kest {
 
 /// The lines of a record up to its first data line, read one by one: a prologue (YAML between
-/// "---" lines, the sections of an HRM file, a wristband export's first line), header lines
+/// "---" lines, the sections of an HRM file or of another file in "[SECTION]"s with
+/// "KEY=value" lines, a wristband export's first line), header lines
 /// that name the columns or state a unit or sample rate, and then the first data line, which
 /// fixes the layout of the data lines. An HRM file's data lines are read here too, up to the
 /// section after them.
@@ -40,15 +42,19 @@ public:
     void End();
 
 private:
-    enum class Stage { Prologue, Yaml, Hrm, Data, After };
+    enum class Stage { Prologue, Yaml, Hrm, Sections, Data, After };
 
     void PrologueLine(std::string_view line);
     void FlushPending();
     void YamlLine(std::string_view line);
     void HrmLine(std::string_view line);
+    void SectionLine(std::string_view line);
     void StartHrmData();
     bool StatedLine(std::string_view line);
     void LineBeforeData(std::string_view line);
+    void LineOfWords(std::string_view line, const LineSeparator& ls, const std::vector<std::string_view>& fields);
+    bool EventLogRow(std::string_view line, const LineSeparator& ls, const std::vector<std::string_view>& fields);
+    void ReplayEventRows();
     void FirstDataLineOf(std::string_view line, const LineSeparator& ls);
     void RefuseHiddenNumber(const std::vector<std::string_view>& fields, std::size_t words) const;
     void HeaderLine(std::string_view line, FieldSeparator sep, const std::vector<std::string_view>& fields);
@@ -74,6 +80,8 @@ private:
     HrmPrologue hrm_;
     bool hrmData_ = false;     // in an HRM file's [HRData]
     std::optional<ColumnHeader> header_;
+
+    EventLogStart eventLog_;
 };
 
 }  // namespace kest

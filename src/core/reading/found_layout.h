@@ -23,6 +23,9 @@ struct FoundLayout {
     double sampleRate = 0;               ///< Hz, as a header line states it; 0 = none
     std::size_t sampleRateLine = 0;
     bool peaksHinted = false;            ///< a header stated a sample rate or an index unit
+    std::size_t typeColumn = 0;          ///< an event log's 1-based field of the row type; 0 = none
+    std::string rowType;                 ///< the type of the rows read, as written
+    std::size_t valueColumn = 0;         ///< the field of the values in those rows
 };
 
 }  // namespace kest

@@ -96,6 +96,11 @@ std::string_view ReadNoteKindText(ReadNoteKind kind) {
         case ReadNoteKind::ValueMissing: return "value-missing";
         case ReadNoteKind::Pause: return "pause";
         case ReadNoteKind::TimeAndIntervals: return "time-and-intervals";
+        case ReadNoteKind::TableFound: return "table-found";
+        case ReadNoteKind::StartTime: return "start-time";
+        case ReadNoteKind::FillerLeftOut: return "filler-left-out";
+        case ReadNoteKind::RowTypeRead: return "row-type-read";
+        case ReadNoteKind::RowTypesSkipped: return "row-types-skipped";
         case ReadNoteKind::DeviceFormat: break;
     }
     return "device-format";
@@ -306,6 +311,16 @@ std::string ProblemText(const ReadProblem& p) {
             return "the header names heart rate (" + ColumnText(p.column, p.name) +
                    ") and no RR intervals: this is a heart-rate summary, not RR intervals; the device's RR or "
                    "beat-to-beat export holds the intervals, or --column N reads a column that holds them" + q;
+        case ReadErrorKind::RowTypeUnclear:
+            return "an event log whose rows name their type in column " + N(p.column) + " (" + p.text +
+                   "), and no type names beat intervals: choose the type of the rows that hold them with "
+                   "--row-type NAME";
+        case ReadErrorKind::RowTypeNotFound:
+            return "no row of the event log has the type \"" + p.name + "\" given by --row-type; its types in column " +
+                   N(p.column) + " are " + p.text;
+        case ReadErrorKind::SeveralRowTypes:
+            return "more than one row type of the event log names beat intervals (" + p.text + ", in column " +
+                   N(p.column) + "): choose one with --row-type NAME";
     }
     return "cannot be read";
 }
@@ -366,6 +381,21 @@ std::string ReadNoteText(const ReadNote& n) {
             return "two numbers a line: column " + N(n.count) + " rises by the intervals of column " + N(n.column) +
                    ", so it is read as the time of each beat and column " + N(n.column) +
                    " as the intervals";
+        case ReadNoteKind::TableFound:
+            return "the table of RR values starts at its header on this line; the " + Count(n.count, "line", "lines") +
+                   " before it were left out (line " + N(n.expected) + " could not be read as data)";
+        case ReadNoteKind::StartTime:
+            return "the record starts at " + n.text + ", as its header says";
+        case ReadNoteKind::FillerLeftOut:
+            return "the last " + Count(n.count, "value", "values") + " repeat " + FormatShortest(n.value) + " " +
+                   std::string(UnitText(n.unit)) +
+                   ", outside 250-2500 ms: a device's filler after the beats, left out";
+        case ReadNoteKind::RowTypeRead:
+            return "an event log: the rows of type " + n.text + " (column " + N(n.column) +
+                   ") hold the intervals; --row-type NAME reads another type";
+        case ReadNoteKind::RowTypesSkipped:
+            return Count(n.count, "row", "rows") + " of " + Count(n.expected, "other type", "other types") +
+                   " left out: " + n.text;
         case ReadNoteKind::DeviceFormat:
             if (n.format == RecordFormat::PolarHrm) {
                 return "a Polar HRM file: R-R intervals in ms from [HRData]";

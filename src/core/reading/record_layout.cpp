@@ -175,7 +175,8 @@ bool KnownInterval(std::string_view n) {
     static constexpr std::string_view kNames[] = {
         "rr",  "rri", "rrs",  "rrinterval", "rrintervals", "ibi",  "ibis", "interbeatinterval",
         "interbeatintervals", "nn", "nni", "nninterval", "nnintervals", "pp", "ppi", "ppinterval",
-        "ppintervals", "rrint", "beatinterval", "beatintervals"};
+        "ppintervals", "rrint", "beatinterval", "beatintervals", "bbi", "bbis", "beattobeatinterval",
+        "beattobeatintervals"};
     return std::find(std::begin(kNames), std::end(kNames), n) != std::end(kNames);
 }
 
@@ -198,6 +199,7 @@ ColumnName ReadColumnName(std::string_view name) {
     std::vector<std::string> bracketed;
     std::string word;
     int depth = 0;
+    bool prevSmall = false;  // the last character was a small letter
     const auto flush = [&] {
         if (!word.empty()) {
             (depth > 0 ? bracketed : words).push_back(word);
@@ -209,20 +211,27 @@ ColumnName ReadColumnName(std::string_view name) {
         // The micro sign and the Greek mu (two bytes in UTF-8) are the u of "us".
         if (name.substr(i, 2) == "\xC2\xB5" || name.substr(i, 2) == "\xCE\xBC") {
             word += 'u';
+            prevSmall = true;
             ++i;
             continue;
         }
+        const bool small = ch >= 'a' && ch <= 'z';
+        const bool capital = ch >= 'A' && ch <= 'Z';
         if (ch == '(' || ch == '[' || ch == '{') {
             flush();
             ++depth;
         } else if (ch == ')' || ch == ']' || ch == '}') {
             flush();
             depth = depth > 0 ? depth - 1 : 0;
-        } else if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) {
+        } else if (small || capital || (ch >= '0' && ch <= '9')) {
+            if (capital && prevSmall) {
+                flush();  // a capital after a small letter starts a word: "unixTimestampInMs"
+            }
             word += Lower(ch);
         } else {
             flush();
         }
+        prevSmall = small;
     }
     flush();
     for (const std::string& b : bracketed) {

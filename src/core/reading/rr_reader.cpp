@@ -6,11 +6,13 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "core/base/present_pages.h"
 #include "core/base/text_safety.h"
 #include "core/base/worker_pool.h"
+#include "core/reading/column_header.h"
 #include "core/reading/data_lines.h"
 #include "core/reading/decimal_value.h"
 #include "core/reading/file_source.h"
@@ -101,8 +103,11 @@ public:
         return r.used;
     }
 
-    // Whether the lines from here on are data lines, each read on its own under the layout.
-    bool DataLinesAhead() const { return first_.DataLinesAhead(); }
+    // Whether the lines from here on are data lines, each read on its own under the layout, past
+    // the lines where a refusal may still be a preamble's (`early`: also within them).
+    bool DataLinesAhead(bool early = false) const {
+        return dataLines_ || (early && !searching_ && first_->DataLinesAhead());
+    }
 
     // Reads `text`, the rest of the record (whole lines, and an unfinished last one), when
     // DataLinesAhead: cut at line ends into pieces read on up to `threads` threads, each into a
@@ -110,8 +115,17 @@ public:
     void FeedPieces(std::string_view text, unsigned threads);
 
     RRSeries Finish() {
-        first_.End();
+        // A header that no values followed was no table's: the first refusal stands.
+        if (searching_ || (tableLine_ != 0 && run_.values.empty())) {
+            throw *held_;
+        }
+        first_->End();
         SeriesFinish(context_, series_, run_, found_).Run(line_);
+        if (tableLine_ != 0) {
+            series_.notes.insert(series_.notes.begin(),
+                                 ReadNote{.kind = ReadNoteKind::TableFound, .line = tableLine_,
+                                          .count = tableLine_ - 1, .expected = held_->line()});
+        }
         return std::move(series_);
     }
 
@@ -126,6 +140,9 @@ private:
 
     // A scan that stopped before the end of its text: at the line after `lastLine`.
     void CheckScan(const ScanResult& r, std::size_t lastLine) const {
+        if (r.stop != ScanStop::None && searching_) {
+            throw *held_;  // the first refusal stands
+        }
         if (r.stop == ScanStop::LineTooLong) {
             ReadProblem p = context_.Problem(ReadErrorKind::LineTooLong, lastLine + 1);
             p.count = kMaxLineLength;
@@ -170,12 +187,15 @@ private:
     void Line(std::string_view line) {
         ++line_;
         CheckLineCount(line_);
-        if (first_.DataLinesAhead()) {
+        if (dataLines_) {
             data_.Line(line, line_, run_);  // the data lines: each on its own under the layout
             return;
         }
-        first_.Line(line, line_);
+        EarlyLine(line);
     }
+
+    void EarlyLine(std::string_view line);
+    void StartAgain();
 
     ReadOptions options_;
     std::string_view source_;
@@ -185,9 +205,63 @@ private:
     FoundLayout found_;
     ValueRun run_;
     DataLineReader data_{source_, layout_};
-    FirstLines first_{context_, series_, found_, layout_, data_, run_};
+    std::optional<FirstLines> first_{std::in_place, context_, series_, found_, layout_, data_, run_};
     std::size_t line_ = 0;
+    bool dataLines_ = false;  // settled: each line from here on is a data line
+    // The first refusal within kPreambleLines, held while the lines after it are searched for
+    // the header of a table of RR values (searching_); the reading starts again at that header.
+    std::optional<RRReadError> held_;
+    bool searching_ = false;
+    std::size_t tableLine_ = 0;  // the header the reading started again at; 0 = none
 };
+
+// A line of the first kPreambleLines, or of a record still searched for its table.
+void RecordReader::EarlyLine(std::string_view line) {
+    if (searching_) {
+        if (line_ > kPreambleLines) {
+            throw *held_;
+        }
+        if (!IsTableHeader(line, options_)) {
+            return;
+        }
+        StartAgain();
+    }
+    try {
+        if (first_->DataLinesAhead()) {
+            data_.Line(line, line_, run_);
+        } else {
+            first_->Line(line, line_);
+        }
+    } catch (const RRReadError& e) {
+        if (line_ > kPreambleLines) {
+            throw;
+        }
+        if (!held_) {
+            // A first value of 0, whose refusal waited for the whole record, came first.
+            held_.emplace(run_.zeroFirst ? RRReadError(std::string(source_), *run_.zeroFirst) : e);
+        }
+        searching_ = true;
+        return;
+    }
+    dataLines_ = line_ >= kPreambleLines && first_->DataLinesAhead();
+}
+
+// Forgets all read so far: the reading starts again at the current line, a table's header.
+void RecordReader::StartAgain() {
+    searching_ = false;
+    tableLine_ = line_;
+    series_ = RRSeries{};
+    found_ = FoundLayout{};
+    found_.unit = options_.unit;
+    layout_ = DataLayout{};
+    ValueRun run;
+    run.values = std::move(run_.values);  // keeps the room reserved
+    run.lines = std::move(run_.lines);
+    run.values.clear();
+    run.lines.clear();
+    run_ = std::move(run);
+    first_.emplace(context_, series_, found_, layout_, data_, run_);
+}
 
 void RecordReader::FeedPieces(std::string_view text, unsigned threads) {
     const std::size_t wanted = threads == 0 ? AvailableCpus() : threads;
@@ -291,7 +365,7 @@ std::size_t FeedLayoutThenPieces(RecordReader& reader, std::string_view text, bo
     std::size_t used = 0;
     for (std::size_t upTo = kFirstLayoutBytes;; upTo = std::min(2 * upTo, kLayoutBytes)) {
         used += reader.Feed(text.data() + used, upTo - used, false);
-        if (reader.DataLinesAhead()) {
+        if (reader.DataLinesAhead(upTo == kLayoutBytes)) {
             reader.FeedPieces(text.substr(used), threads);
             return text.size();
         }

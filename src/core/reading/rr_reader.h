@@ -18,6 +18,9 @@ struct ReadOptions {
     RRUnit unit = RRUnit::Auto;
     std::optional<std::size_t> column{};       ///< 1-based field number of the values (--column N)
     std::string columnName{};                  ///< header name of that field (--column NAME)
+    /// In an event log whose rows name their type, the type of the rows that hold the intervals
+    /// (--row-type NAME); empty: the one type that names beat intervals.
+    std::string rowType{};
     std::optional<FieldSeparator> separator{}; ///< --separator
     std::optional<bool> decimalComma{};        ///< --decimal-comma yes|no
     bool groupingComma = false;                ///< a comma between digits groups thousands (--thousands-comma)

@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/base/extended.h"
+#include "core/reading/beat_series.h"
 #include "core/reading/decimal_value.h"
+#include "core/reading/event_log.h"
 #include "core/reading/record_checks.h"
 
 namespace kest {
@@ -23,10 +26,14 @@ void SeriesFinish::Run(std::size_t lineCount) {
     }
     CheckZeroFirst();
     NoteSkippedLines();
+    NoteOtherRowTypes();
     if (options_.input == InputKind::Intervals) {
         FinishIntervals();
     } else {
-        FinishBeats();
+        BeatSeries(context_, series_, run_.scaled, found_).Finish();
+        checks_.WarnOutsideAndCheck(RRUnit::Milliseconds);
+        checks_.CheckPossible();
+        TakePauses();
     }
     FinishGaps();
 }
@@ -183,6 +190,32 @@ void SeriesFinish::NoteSkippedLines() {
     }
 }
 
+// The rows of an event log of other types than the one read: a note of each type and its rows,
+// unless another type names beat intervals too, which the user must choose between.
+void SeriesFinish::NoteOtherRowTypes() {
+    if (found_.typeColumn == 0 || run_.otherTypeRows == 0) {
+        return;
+    }
+    std::string types;
+    std::string beatTypes;
+    for (const ValueRun::TypeCount& t : run_.otherTypes) {
+        const std::string item = t.type + " (" + std::to_string(t.rows) + ")";
+        types += (types.empty() ? "" : ", ") + item;
+        if (IsBeatType(t.type)) {
+            beatTypes += ", " + item;
+        }
+    }
+    if (!beatTypes.empty() && options_.rowType.empty()) {
+        const std::size_t rows = series_.intervals.size();
+        ReadProblem p = context_.Problem(ReadErrorKind::SeveralRowTypes, 0,
+                                         found_.rowType + " (" + std::to_string(rows) + ")" + beatTypes);
+        p.column = found_.typeColumn;
+        context_.Fail(std::move(p));
+    }
+    Note({.kind = ReadNoteKind::RowTypesSkipped, .column = found_.typeColumn, .count = run_.otherTypeRows,
+          .expected = run_.otherTypes.size(), .text = types});
+}
+
 void SeriesFinish::FinishIntervals() {
     RRSeries& s = series_;
     RRUnit unit = found_.unit;
@@ -194,6 +227,7 @@ void SeriesFinish::FinishIntervals() {
         }
     }
     s.unit = unit;
+    DropFiller(unit);
     if (unit == RRUnit::Microseconds) {
         FinishMicroseconds();
         return;
@@ -205,7 +239,7 @@ void SeriesFinish::FinishIntervals() {
     checks_.CheckPlausible(w.count, s.intervals, unit);
     checks_.CheckSecondsAmongMs(unit);
     if (unit == RRUnit::Seconds) {
-        ScaleSecondsToMs();
+        ScaleSecondsToMs(series_, run_.scaled, context_);
     }
     checks_.CheckPossible();
     s.warningCount = w.count;
@@ -214,6 +248,48 @@ void SeriesFinish::FinishIntervals() {
         checks_.AddRangeWarning(p.line, s.intervals[p.index]);
     }
     TakePauses();
+}
+
+// A run of one value outside the usual range (in `unit`, and in the other units too) repeated at
+// the end of the record is a device's filler: left out, with a note, with the warnings of its
+// values. A record of nothing but that value is left to the checks.
+void SeriesFinish::DropFiller(RRUnit unit) {
+    RRSeries& s = series_;
+    std::vector<double>& v = s.intervals;
+    if (v.empty()) {
+        return;
+    }
+    const double last = v.back();
+    const bool outside = unit == RRUnit::Seconds        ? last < kUsualMinRR / 1000 || last > kUsualMaxRR / 1000
+                         : unit == RRUnit::Microseconds ? last < kUsualMinRR * 1000 || last > kUsualMaxRR * 1000
+                                                        : last < kUsualMinRR || last > kUsualMaxRR;
+    // A value in the usual range in another unit (0.812 among ms) is a change of unit, which
+    // the checks name.
+    const double ms = unit == RRUnit::Seconds ? last * 1000 : unit == RRUnit::Microseconds ? last / 1000 : last;
+    const auto usual = [](double x) { return x >= kUsualMinRR && x <= kUsualMaxRR; };
+    if (usual(ms * 1000) || usual(ms / 1000)) {
+        return;
+    }
+    std::size_t kept = v.size();
+    while (kept > 0 && v[kept - 1] == last) {
+        --kept;
+    }
+    const std::size_t run = v.size() - kept;
+    if (!outside || run < kMinFillerRun || kept == 0) {
+        return;
+    }
+    Note({.kind = ReadNoteKind::FillerLeftOut, .line = s.lines[kept], .count = run, .value = last, .unit = unit});
+    if (run_.times.size() == v.size()) {
+        run_.times.resize(kept);
+    }
+    v.resize(kept);
+    s.lines.resize(kept);
+    s.lastDataLine = s.lines.back();
+    if (unit != RRUnit::Microseconds) {
+        WarningList& w = unit == RRUnit::Seconds ? run_.secondsWarnings : run_.msWarnings;
+        std::erase_if(w.first, [&](const WarningList::Entry& e) { return e.index >= kept; });
+        w.count -= std::min(w.count, run);
+    }
 }
 
 // Values in µs (--unit us): divided by 1000, then checked as ms.
@@ -249,98 +325,6 @@ bool SeriesFinish::MedianBelowTen() const {
     }
     // The middle pair straddles 10: their mean, as the median takes it.
     return static_cast<double>((static_cast<Extended>(run_.maxBelowTen) + run_.minFromTen) / 2) < 10;
-}
-
-// The values in s scaled to ms, exactly in decimal.
-void SeriesFinish::ScaleSecondsToMs() {
-    RRSeries& s = series_;
-    const std::vector<ScaledValue>& scaled = run_.scaled;
-    std::size_t next = 0;  // in index order
-    for (std::size_t i = 0; i < s.intervals.size(); ++i) {
-        if (next < scaled.size() && scaled[next].index == i) {
-            if (std::isinf(scaled[next].ms)) {
-                context_.Fail(context_.Problem(ReadErrorKind::BeyondDoubleInMs, scaled[next].line,
-                                               FormatShortest(s.intervals[i])));
-            }
-            s.intervals[i] = scaled[next].ms;
-            ++next;
-        } else {
-            s.intervals[i] = ScaleToMs(s.intervals[i]);
-        }
-    }
-}
-
-void SeriesFinish::FinishBeats() {
-    series_.input = options_.input;
-    if (options_.input == InputKind::Peaks) {
-        PeaksToIntervals();
-    } else {
-        BeatTimesToMs();
-        BeatsToIntervals();
-    }
-    if (series_.intervals.empty()) {
-        context_.Fail(context_.Problem(ReadErrorKind::NoValues, 0));
-    }
-    checks_.WarnOutsideAndCheck(RRUnit::Milliseconds);
-    checks_.CheckPossible();
-    TakePauses();
-}
-
-// Peak positions at the stated sample rate: their steps in ms.
-void SeriesFinish::PeaksToIntervals() {
-    RRSeries& s = series_;
-    const double rate = options_.sampleRate.value_or(found_.sampleRate);
-    if (!(rate > 0)) {
-        context_.Fail(context_.Problem(ReadErrorKind::NeedSampleRate, 0));
-    }
-    if (!options_.sampleRate) {
-        Note({.kind = ReadNoteKind::SampleRateFromHeader, .line = found_.sampleRateLine, .value = rate});
-    }
-    s.sampleRate = rate;
-    s.unit = RRUnit::Milliseconds;
-    CheckRisingBeats();
-    BeatsToIntervals();
-    for (double& v : s.intervals) {
-        v = v * 1000 / rate;
-    }
-}
-
-// Beat times: seconds unless stated, or unless their steps are long for seconds; scaled to ms.
-void SeriesFinish::BeatTimesToMs() {
-    RRSeries& s = series_;
-    RRUnit unit = found_.unit;
-    s.unitDetected = options_.unit == RRUnit::Auto;
-    if (unit == RRUnit::Auto) {
-        std::vector<double> steps;
-        for (std::size_t i = 1; i < s.intervals.size(); ++i) {
-            steps.push_back(s.intervals[i] - s.intervals[i - 1]);
-        }
-        std::sort(steps.begin(), steps.end());
-        unit = steps.empty() || steps[steps.size() / 2] < 10 ? RRUnit::Seconds : RRUnit::Milliseconds;
-    }
-    s.unit = unit;
-    CheckRisingBeats();
-    if (unit == RRUnit::Seconds) {
-        ScaleSecondsToMs();
-    }
-}
-
-// Beat times and peaks must rise; the first that does not is named as the file wrote it.
-void SeriesFinish::CheckRisingBeats() const {
-    const std::vector<double>& v = series_.intervals;
-    for (std::size_t i = 1; i < v.size(); ++i) {
-        if (!(v[i] > v[i - 1])) {
-            context_.Fail(context_.Problem(ReadErrorKind::BeatsNotRising, series_.lines[i], FormatShortest(v[i])));
-        }
-    }
-}
-
-// The differences of the beat times (ms); a step that is not above 0 is refused with its line.
-void SeriesFinish::BeatsToIntervals() {
-    RRSeries& s = series_;
-    if (const std::optional<std::size_t> bad = BeatTimesToIntervals(s.intervals, s.lines)) {
-        context_.Fail(context_.Problem(ReadErrorKind::BeatsNotRising, s.lines[*bad], FormatShortest(s.intervals[*bad])));
-    }
 }
 
 // A value longer than any heartbeat (kMaxPossibleRR, checked and warned of as the others so far)

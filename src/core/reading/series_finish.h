@@ -11,9 +11,13 @@
 
 namespace kest {
 
+/// A run of at least this many equal values outside the usual range at the end of a record is a
+/// filler that a device writes after the beats, not intervals.
+inline constexpr std::size_t kMinFillerRun = 10;
+
 /// Makes the values read from the data lines a series of RR intervals in ms: their unit (the
 /// one stated, or the median rule), the checks of the record as a whole, beat times or peaks
-/// turned into intervals, and the gaps that a time column shows.
+/// turned into intervals (BeatSeries), and the gaps that a time column shows.
 class SeriesFinish {
 public:
     SeriesFinish(const ReadingContext& context, RRSeries& series, ValueRun& run, FoundLayout& found)
@@ -32,16 +36,12 @@ private:
     bool TakeTimeAndIntervals();
     void CheckZeroFirst() const;
     void NoteSkippedLines();
+    void NoteOtherRowTypes();
     void FinishIntervals();
+    void DropFiller(RRUnit unit);
     void FinishMicroseconds();
     void CheckGroupingComma(RRUnit unit) const;
     bool MedianBelowTen() const;
-    void ScaleSecondsToMs();
-    void FinishBeats();
-    void PeaksToIntervals();
-    void BeatTimesToMs();
-    void CheckRisingBeats() const;
-    void BeatsToIntervals();
     void TakePauses();
     void FinishGaps();
     std::vector<RecordGap> TimeColumnGaps();

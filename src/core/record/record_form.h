@@ -67,10 +67,18 @@ enum class ReadNoteKind : std::uint8_t {
                           ///< kMaxPossibleRR, a pause in the recording taken as a gap
     TimeAndIntervals,     ///< line (first data line), column (the intervals), count (the time column): pairs
                           ///< of numbers read as a beat time and its interval, not in row order
+    /// line (the table's header), count (lines before it, left out), expected (the first of them
+    /// that could not be read as data): a report or export whose table of RR values comes later
+    TableFound,
+    StartTime,            ///< line, text (the start as read, "YYYY-MM-DD HH:MM:SS"): the record's start
+    FillerLeftOut,        ///< line (of the first), count, value (as written), unit: one value outside the
+                          ///< usual range repeated at the end of the record, a device's filler
+    RowTypeRead,          ///< line (first row read), column (of the type), text (the type): an event log
+    RowTypesSkipped,      ///< column (of the type), count (rows), expected (types), text ("TYPE (rows), ...")
 };
 
 /// The last ReadNoteKind, for tables over all of them.
-inline constexpr ReadNoteKind kLastReadNoteKind = ReadNoteKind::TimeAndIntervals;
+inline constexpr ReadNoteKind kLastReadNoteKind = ReadNoteKind::RowTypesSkipped;
 
 /// A reading note with its values.
 struct ReadNote {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ struct RecordGap {
     /// A value (or several in a row) longer than any heartbeat, at `line`: it may stand before the
     /// first interval (`before` 0) or after the last.
     bool pause = false;
+};
+
+/// When a record began, as its file states it: the date and the local time of day written there.
+struct RecordStart {
+    int year = 0;
+    int month = 0;           ///< 1-12
+    int day = 0;             ///< 1-31
+    double secondOfDay = 0;  ///< s since midnight, [0, 86400)
 };
 
 /// Most warnings kept in RRSeries::warnings; RRSeries::warningCount counts them all.
@@ -71,6 +80,7 @@ struct RRSeries {
     std::vector<RecordGap> gaps;             ///< in record order
     bool forced = false;                     ///< analysed despite many values outside the usual range
     std::vector<ReadNote> notes;             ///< what the reader did on its own (not the warnings)
+    std::optional<RecordStart> startTime;    ///< when the record began; none when the file does not say
 };
 
 /// For each gap, the index of the first interval after it (AnalysisOptions::gaps).

@@ -146,6 +146,16 @@ std::vector<PieceCase> Cases() {
         cases.push_back({comments == 150 ? "comments over the first few KiB" : "comments over the first 64 KiB",
                          Text(head, n, Ms, Lf)});
     }
+    cases.push_back({"an event log of several types, the intervals one of them",
+                     Text("", n,
+                          [](std::size_t i) {
+                              const char* type = i % 5 == 1 ? "HEART_RATE" : i % 11 == 2 ? "STEPS" : "RR";
+                              return std::to_string(i) + ";" + type + ";" + Ms(i);
+                          },
+                          Lf)});
+    cases.push_back({"a report's results, then its table of intervals",
+                     Text("Results\n1 Mean RR 812\nTime,RR interval\n", n,
+                          [](std::size_t i) { return std::to_string(i) + "," + Ms(i); }, Lf)});
     cases.push_back({"an error in the first lines and one in the last",
                      Text("", n, [](std::size_t i) { return i == 3 || i == n - 2 ? "x" : Ms(i); }, Lf)});
     return cases;

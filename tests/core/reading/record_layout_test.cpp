@@ -78,6 +78,14 @@ TEST(ReadColumnName, IntervalAndTimeNamesWithTheirUnits) {
         {"flag", false, false, RRUnit::Auto},
         {"heart rate", false, false, RRUnit::Auto},
         {"Beat no", false, false, RRUnit::Auto},
+        {"bbi", true, false, RRUnit::Auto},  // beat-to-beat interval
+        {"RR Interval", true, false, RRUnit::Auto},
+        {"beat interval", true, false, RRUnit::Auto},
+        {"IBI (ms)", true, false, RRUnit::Milliseconds},
+        {"RRInterval", true, false, RRUnit::Auto},
+        {"unixTimestampInMs", false, true, RRUnit::Milliseconds},  // words in capitals
+        {"timezone", false, false, RRUnit::Auto},
+        {"isoDate", false, false, RRUnit::Auto},
     };
     for (const auto& c : cases) {
         const ColumnName n = ReadColumnName(c.name);

@@ -387,6 +387,25 @@ const ReaderCase kReaderCases[] = {
      .line = 2, .kind = ReadErrorKind::NotANumber},
     {.name = "TextBesideNumbersWithoutHeader", .text = "1,781,baseline\n2,790,baseline\n",
      .error = "choose it with --column N", .line = 1, .kind = ReadErrorKind::MixedLine},
+    // A table header further down than a preamble goes does not undo the first refusal.
+    {.name = "TableTooFarDown", .text = "1,781,baseline\n" + Rows("a line of words", 500) + "time,RR\n1,800\n",
+     .error = "choose it with --column N", .line = 1, .kind = ReadErrorKind::MixedLine},
+    // An event log: rows name their type, and only those of beat intervals are read.
+    {.name = "EventLogRowsOfTheBeatType", .text = "1;HEART_RATE;72\n2;RR;812\n3;HEART_RATE;73\n4;RR;790\n",
+     .first = {812, 790}, .count = 2, .column = 3},
+    {.name = "EventLogTypeChosen", .text = "1;HEART_RATE;72\n2;RR;812\n3;HEART_RATE;73\n4;RR;790\n",
+     .options = {.rowType = "heart_rate", .force = true}, .first = {72, 73}, .count = 2, .column = 3, .warnings = 2,
+     .firstWarningLine = 1},
+    {.name = "EventLogWithoutBeatType", .text = "t;HEART_RATE;72\nt;STEPS;3\nt;HEART_RATE;74\n",
+     .error = "column 2 (HEART_RATE (2), STEPS (1)), and no type names beat intervals: choose the type of the rows "
+              "that hold them with --row-type NAME",
+     .kind = ReadErrorKind::RowTypeUnclear},
+    {.name = "EventLogTypeNotFound", .text = "t;HEART_RATE;72\nt;STEPS;3\n", .options = {.rowType = "SPO2"},
+     .error = "no row of the event log has the type \"SPO2\" given by --row-type", .kind = ReadErrorKind::RowTypeNotFound},
+    // Lines that look like event rows, then a header and values: read as they always were.
+    {.name = "EventLikeLinesBeforeAHeader", .text = "SUBJECT_ID;17\nRR\n812\n790\n", .first = {812, 790}, .count = 2},
+    {.name = "TableFoundAfterAPreamble", .text = "1,781,baseline\n" + Rows("a line of words", 400) + "time,RR\n1,800\n",
+     .first = {800}, .count = 1, .column = 2},
     // "1,812" is flag and RR or one value with a decimal comma: both options are named.
     {.name = "CommaPairsAreAmbiguous", .text = Rows("1,812", 3),
      .error = "--decimal-comma yes reads one number, --decimal-comma no reads two fields", .line = 1,
@@ -617,6 +636,15 @@ const DeviceCase kDeviceCases[] = {
     {.file = "rr_list_from_recording_start.txt", .count = 7, .sum = 5632, .firstLine = 1, .gaps = 1},
     {.file = "time_interval_pairs.csv", .count = 5, .sum = 4172, .firstLine = 1},
     {.file = "chest_strap_summary.csv", .error = ReadErrorKind::HeartRateColumns, .errorLine = 1},
+    // Metadata lines, one of them mixed, before the real header; "bbi" names the intervals.
+    {.file = "preamble_bbi.csv", .count = 50, .sum = 40754, .firstLine = 8, .gaps = 2},
+    // Another program's report: a hundred lines of results, then its table of RR values in s.
+    {.file = "results_report.txt", .count = 60, .sum = 48275, .firstLine = 104},
+    // [HEADER] with the start time, empty sections, then one interval a line, and a filler.
+    {.file = "sections_filler.txt", .count = 40, .sum = 31961, .firstLine = 9},
+    // A device's log of seven record types; the beat intervals are one of them.
+    {.file = "event_log_types.csv", .count = 60, .sum = 49294, .firstLine = 2},
+    {.file = "event_log_types.csv", .options = {.rowType = "STEPS"}, .error = ReadErrorKind::Implausible},
 };
 
 class DeviceFiles : public testing::TestWithParam<DeviceCase> {};
@@ -756,6 +784,75 @@ TEST(RRReader, TimeAndIntervalPairs) {
                                 [](const ReadNote& n) { return n.kind == ReadNoteKind::TimeAndIntervals; }));
         EXPECT_TRUE(std::none_of(s.notes.begin(), s.notes.end(),
                                  [](const ReadNote& n) { return n.kind == ReadNoteKind::RowOrder; }));
+    }
+}
+
+// Exports in layouts of their own say what was skipped, and where.
+TEST(RRReader, ExportLayoutsSayWhatWasSkipped) {
+    using Notes = std::vector<std::pair<ReadNoteKind, std::size_t>>;
+    const struct {
+        const char* file;
+        Notes notes;  // kind and line, in order
+    } cases[] = {
+        {"preamble_bbi.csv", {{ReadNoteKind::TableFound, 7}, {ReadNoteKind::Gap, 28}, {ReadNoteKind::Gap, 43}}},
+        {"results_report.txt", {{ReadNoteKind::TableFound, 100}, {ReadNoteKind::UnitFromMedian, 0}}},
+        {"sections_filler.txt", {{ReadNoteKind::StartTime, 2}, {ReadNoteKind::FillerLeftOut, 49}}},
+        {"event_log_types.csv", {{ReadNoteKind::RowTypeRead, 2}, {ReadNoteKind::RowTypesSkipped, 0}}},
+    };
+    for (const auto& c : cases) {
+        const RRSeries s = ReadRRFile((std::filesystem::path(KEST_TEST_DATA) / "reading" / c.file).string());
+        Notes notes;
+        for (const ReadNote& n : s.notes) {
+            notes.emplace_back(n.kind, n.line);
+        }
+        EXPECT_EQ(notes, c.notes) << c.file;
+    }
+    const RRSeries bbi = ReadRRFile((std::filesystem::path(KEST_TEST_DATA) / "reading" / "preamble_bbi.csv").string());
+    EXPECT_EQ(bbi.notes.front().expected, 5u);  // the metadata line that could not be read
+    EXPECT_EQ(bbi.timeColumn, 2u);
+    ASSERT_EQ(bbi.gaps.size(), 2u);
+    EXPECT_NEAR(bbi.gaps[0].seconds, 2 * 86400, 1e-6);
+
+    const RRSeries sections =
+        ReadRRFile((std::filesystem::path(KEST_TEST_DATA) / "reading" / "sections_filler.txt").string());
+    ASSERT_TRUE(sections.startTime.has_value());
+    EXPECT_EQ(sections.startTime->year, 2025);
+    EXPECT_EQ(sections.startTime->month, 10);
+    EXPECT_EQ(sections.startTime->day, 13);
+    EXPECT_EQ(sections.startTime->secondOfDay, 19 * 3600 + 46 * 60 + 16);
+    EXPECT_EQ(sections.notes.back().count, 12u);
+    EXPECT_EQ(sections.lastDataLine, 48u);
+    EXPECT_EQ(sections.warningCount, 0u);
+
+    const RRSeries log = ReadRRFile((std::filesystem::path(KEST_TEST_DATA) / "reading" / "event_log_types.csv").string());
+    EXPECT_EQ(log.notes.back().count, 20u);
+    EXPECT_EQ(log.notes.back().expected, 6u);
+    EXPECT_EQ(log.notes.back().text, "HEART_RATE (4), STRESS (4), STEPS (3), CALORIES (3), SPO2 (3), SKIN_TEMPERATURE (3)");
+}
+
+// A run of one out-of-range value at the end is a filler; a shorter run, a run in range, or a
+// record of nothing else is left to the usual checks.
+TEST(RRReader, FillerAtTheEndLeftOut) {
+    const std::string beats = Rows("800", 300);
+    const struct {
+        std::string text;
+        std::size_t count;
+        bool filler;
+    } cases[] = {
+        {beats + Rows("10004", 10), 300, true},
+        {beats + Rows("0.1", 12), 300, true},
+        {beats + Rows("10004", 9), 309, false},
+        {beats + Rows("2400", 12), 312, false},      // in the usual range
+        {beats + Rows("0.8", 12), 312, false},       // a change of unit, refused unless forced
+        {beats + Rows("10004", 5) + "3000\n" + Rows("10004", 5), 311, false},
+    };
+    for (const auto& c : cases) {
+        const RRSeries s = ReadRRText(c.text, "rec.txt", {.force = true});
+        EXPECT_EQ(s.intervals.size(), c.count) << c.text.substr(c.text.size() - 20);
+        const bool noted = std::any_of(s.notes.begin(), s.notes.end(),
+                                       [](const ReadNote& n) { return n.kind == ReadNoteKind::FillerLeftOut; });
+        EXPECT_EQ(noted, c.filler);
+        EXPECT_EQ(s.warningCount, c.count == 312 && s.intervals.back() == 2400 ? 0 : c.count - 300);
     }
 }
 
