@@ -124,7 +124,7 @@ public:
         if (tableLine_ != 0) {
             series_.notes.insert(series_.notes.begin(),
                                  ReadNote{.kind = ReadNoteKind::TableFound, .line = tableLine_,
-                                          .count = tableLine_ - 1, .expected = held_->line()});
+                                          .count = tableLine_ - 1, .expected = heldLine_});
         }
         return std::move(series_);
     }
@@ -211,6 +211,7 @@ private:
     // The first refusal within kPreambleLines, held while the lines after it are searched for
     // the header of a table of RR values (searching_); the reading starts again at that header.
     std::optional<RRReadError> held_;
+    std::size_t heldLine_ = 0;  // the line being read when it was refused
     bool searching_ = false;
     std::size_t tableLine_ = 0;  // the header the reading started again at; 0 = none
 };
@@ -239,6 +240,7 @@ void RecordReader::EarlyLine(std::string_view line) {
         if (!held_) {
             // A first value of 0, whose refusal waited for the whole record, came first.
             held_.emplace(run_.zeroFirst ? RRReadError(std::string(source_), *run_.zeroFirst) : e);
+            heldLine_ = run_.zeroFirst ? run_.zeroFirst->line : line_;
         }
         searching_ = true;
         return;

@@ -404,6 +404,9 @@ const ReaderCase kReaderCases[] = {
      .error = "no row of the event log has the type \"SPO2\" given by --row-type", .kind = ReadErrorKind::RowTypeNotFound},
     // Lines that look like event rows, then a header and values: read as they always were.
     {.name = "EventLikeLinesBeforeAHeader", .text = "SUBJECT_ID;17\nRR\n812\n790\n", .first = {812, 790}, .count = 2},
+    // --column NAME finds its table below another one.
+    {.name = "NamedColumnInALaterTable", .text = "id,RR\n1,812\nSummary\ntime,beat\n0,790\n0.79,800\n",
+     .options = {.columnName = "beat"}, .first = {790, 800}, .count = 2, .column = 2},
     {.name = "TableFoundAfterAPreamble", .text = "1,781,baseline\n" + Rows("a line of words", 400) + "time,RR\n1,800\n",
      .first = {800}, .count = 1, .column = 2},
     // "1,812" is flag and RR or one value with a decimal comma: both options are named.
