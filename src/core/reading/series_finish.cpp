@@ -327,10 +327,10 @@ bool SeriesFinish::MedianBelowTen() const {
     return static_cast<double>((static_cast<Extended>(run_.maxBelowTen) + run_.minFromTen) / 2) < 10;
 }
 
-// A value longer than any heartbeat (kMaxPossibleRR, checked and warned of as the others so far)
-// is a pause in the recording, as a device that paused or the time to a list's first beat leaves
-// it: it leaves the intervals (and its time, the time column) and becomes a gap, unless forced.
-// A record made mostly of such values was refused as implausible before this.
+// A value longer than any heartbeat (kMaxPossibleRR; checked and warned of as the others up to
+// here) is a pause in the recording, as a device that paused or the time to a list's first beat
+// leaves it: it leaves the intervals (and its time, the time column's) and becomes a gap, unless
+// forced. A record made mostly of such values has been refused as implausible by now.
 void SeriesFinish::TakePauses() {
     RRSeries& s = series_;
     if (options_.force) {
