@@ -191,7 +191,7 @@ TEST(ReadRRFile, WholeOnThreadsAsInReadsOnOne) {
 // on one, in memory and from a file (in UTF-16 too, with CR line ends). A bad last line is
 // refused on each.
 TEST(ReadRRText, LastLineReadOnThreadsWhateverItsEnd) {
-    const std::size_t n = 66'000;  // some 260 KB: read in pieces
+    const std::size_t n = 45'000;  // some 270 KB: read in pieces
     const struct {
         const char* name;
         const char* end;
@@ -206,7 +206,8 @@ TEST(ReadRRText, LastLineReadOnThreadsWhateverItsEnd) {
             for (const std::string& last : {std::string("812"), "812" + longBlank, "81x" + longBlank}) {
                 SCOPED_TRACE(std::string(e.name) + (finalEnd ? ", final line end" : ", none") + ", last line of " +
                              std::to_string(last.size()) + " bytes");
-                std::string text = Text("", n - 1, Ms, [&](std::size_t) { return e.end; }) + last;
+                std::string text =
+                    Text("", n - 1, [](std::size_t i) { return Ms(i) + ".5"; }, [&](std::size_t) { return e.end; }) + last;
                 if (finalEnd) text += e.end;
                 const std::string serial = ReadOrError(text, 1);
                 if (last.starts_with("81x")) {
