@@ -24,6 +24,9 @@ struct RecordGap {
     std::size_t before = 0;  ///< intervals before the gap (so the gap follows interval `before`)
     std::size_t line = 0;    ///< 1-based line of the first value after the gap, or of the pause's value
     double seconds = 0;      ///< time missing: the step in time less the interval, or the pause's value
+    /// A value (or several in a row) longer than any heartbeat, at `line`: it may stand before the
+    /// first interval (`before` 0) or after the last.
+    bool pause = false;
 };
 
 /// When a record began, as its file states it: the date and the local time of day written there.
