@@ -230,6 +230,45 @@ void RRBars::draw(QCPPainter* painter) {
     applyDefaultAntialiasingHint(painter);
     painter->setPen(Qt::NoPen);
     const double basePixel = mValueAxis->coordToPixel(mBaseValue);
+    // Where the bars shown outnumber the pixels across, the bars of each pixel column are drawn as
+    // one: the column's tallest bar in its colour, which is what the bars drawn one by one would
+    // leave to see, at a fraction of the cost.
+    const double across = std::abs(mKeyAxis->coordToPixel(mKeyAxis->range().upper) -
+                                   mKeyAxis->coordToPixel(mKeyAxis->range().lower));
+    if (double(end - begin) > 2 * across) {
+        double lower = 0;
+        double upper = 0;
+        getPixelWidth(begin->key, lower, upper);
+        const double width = std::max(1.0, std::abs(upper - lower));
+        long column = 0;
+        double top = 0;
+        QRgb colour = 0;
+        bool open = false;
+        const auto flush = [&] {
+            if (open) {
+                painter->setBrush(QColor::fromRgba(colour));
+                painter->drawRect(QRectF(QPointF(double(column), top), QPointF(double(column) + width, basePixel))
+                                      .normalized());
+            }
+        };
+        for (auto it = begin; it != end; ++it) {
+            const auto index = static_cast<int>(it - mDataContainer->constBegin());
+            const long at = std::lround(std::floor(mKeyAxis->coordToPixel(it->key) + lower));
+            const double valuePixel = mValueAxis->coordToPixel(it->value);
+            if (!open || at != column) {
+                flush();
+                column = at;
+                top = valuePixel;
+                colour = index < colours_.size() ? colours_[index] : 0;
+                open = true;
+            } else if (valuePixel < top) {
+                top = valuePixel;
+                colour = index < colours_.size() ? colours_[index] : 0;
+            }
+        }
+        flush();
+        return;
+    }
     for (auto it = begin; it != end; ++it) {
         const auto index = static_cast<int>(it - mDataContainer->constBegin());
         double lower = 0;
@@ -632,7 +671,7 @@ void RRChart::PlacePager() {
 }
 
 QImage RRChart::WholeRecordImage(const RRBars& bars, const std::vector<std::size_t>& marked,
-                                 QSize size, double scale) {
+                                 QSize size, double scale, const std::vector<kest::RecordGap>& gaps) {
     RRChart chart;
     chart.resize(size);
     auto* all = new RRBars(chart.xAxis, chart.yAxis);
@@ -652,6 +691,9 @@ QImage RRChart::WholeRecordImage(const RRBars& bars, const std::vector<std::size
     all->setWidth(std::clamp(double(size.width()) / count, 1.0, double(bars.width())));
     if (!marked.empty()) {
         chart.MarkPoints(*all, marked);
+    }
+    if (!gaps.empty()) {
+        chart.MarkGaps(gaps);
     }
     return chart.toPixmap(size.width(), size.height(), scale).toImage();
 }

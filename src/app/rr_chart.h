@@ -111,7 +111,8 @@ public:
     /// The whole record of `bars` on one chart, `marked` points marked as MarkPoints() does, as an image of `size` (logical pixels) drawn at
     /// `scale` device pixels per logical pixel: for a printed report.
     static QImage WholeRecordImage(const RRBars& bars, const std::vector<std::size_t>& marked,
-                                   QSize size, double scale);
+                                   QSize size, double scale,
+                                   const std::vector<kest::RecordGap>& gaps = {});
 
 protected:
     void paintEvent(QPaintEvent* event) override;

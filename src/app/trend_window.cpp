@@ -185,13 +185,15 @@ QCPAxisRect* TrendPlot::AddRow(const QString& label) {
     return row;
 }
 
-void TrendPlot::SetRecord(const RecordSession& session) {
+void TrendPlot::SetRecord(const RecordSession& session, bool draw) {
     clearPlottables();
     clearItems();
     cursor_.clear();
     starts_ = session.WindowStarts();
     if (!session.IsAnalysed()) {
-        replot();
+        if (draw) {
+            replot();
+        }
         return;
     }
     const auto& windows = session.Result()->windows;
@@ -289,7 +291,9 @@ void TrendPlot::SetRecord(const RecordSession& session) {
 
     const double end = count > 0 ? starts_[count - 1] + step : 1;
     rows_.front()->axis(QCPAxis::atBottom)->setRange(0, std::max(end, 1.0));
-    replot();
+    if (draw) {
+        replot();
+    }
 }
 
 int TrendPlot::WindowAt(double seconds) const {
