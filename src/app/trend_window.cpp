@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -419,10 +421,17 @@ TrendWindow::TrendWindow(QWidget* parent)
     legend->setWordWrap(true);
     legend->setTextFormat(Qt::RichText);
     legend->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    legend->setFixedWidth(kLegendWidth);
+    // In a low window the legend scrolls rather than being cut.
+    auto* legendArea = new QScrollArea(this);
+    legendArea->setObjectName(QStringLiteral("TrendLegendArea"));
+    legendArea->setFrameShape(QFrame::NoFrame);
+    legendArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    legendArea->setWidgetResizable(true);
+    legendArea->setWidget(legend);
+    legendArea->setFixedWidth(kLegendWidth + legendArea->verticalScrollBar()->sizeHint().width());
     auto* top = new QHBoxLayout;
     top->addWidget(plot_, 1);
-    top->addWidget(legend);
+    top->addWidget(legendArea);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 3);
     layout->addWidget(hours_, 1);
