@@ -12,6 +12,8 @@ packages=(
     qt6-translations-l10n poppler-utils
     fonts-crosextra-carlito fonts-dejavu-core
     python3 python3-numpy hyperfine time
+    # Trying the window by hand under Xvfb: a window manager, clicks and keys, screenshots.
+    openbox xdotool imagemagick
 )
 
 missing=()

@@ -351,8 +351,8 @@ bool TForm1::SettleReportEdits() {
     if (box.clickedButton() == drop) {
         return true;
     }
-    // Saved, the report may go; a save given up keeps it.
-    return box.clickedButton() == save && AskAndSaveReport();
+    // Saved, the report may go; a save given up, or one of the grid alone, keeps it.
+    return box.clickedButton() == save && AskAndSaveReport() && !Memo->document()->isModified();
 }
 
 void TForm1::mmOpenRRClick() {

@@ -54,11 +54,12 @@ QString SpecialFileProblem(const QString& path) {
         .arg(path, what);
 }
 
-RecordFileRead ReadRecordFileAside(QWidget* parent, const QString& path, const kest::ReadOptions& options) {
-    QFuture<RecordFileRead> future = QtConcurrent::run([path, options] {
+RecordFileRead ReadRecordFileAside(QWidget* parent, const QString& path, const kest::ReadOptions& options,
+                                   const RecordFileReader& reader) {
+    QFuture<RecordFileRead> future = QtConcurrent::run([path, options, reader] {
         RecordFileRead read;
         try {
-            read.record = RecordSession::ReadFile(path, options);
+            read.record = reader(path, options);
         } catch (...) {
             read.error = std::current_exception();
         }

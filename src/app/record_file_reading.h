@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 #include <optional>
 
 #include "app/record_session.h"
@@ -18,12 +19,16 @@ struct RecordFileRead {
     bool cancelled = false;    ///< the user gave up waiting, or the window closed meanwhile
 };
 
-/// Reads `path` with RecordSession::ReadFile on another thread while the window's thread goes on
+/// What reads a record file: RecordSession::ReadFile, or a stand-in that tests can hold back.
+using RecordFileReader = std::function<RecordSession::FileRecord(const QString& path, const kest::ReadOptions& options)>;
+
+/// Reads `path` with `reader` (RecordSession::ReadFile) on another thread while the window's thread goes on
 /// painting. A read that takes more than a moment shows a progress dialog over `parent` with the
 /// file's name and size and a "Отмена" button; until then the window's keys and clicks wait, so
 /// that nothing starts meanwhile. A cancelled read runs on to its end unseen, and its result is
 /// dropped.
-RecordFileRead ReadRecordFileAside(QWidget* parent, const QString& path, const kest::ReadOptions& options);
+RecordFileRead ReadRecordFileAside(QWidget* parent, const QString& path, const kest::ReadOptions& options,
+                                   const RecordFileReader& reader = &RecordSession::ReadFile);
 
 /// Why `path` cannot be read as a record, in Russian, where it names something that is no file:
 /// a FIFO, a socket or a device, which would wait for a writer or never end; empty otherwise
