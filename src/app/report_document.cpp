@@ -730,6 +730,10 @@ bool PrintReportDocument(QPrinter& printer, const ReportDocument& document) {
     choice.collate = printer.collateCopies();
     choice.lastFirst = printer.pageOrder() == QPrinter::LastPageFirst;
     PaintReportDocument(printer, document, choice);
+    // Printed to a file, the report is health data as a saved one is: its owner's only.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        QFile::setPermissions(printer.outputFileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     return true;
 }
 

@@ -593,6 +593,7 @@ void RecordWorkTest::PrintingHonoursTheChosenPages() {
         printer.setPageOrder(lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
         QVERIFY(kest::app::PrintReportDocument(printer, document));
     }
+    QCOMPARE(QFile::permissions(pdf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 
     QProcess convert;
     convert.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
