@@ -337,6 +337,7 @@ void RRChart::MarkPoints(const RRBars& series, const std::vector<std::size_t>& i
         marks_->setSelectable(QCP::stNone);
     }
     marks_->data()->clear();
+    markedIndices_ = indices;
     // Just above the bar: a fiftieth of the vertical range; a bar beyond the range has its mark
     // just inside the edge, under the outlier's.
     const double lift = yAxis->range().size() / 50;
@@ -359,10 +360,21 @@ void RRChart::FitPoints(const RRBars& series, bool paged) {
     paged_ = paged;
     series_ = &series;
     points_ = series.PointCount();
+    FitValues();
+    setSelectionRectMode(paged ? QCP::srmZoom : QCP::srmNone);
+    setFocusPolicy(paged ? Qt::ClickFocus : Qt::NoFocus);
+    span_ = kPointsPerPage;
+    UpdateTimes();
+    UpdatePager();
+    pager_->setVisible(paged && pageCount_ > 1);
+    ShowPage(0);
+}
+
+void RRChart::FitValues() {
     double low = kMinValue;
     double high = kMaxValue;
-    const auto points = series.data();
-    if (paged && points_ > 0) {
+    const auto points = series_->data();
+    if (paged_ && points_ > 0 && !allValues_) {
         std::vector<double> values;
         values.reserve(static_cast<std::size_t>(points_));
         for (auto it = points->constBegin(); it != points->constEnd(); ++it) {
@@ -404,14 +416,6 @@ void RRChart::FitPoints(const RRBars& series, bool paged) {
         }
     }
     outliers_->setData(keys, values, true);
-
-    setSelectionRectMode(paged ? QCP::srmZoom : QCP::srmNone);
-    setFocusPolicy(paged ? Qt::ClickFocus : Qt::NoFocus);
-    span_ = kPointsPerPage;
-    UpdateTimes();
-    UpdatePager();
-    pager_->setVisible(paged && pageCount_ > 1);
-    ShowPage(0);
 }
 
 void RRChart::UpdatePager() {
@@ -554,6 +558,11 @@ void RRChart::contextMenuEvent(QContextMenuEvent* event) {
     elapsed->setObjectName(QStringLiteral("ChartTimeAxis"));
     elapsed->setCheckable(true);
     elapsed->setChecked(timeAxis_ == TimeAxis::Elapsed);
+    QAction* all = menu.addAction(QStringLiteral("Шкала RR по всем значениям"), this,
+                                  [this](bool on) { ShowAllValues(on); });
+    all->setObjectName(QStringLiteral("ChartAllValues"));
+    all->setCheckable(true);
+    all->setChecked(allValues_);
     menu.addSeparator();
     menu.addAction(QStringLiteral("Вся запись"), this, [this] { ShowRange(0, double(points_)); });
     menu.addAction(QStringLiteral("Страницы по %1 интервалов (0)").arg(kPointsPerPage), this, [this] {
@@ -563,10 +572,24 @@ void RRChart::contextMenuEvent(QContextMenuEvent* event) {
         ShowPage(static_cast<int>(from / kPointsPerPage));
     });
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Колесо — листать, Ctrl+колесо или +/− — масштаб, рамка мышью — "
-                                  "приблизить"))
-        ->setEnabled(false);
+    for (const QString& note :
+         {QStringLiteral("Колесо — листать, Ctrl+колесо или +/− — масштаб, рамка мышью — приблизить"),
+          QStringLiteral("◆ у края шкалы — значение за её пределами; ▼ — артефакт; пунктир — разрыв записи")}) {
+        menu.addAction(note)->setEnabled(false);
+    }
     menu.exec(event->globalPos());
+}
+
+void RRChart::ShowAllValues(bool on) {
+    allValues_ = on;
+    if (series_ == nullptr) {
+        return;
+    }
+    FitValues();
+    if (marks_ != nullptr) {
+        MarkPoints(*series_, std::vector<std::size_t>(markedIndices_));
+    }
+    replot(rpQueuedReplot);
 }
 
 void RRChart::SetTimeAxis(TimeAxis axis) {
