@@ -593,6 +593,7 @@ void RecordWorkTest::PrintingHonoursTheChosenPages() {
         printer.setPageOrder(lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
         QVERIFY(kest::app::PrintReportDocument(printer, document));
     }
+    QCOMPARE(QFile::permissions(pdf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 
     QProcess convert;
     convert.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
@@ -848,6 +849,17 @@ void RecordWorkTest::ChartZoomsPagesAndShowsTime() {
     QVERIFY2(ten >= 0, qPrintable(QStringList(labels.begin(), labels.end()).join(' ')));
     QVERIFY(qAbs(ticks[ten] - 540) < 1e-6);
     QCOMPARE(chart.xAxis->label(), QStringLiteral("Время от начала записи, ч:мм:сс"));
+
+    // A far value stands at the top edge, marked, until the range is asked to hold every value.
+    bars->data()->begin()->value = 5867;
+    chart.FitPoints(*bars, true);
+    QCOMPARE(chart.yAxis->range(), QCPRange(900, 1100));
+    QCOMPARE(chart.Outliers()->dataCount(), 1);
+    chart.ShowAllValues(true);
+    QVERIFY(chart.yAxis->range().contains(5867));
+    QCOMPARE(chart.Outliers()->dataCount(), 0);
+    chart.ShowAllValues(false);
+    QCOMPARE(chart.yAxis->range(), QCPRange(900, 1100));
 }
 
 void RecordWorkTest::ArtefactsAreMarkedAndCorrectedOnRequest() {

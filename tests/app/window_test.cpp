@@ -192,11 +192,14 @@ void WindowTest::StartState() {
     // Each column explains itself, in the header's tooltip and in the status bar.
     for (int column = 0; column < 11; ++column) {
         const QString header = RowTexts(*grid, 0)[column];
-        const QString hint = grid->model()->index(0, column).data(Qt::ToolTipRole).toString();
+        const QString hint = grid->model()->index(0, column).data(Qt::StatusTipRole).toString();
         QVERIFY2(hint.startsWith(header + QStringLiteral(" — ")), qPrintable(hint));
         QCOMPARE(grid->model()->index(5, column).data(Qt::StatusTipRole).toString(), hint);
+        // The tooltip is the same, as rich text that wraps.
+        QCOMPARE(grid->model()->index(0, column).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("<p>") + hint.toHtmlEscaped() + QStringLiteral("</p>"));
     }
-    QVERIFY(grid->model()->index(0, 10).data(Qt::ToolTipRole).toString().contains(QStringLiteral("«(*)»")));
+    QVERIFY(grid->model()->index(0, 10).data(Qt::StatusTipRole).toString().contains(QStringLiteral("«(*)»")));
     QVERIFY(form_->findChild<QStatusBar*>(QStringLiteral("StatusBar"))->isVisible());
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
 
