@@ -12,6 +12,7 @@ packages=(
     qt6-translations-l10n poppler-utils
     fonts-crosextra-carlito fonts-dejavu-core
     python3 python3-numpy hyperfine time
+    libedf-dev
 )
 
 missing=()

@@ -38,6 +38,13 @@ inline constexpr double kGapSeconds = 1.0;
 /// Fewest intervals a record must hold for the analysis: one window.
 inline constexpr std::size_t kMinIntervals = 256;
 
+/// Where a record's intervals came from.
+enum class SeriesSource : std::uint8_t {
+    File,         ///< values of an RR, beat-time or peak file
+    Annotations,  ///< the beats of a signal record's annotation file
+    Detected,     ///< beats found in a signal record's ECG
+};
+
 /// A record read from a file, and what the reader did to get it.
 struct RRSeries {
     std::vector<double> intervals;           ///< RR intervals in ms, in file order
@@ -70,6 +77,13 @@ struct RRSeries {
     bool forced = false;                     ///< analysed despite many values outside the usual range
     std::vector<ReadNote> notes;             ///< what the reader did on its own (not the warnings)
     std::optional<AppliedEdits> edits;       ///< the hand edits applied after reading, if any
+
+    SeriesSource source = SeriesSource::File;
+    /// The code of the beat that ends each interval ('N', 'V', 'A' ..., as WFDB names beats), one
+    /// per interval, when the beats came with their kinds; empty otherwise (every beat normal).
+    std::string beatCodes;
+    char firstBeatCode = 0;                  ///< code of the first beat, which ends no interval; 0 = none
+    double firstBeat_s = 0;                  ///< time of the first beat from the record's start, s
 };
 
 /// For each gap, the index of the first interval after it (AnalysisOptions::gaps).

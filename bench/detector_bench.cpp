@@ -1,0 +1,44 @@
+// Speed of the beat detector on synthetic leads. Run on one core with `taskset -c 2`; the
+// items-per-second counter is samples a second.
+#include <benchmark/benchmark.h>
+
+#include <span>
+#include <vector>
+
+#include "core/signal/detector.h"
+#include "synthetic_ecg.h"
+
+namespace {
+
+// 30 minutes of a lead with noise and wander, at the given rate.
+const std::vector<float>& Lead(double rate) {
+    static std::vector<std::pair<double, std::vector<float>>> leads;
+    for (const auto& [r, samples] : leads) {
+        if (r == rate) {
+            return samples;
+        }
+    }
+    kest::bench::SyntheticEcgOptions o;
+    o.rateHz = rate;
+    o.seconds = 1800;
+    o.noise_mV = 0.03;
+    o.wander_mV = 0.2;
+    o.quantum_mV = 0.005;
+    o.ectopicEvery = 40;
+    leads.emplace_back(rate, kest::bench::MakeSyntheticEcg(o).samples);
+    return leads.back().second;
+}
+
+// Argument: the sample rate, Hz.
+void BM_DetectBeats(benchmark::State& state) {
+    const double rate = static_cast<double>(state.range(0));
+    const std::vector<float>& samples = Lead(rate);
+    for (auto _ : state) {
+        kest::BeatDetection d = kest::DetectBeats(std::span<const float>(samples), rate);
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(samples.size()));
+}
+BENCHMARK(BM_DetectBeats)->ArgName("Hz")->Arg(250)->Arg(360)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
