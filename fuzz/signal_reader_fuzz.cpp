@@ -63,7 +63,8 @@ void CheckRecord(const kest::SignalRecord& r) {
     double last = -1;
     for (const auto& a : r.annotations) {
         Check(ValidUtf8(a.code) && ValidUtf8(a.aux));
-        Check(std::isfinite(a.time_s) && a.time_s >= 0);
+        const bool edf = r.format >= kest::SignalFormat::Edf;
+        Check(std::isfinite(a.time_s) && (a.time_s >= 0 || edf));
         if (r.format != kest::SignalFormat::Wfdb) Check(a.time_s >= last);
         last = a.time_s;
     }

@@ -177,7 +177,7 @@ EdfLayout ParseEdfHeader(std::string_view b, std::uint64_t fileSize, const std::
     return L;
 }
 
-SignalRecord DecodeEdf(std::string_view bytes, const EdfLayout& L, const std::string& file) {
+SignalRecord DecodeEdf(std::string_view bytes, const EdfLayout& L, const std::string& file, bool annotations) {
     SignalRecord r;
     r.format = L.bdf ? (L.plus ? SignalFormat::BdfPlus : SignalFormat::Bdf) : (L.plus ? SignalFormat::EdfPlus : SignalFormat::Edf);
     r.start = L.start;
@@ -229,6 +229,10 @@ SignalRecord DecodeEdf(std::string_view bytes, const EdfLayout& L, const std::st
                     for (std::uint32_t j = 0; j < s.samplesPerRecord; ++j, p += 2)
                         out[j] = static_cast<float>(g * static_cast<std::int16_t>(p[0] | (p[1] << 8u)) + o);
                 }
+                continue;
+            }
+            if (!annotations) {
+                keptTime = true;
                 continue;
             }
             // Time-stamped annotation lists: "+onset[\x15duration]\x14text\x14...\x14\0".
@@ -312,16 +316,26 @@ SignalRecord DecodeEdf(std::string_view bytes, const EdfLayout& L, const std::st
             throw SignalReadError(std::move(e));
         }
     }
-    // Times count from the first data record's start (its onset is the start time's fraction of a
-    // second, or later); annotations in time order, as they are used.
+    // A first onset below a second is the start time's fraction: times then count from it. A
+    // later one leaves the start before the first sample, as a gap; one before the start cannot be.
     const std::int64_t first = firstOnset;
-    if (first != 0) {
+    if (first < 0) {
+        SignalProblem e;
+        e.kind = SignalErrorKind::AnnotationBad;
+        e.file = file;
+        e.offset = L.headerBytes;
+        e.text = "data record 1 starts before the file's start time";
+        throw SignalReadError(std::move(e));
+    }
+    if (first > 0 && first < kTicks) {
         for (auto& a : r.annotations) {
             a.sample -= first;
             a.time_s = static_cast<double>(a.sample) / kTicks;
         }
         for (auto& g : r.gaps) g.record_s -= static_cast<double>(first) / kTicks;
-        if (first > 0 && first < kTicks) r.start->second += static_cast<double>(first) / kTicks;
+        r.start->second += static_cast<double>(first) / kTicks;
+    } else if (first >= kTicks) {
+        r.gaps.insert(r.gaps.begin(), SignalGap{0, static_cast<double>(first) / kTicks, static_cast<double>(first) / kTicks});
     }
     std::stable_sort(r.annotations.begin(), r.annotations.end(),
                      [](const BeatAnnotation& a, const BeatAnnotation& b) { return a.sample < b.sample; });

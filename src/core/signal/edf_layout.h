@@ -47,7 +47,8 @@ bool EdfTicks(std::string_view text, std::int64_t& ticks);
 
 /// Reads a whole EDF(+)/BDF(+) file from its bytes with its layout: the signals in physical units,
 /// the annotations (onsets in 100 ns ticks at rate 1e7) and, for a discontinuous file, its gaps.
+/// `annotations` false: the annotation signals are passed over (their times unchecked, no gaps).
 /// Throws SignalReadError naming `file`.
-SignalRecord DecodeEdf(std::string_view bytes, const EdfLayout& layout, const std::string& file);
+SignalRecord DecodeEdf(std::string_view bytes, const EdfLayout& layout, const std::string& file, bool annotations = true);
 
 }  // namespace kest

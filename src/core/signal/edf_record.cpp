@@ -82,73 +82,66 @@ SignalRecord ReadEdfRecord(const std::string& path) {
     std::uint64_t size = 0;
     const std::string head = HeaderBytes(path, size);
     const EdfLayout layout = ParseEdfHeader(head, size, path);
-    if (layout.discontinuous) return DecodeEdf(ReadWholeFile(path), layout, path);
-
-    const std::lock_guard<std::mutex> lock(EdfLibLock());
-    auto hdr = std::make_unique<edf_hdr_struct>();
-    Handle file;
-    if (edfopen_file_readonly(path.c_str(), hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS) != 0) {
-        const int code = hdr->filetype;
-        if (code == EDFLIB_NO_SUCH_FILE_OR_DIRECTORY) Fail(SignalErrorKind::CannotOpen, path, ENOENT);
-        Fail(SignalErrorKind::EdfBadHeader, path, 0, EdfLibError(code), code);
+    if (layout.discontinuous) {
+        const MappedFile file(path);
+        return DecodeEdf(file.bytes(), layout, path);
     }
-    file.h = hdr->handle;
 
-    SignalRecord r;
-    switch (hdr->filetype) {
-        case EDFLIB_FILETYPE_EDFPLUS: r.format = SignalFormat::EdfPlus; break;
-        case EDFLIB_FILETYPE_BDF: r.format = SignalFormat::Bdf; break;
-        case EDFLIB_FILETYPE_BDFPLUS: r.format = SignalFormat::BdfPlus; break;
-        default: r.format = SignalFormat::Edf; break;
-    }
-    if (hdr->edfsignals < 1) Fail(SignalErrorKind::EdfNoSignals, path, 0);
-    SignalStart start;
-    start.hour = hdr->starttime_hour;
-    start.minute = hdr->starttime_minute;
-    start.second = hdr->starttime_second + static_cast<double>(hdr->starttime_subsecond) / EDFLIB_TIME_DIMENSION;
-    start.date = CalendarDate{hdr->startdate_year, hdr->startdate_month, hdr->startdate_day};
-    r.start = start;
-    const double recordSeconds = static_cast<double>(hdr->datarecord_duration) / EDFLIB_TIME_DIMENSION;
-
-    std::vector<double> buf(std::size_t{1} << 16);
-    for (int i = 0; i < hdr->edfsignals; ++i) {
-        const auto& s = hdr->signalparam[i];
-        SignalChannel c;
-        c.label = SafeText(TrimBlanks(s.label));
-        c.unit = SafeText(TrimBlanks(s.physdimension));
-        c.sampleRate = s.smp_in_datarecord / recordSeconds;
-        c.gain = (static_cast<double>(s.dig_max) - s.dig_min) / (s.phys_max - s.phys_min);
-        if (!(c.sampleRate > 0) || s.smp_in_file < 0)
-            Fail(SignalErrorKind::BadSampleRate, path, 0, SafeText(c.label), c.sampleRate);
-        c.samples.resize(static_cast<std::size_t>(s.smp_in_file));
-        std::size_t got = 0;
-        while (got < c.samples.size()) {
-            const int want = static_cast<int>(std::min(buf.size(), c.samples.size() - got));
-            const int n = edfread_physical_samples(file.h, i, want, buf.data());
-            if (n <= 0) {
-                SignalProblem p;
-                p.kind = SignalErrorKind::EdfBadSignal;
-                p.file = path;
-                p.count = static_cast<std::uint64_t>(i) + 1;
-                p.text = "EDFlib stops reading it after " + std::to_string(got) + " samples";
-                throw SignalReadError(std::move(p));
-            }
-            for (int k = 0; k < n; ++k) c.samples[got + static_cast<std::size_t>(k)] = static_cast<float>(buf[static_cast<std::size_t>(k)]);
-            got += static_cast<std::size_t>(n);
+    // EDFlib checks the file (the EDF+ header's subfields, each record's time) and reads the
+    // annotations; the samples are then decoded from the mapped file by the layout both agree on,
+    // at a fraction of the time its per-record reads take (see docs/signal.md).
+    SignalRecord fromLib;
+    std::vector<std::uint32_t> perRecord;
+    long long records = 0;
+    {
+        const std::lock_guard<std::mutex> lock(EdfLibLock());
+        auto hdr = std::make_unique<edf_hdr_struct>();
+        Handle file;
+        if (edfopen_file_readonly(path.c_str(), hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS) != 0) {
+            const int code = hdr->filetype;
+            if (code == EDFLIB_NO_SUCH_FILE_OR_DIRECTORY) Fail(SignalErrorKind::CannotOpen, path, ENOENT);
+            Fail(SignalErrorKind::EdfBadHeader, path, 0, EdfLibError(code), code);
         }
-        r.channels.push_back(std::move(c));
+        file.h = hdr->handle;
+        switch (hdr->filetype) {
+            case EDFLIB_FILETYPE_EDFPLUS: fromLib.format = SignalFormat::EdfPlus; break;
+            case EDFLIB_FILETYPE_BDF: fromLib.format = SignalFormat::Bdf; break;
+            case EDFLIB_FILETYPE_BDFPLUS: fromLib.format = SignalFormat::BdfPlus; break;
+            default: fromLib.format = SignalFormat::Edf; break;
+        }
+        SignalStart start;
+        start.hour = hdr->starttime_hour;
+        start.minute = hdr->starttime_minute;
+        start.second = hdr->starttime_second + static_cast<double>(hdr->starttime_subsecond) / EDFLIB_TIME_DIMENSION;
+        start.date = CalendarDate{hdr->startdate_year, hdr->startdate_month, hdr->startdate_day};
+        fromLib.start = start;
+        records = hdr->datarecords_in_file;
+        for (int i = 0; i < hdr->edfsignals; ++i)
+            perRecord.push_back(static_cast<std::uint32_t>(hdr->signalparam[i].smp_in_datarecord));
+        for (long long n = 0; n < hdr->annotations_in_file; ++n) {
+            edf_annotation_struct a {};
+            if (edf_get_annotation(file.h, static_cast<int>(n), &a) != 0) break;
+            BeatAnnotation b;
+            b.sample = a.onset;
+            b.time_s = static_cast<double>(a.onset) / EDFLIB_TIME_DIMENSION;
+            b.code = SafeText(TrimBlanks(a.annotation), 120);
+            if (a.duration_l > 0) b.duration_s = static_cast<double>(a.duration_l) / EDFLIB_TIME_DIMENSION;
+            fromLib.annotations.push_back(std::move(b));
+        }
     }
-    r.annotationRate = static_cast<double>(EDFLIB_TIME_DIMENSION);
-    for (long long n = 0; n < hdr->annotations_in_file; ++n) {
-        edf_annotation_struct a {};
-        if (edf_get_annotation(file.h, static_cast<int>(n), &a) != 0) break;
-        BeatAnnotation b;
-        b.sample = a.onset;
-        b.time_s = static_cast<double>(a.onset) / EDFLIB_TIME_DIMENSION;
-        b.code = SafeText(TrimBlanks(a.annotation), 120);
-        if (a.duration_l > 0) b.duration_s = static_cast<double>(a.duration_l) / EDFLIB_TIME_DIMENSION;
-        r.annotations.push_back(std::move(b));
-    }
+    if (perRecord.empty()) Fail(SignalErrorKind::EdfNoSignals, path, 0);
+
+    std::vector<std::uint32_t> ours;
+    for (const auto& s : layout.signals)
+        if (!s.annotations) ours.push_back(s.samplesPerRecord);
+    if (ours != perRecord || static_cast<std::uint64_t>(records) != layout.records)
+        Fail(SignalErrorKind::EdfBadHeader, path, 0, "EDFlib reads its signals or data records otherwise than its header says");
+
+    const MappedFile file(path);
+    SignalRecord r = DecodeEdf(file.bytes(), layout, path, false);
+    r.format = fromLib.format;
+    r.start = fromLib.start;
+    r.annotations = std::move(fromLib.annotations);
     std::stable_sort(r.annotations.begin(), r.annotations.end(),
                      [](const BeatAnnotation& x, const BeatAnnotation& y) { return x.sample < y.sample; });
     if (!r.annotations.empty()) r.annotationFile = path;

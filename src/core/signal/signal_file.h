@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kest {
 
@@ -11,6 +13,25 @@ inline constexpr std::uint64_t kMaxSignalFileBytes = std::uint64_t{1} << 34;
 /// The whole file's bytes. Throws SignalReadError (CannotOpen, CannotRead, IsFolder, FileTooLarge)
 /// naming `path`.
 std::string ReadWholeFile(const std::string& path);
+
+/// A file's bytes mapped read-only into memory (read whole when it cannot be mapped), for the
+/// large signal files: no copy of them is made.
+class MappedFile {
+public:
+    /// Throws SignalReadError (CannotOpen, CannotRead, IsFolder, FileTooLarge) naming `path`.
+    explicit MappedFile(const std::string& path);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    std::string_view bytes() const noexcept { return {data_, size_}; }
+
+private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;
+    std::string copy_;
+};
 
 /// Whether a regular file (or a link to one) is at `path`.
 bool FileExists(const std::string& path);

@@ -99,6 +99,9 @@ std::string SignalProblemText(const SignalProblem& p) {
         case K::NoBeats:
             return "the annotations hold " + N(p.count) + " beats among " + N(p.expected) +
                    " marks: at least two are needed for an interval";
+        case K::NotASignalRecord:
+            return "this is no signal record the reader knows (a WFDB header NAME.hea, an ISHNE .ecg, an EDF, "
+                   "EDF+ or BDF file); it starts with " + Quoted(p.text);
         case K::BeatsNotRising:
             return "annotation " + N(p.offset) + " at " + Shortest(p.value) +
                    " s is not after the beat before it";

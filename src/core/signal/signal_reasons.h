@@ -41,6 +41,7 @@ enum class SignalErrorKind : std::uint8_t {
     ChannelEmpty,          ///< count (1-based channel), text (label)
     NoBeats,               ///< count (annotations), expected: the annotations hold fewer than two beats
     BeatsNotRising,        ///< offset (annotation index), value (s)
+    NotASignalRecord,      ///< text (the first bytes): no WFDB header, ISHNE or EDF/BDF file
 };
 
 /// A reason a signal record cannot be read, with the values each front end words.

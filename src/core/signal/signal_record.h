@@ -45,7 +45,8 @@ struct BeatAnnotation {
     /// Sample index at SignalRecord::annotationRate, counted from the record's first sample
     /// (for an EDF+ annotation: the onset times that rate, rounded; -1 when there is no rate).
     std::int64_t sample = 0;
-    double time_s = 0;         ///< seconds from the record's start (gaps included)
+    /// Seconds from the record's start (gaps included); an EDF+ annotation may lie before it (< 0).
+    double time_s = 0;
     std::string code;          ///< the mnemonic ("N", "V", "+", "~", "(", "p", an EDF+ text)
     std::uint8_t channel = 0;  ///< 0-based signal it refers to, as the file says (WFDB CHN); 0 by default
     std::int8_t subtype = 0;   ///< WFDB SUB; 0 by default

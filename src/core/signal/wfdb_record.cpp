@@ -325,7 +325,8 @@ WfdbHeader ParseWfdbHeader(std::string_view text, const std::string& file) {
         line = TrimBlanks(line);
         if (line.empty() || line.front() == '#') continue;
         for (const char c : line)
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t') Fail(SignalErrorKind::BadSignalLine, file, lineNo, 0, line);
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+                Fail(haveRecord ? SignalErrorKind::BadSignalLine : SignalErrorKind::BadRecordLine, file, lineNo, 0, line);
         if (!haveRecord) {
             ParseRecordLine(line, lineNo, file, h);
             haveRecord = true;
