@@ -180,11 +180,11 @@ json SignalJson(const RRSeries& series) {
               {"start", o.start.empty() ? json(nullptr) : json(o.start)},
               {"first_beat_s", series.firstBeat_s}};
     json other = json::array();
-    for (const OtherBeatInterval& o : IntervalsNextToOtherBeats(series)) {
+    for (const OtherBeatInterval& b : IntervalsNextToOtherBeats(series)) {
         // "-" where the interval starts after a gap, at a beat whose code does not count.
-        other.push_back({{"interval", o.interval + 1},
-                         {"line", series.lines[o.interval]},
-                         {"codes", std::string{o.starts != 0 ? o.starts : '-', o.ends}}});
+        other.push_back({{"interval", b.interval + 1},
+                         {"line", series.lines[b.interval]},
+                         {"codes", std::string{b.starts != 0 ? b.starts : '-', b.ends}}});
     }
     j["other_beats"] = std::move(other);
     return j;
