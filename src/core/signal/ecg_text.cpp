@@ -179,6 +179,8 @@ SignalRecord ParseEcgText(std::string_view text, const std::string& file, const 
         rate = *options.sampleRate;
     } else if (timeColumn != 0 && times.size() >= 2 && times.back() > times.front()) {
         rate = static_cast<double>(times.size() - 1) / (times.back() - times.front());
+        // Times in decimal state the rate no closer than this: a whole number of Hz that near is it.
+        if (std::abs(rate - std::round(rate)) < 1e-6 * rate) rate = std::round(rate);
         const double half = 0.5 / rate;
         for (std::size_t i = 0; i < times.size(); ++i) {
             if (std::abs(times[i] - (times.front() + static_cast<double>(i) / rate)) > half) {

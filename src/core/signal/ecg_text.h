@@ -25,7 +25,8 @@ double TimeColumnScale(std::string_view name);
 /// separated by tabs, ';', ',' or blanks, as the first data line has them (with ';' a comma is a
 /// decimal comma). The samples' field: the option's, else the only one, else the header's first
 /// name that LooksLikeEcgLabel, else the only one beside the time column. The rate: the option's,
-/// else from the time column, whose steps must be even (each time within half a sample of its
+/// else from the time column (a whole number of Hz when within 1e-6 of one), whose steps must be
+/// even (each time within half a sample of its
 /// place). One channel, in the file's units (none stated). Throws SignalReadError naming `file`
 /// with the line (EcgTextBad, EcgTextNoSamples, EcgTextNoRate, EcgTextColumn, BadSampleRate).
 SignalRecord ParseEcgText(std::string_view text, const std::string& file, const EcgTextOptions& options);
