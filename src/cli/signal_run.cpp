@@ -135,7 +135,8 @@ SignalSeries FromFit(const std::string& path) {
         out.beats.push_back({t, ms, 'N'});
     }
     out.notes = path + ": fit record, " + FormatInt(static_cast<std::int64_t>(fit.intervals_ms.size())) +
-                " beat intervals from " + std::to_string(fit.hrvMessages) + " HRV messages" +
+                " beat intervals from " + std::to_string(fit.hrvMessages) +
+                Plural(fit.hrvMessages, " HRV message", " HRV messages") +
                 (out.series.signal->start.empty() ? std::string(", no start time") : ", started " + out.series.signal->start) +
                 '\n';
     if (fit.invalidValues != 0) {
