@@ -347,6 +347,9 @@ SignalSettings SignalSettingsFrom(const CLI::App& app, const OptionValues& v, Re
                                                        "and its beats are detected"));
             }
         }
+        if (std::count(v.files.begin(), v.files.end(), "-") != 0) {
+            throw CLI::ValidationError("--input ecg and FILE -", "an ECG is read from a file; give its name");
+        }
         s.ecg.sampleRate = read.sampleRate;
         s.ecg.column = read.column.value_or(0);
         s.ecg.columnName = read.columnName;

@@ -239,6 +239,12 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
             result.err += AnalyseParts(out, settings, name, series, threads);
             return result;
         }
+        if (series.signal && series.intervals.size() < kMinIntervals) {
+            // A signal record has no columns nor lines to name: its beats say what was read.
+            throw std::runtime_error("only " + std::to_string(series.intervals.size()) + " RR intervals (from " +
+                                     std::to_string(series.intervals.size() + series.gaps.size() + 1) + " beats); at least " +
+                                     std::to_string(kMinIntervals) + " are needed for one analysis window");
+        }
         RequireOneWindow(series, name);
         result.err += AnalysisNotes(name, AnalyseFittingMemory(out, settings, name, series, threads));
         return result;

@@ -110,7 +110,12 @@ std::string RecordNotes(const std::string& name, const SignalRecord& record, con
     notes += detection != nullptr ? " found by the detector (Kalidas & Tamil 2017)"
                                   : " from the annotations " + o.annotationFile;
     notes += '\n';
-    for (const SignalNote& n : record.notes) notes += name + ": note: " + SignalNoteText(n) + '\n';
+    for (const SignalNote& n : record.notes) {
+        // A note about the FILE itself names it once.
+        std::string text = SignalNoteText(n);
+        if (text.compare(0, name.size() + 2, name + ": ") == 0) text.erase(0, name.size() + 2);
+        notes += name + ": note: " + text + '\n';
+    }
     if (detection != nullptr) {
         const auto& gaps = detection->gaps;
         for (std::size_t i = 0; i < gaps.size() && i < kMaxGapNotes; ++i) {
