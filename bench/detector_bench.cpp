@@ -41,4 +41,24 @@ void BM_DetectBeats(benchmark::State& state) {
 }
 BENCHMARK(BM_DetectBeats)->ArgName("Hz")->Arg(250)->Arg(360)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// A 24-hour lead at 250 Hz (21.6 million samples): the 30-minute lead 48 times over. Its buffers
+// no longer fit the caches, so this is the figure a day's record gets.
+void BM_DetectBeatsDay(benchmark::State& state) {
+    static const std::vector<float> day = [] {
+        const std::vector<float>& half = Lead(250);
+        std::vector<float> v;
+        v.reserve(half.size() * 48);
+        for (int k = 0; k < 48; ++k) {
+            v.insert(v.end(), half.begin(), half.end());
+        }
+        return v;
+    }();
+    for (auto _ : state) {
+        kest::BeatDetection d = kest::DetectBeats(std::span<const float>(day), 250);
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(day.size()));
+}
+BENCHMARK(BM_DetectBeatsDay)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -29,15 +29,16 @@ using kest::MatchOptions;
 constexpr double kCountWholeBelowSeconds = 600.0;
 
 void PrintHeader() {
-    std::printf("%-34s %8s %7s %6s %9s %9s %8s %8s %8s %8s %5s\n", "lead", "from_s", "beats", "gaps",
-                "Se_%", "PPV_%", "FN", "FP", "mean_ms", "med_ms", "p95_ms");
+    std::printf("%-34s %8s %7s %6s %4s %9s %9s %8s %8s %8s %8s %8s\n", "lead", "from_s", "beats", "gaps",
+                "pol", "Se_%", "PPV_%", "FN", "FP", "mean_ms", "med_ms", "p95_ms");
 }
 
 // Se and PPV over all beats; the timing over normal beats (all beats when kinds are unknown).
 void PrintRow(const std::string& name, double from, const BeatMatch& all, const BeatMatch& normal,
-              std::size_t gaps) {
-    std::printf("%-34s %8.0f %7zu %6zu %9.3f %9.3f %8zu %8zu %8.2f %8.2f %8.2f\n", name.c_str(), from,
-                all.reference, gaps, 100.0 * all.sensitivity, 100.0 * all.positivePredictivity,
+              const kest::BeatDetection& d) {
+    std::printf("%-34s %8.0f %7zu %6zu %4s %9.3f %9.3f %8zu %8zu %8.2f %8.2f %8.2f\n", name.c_str(), from,
+                all.reference, d.gaps.size(), d.polarity == kest::LeadPolarity::Inverted ? "inv" : "up",
+                100.0 * all.sensitivity, 100.0 * all.positivePredictivity,
                 all.falseNegatives, all.falsePositives, normal.meanError_ms, normal.medianError_ms,
                 normal.p95Error_ms);
 }
@@ -86,7 +87,7 @@ void Synthetic() {
             const BeatMatch timing = kest::MatchBeats(d.beats_s, normal, options);
             char name[64];
             std::snprintf(name, sizeof name, "%4.0f Hz %s", rate, c.name);
-            PrintRow(name, options.learning_s, all, timing, d.gaps.size());
+            PrintRow(name, options.learning_s, all, timing, d);
         }
     }
 }
@@ -151,7 +152,7 @@ void Records(const std::filesystem::path& folder) {
             const std::string name = std::filesystem::relative(header, folder).replace_extension().string() + "." +
                                      annotator + " " + lead.label + " " +
                                      std::to_string(static_cast<int>(lead.sampleRate)) + " Hz";
-            PrintRow(name, options.learning_s, all, timing, d.gaps.size());
+            PrintRow(name, options.learning_s, all, timing, d);
         }
     }
 }

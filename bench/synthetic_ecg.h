@@ -79,7 +79,7 @@ inline constexpr Morphology kVentricular = {{{-std::numbers::pi / 3, 0.0, 0.25},
 /// 50(3):289-294: the trajectory turns round the limit cycle once per beat (theta = 0 at the R
 /// wave) at the angular speed 2 pi / RR of the current interval, and
 ///   dz/dt = -sum_i a_i dtheta_i exp(-dtheta_i^2 / (2 b_i^2)) - z,
-/// integrated by 4th-order Runge-Kutta at 4 kHz or finer, then scaled to -0.4..1.2 mV as the
+/// integrated by 4th-order Runge-Kutta at 2 kHz or finer, then scaled to -0.4..1.2 mV as the
 /// paper's program does. The RR series is a mean with a 0.1 Hz and a 0.25 Hz wave (the paper's two
 /// spectral peaks) and a small jitter. Baseline wander, mains and noise are added after the
 /// scaling; noise stretches are band-limited, the same at every rate; ventricular beats come 35 % early with a compensating pause; stretches replace the
@@ -114,7 +114,7 @@ inline SyntheticEcg MakeSyntheticEcg(const SyntheticEcgOptions& o) {
         }
     }
     const auto n = static_cast<std::size_t>(std::floor(o.seconds * o.rateHz));
-    const std::size_t sub = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(4000.0 / o.rateHz)));
+    const std::size_t sub = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(2000.0 / o.rateHz)));
     const double h = 1.0 / (o.rateHz * static_cast<double>(sub));
     std::size_t beat = 0;  // the interval [times[beat], times[beat + 1]) holds t
     const auto forcing = [&](double t) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <numeric>
 
 #include "core/signal/band_pass.h"
@@ -37,29 +38,6 @@ constexpr double kApexClimbSeconds = 0.06;
 
 std::size_t AtRate(double seconds, double rate) {
     return static_cast<std::size_t>(std::lround(seconds * rate));
-}
-
-// One a-trous stage: out[k] = sum_j h[j] in[k - j * spacing], the input held at its first value
-// before the start.
-void Atrous(std::span<const double> in, const std::array<double, 6>& h, std::size_t spacing,
-            std::span<double> out) {
-    const std::size_t reach = (h.size() - 1) * spacing;
-    const std::size_t head = std::min(reach, in.size());
-    for (std::size_t k = 0; k < head; ++k) {
-        double sum = 0;
-        for (std::size_t j = 0; j < h.size(); ++j) {
-            const std::size_t back = j * spacing;
-            sum += h[j] * in[k >= back ? k - back : 0];
-        }
-        out[k] = sum;
-    }
-    for (std::size_t k = head; k < in.size(); ++k) {
-        double sum = 0;
-        for (std::size_t j = 0; j < h.size(); ++j) {
-            sum += h[j] * in[k - j * spacing];
-        }
-        out[k] = sum;
-    }
 }
 
 template <typename T>
@@ -170,7 +148,10 @@ BeatDetection Detect(std::span<const Sample> input, double rate, const DetectorO
         segments.emplace_back(at, n);
     }
 
-    std::vector<float> bp(n, 0.0f);
+    // The band-passed lead, written stretch by stretch; bad stretches are never read, so they are
+    // left unwritten (a 24-hour lead is some 86 MB: no pass to fill it first).
+    const std::unique_ptr<float[]> bpStore = std::make_unique_for_overwrite<float[]>(n);
+    const std::span<float> bp(bpStore.get(), n);
     std::vector<Complex> complexes;
     const std::size_t searchHalf = std::max<std::size_t>(1, AtRate(kApexSearchSeconds, rate));
     const double step = rate / kWaveletRate;
@@ -298,28 +279,90 @@ BeatDetection Detect(std::span<const Sample> input, double rate, const DetectorO
 
 std::vector<float> WaveletEnvelope(std::span<const float> x) {
     const std::size_t m = x.size();
-    // The detail is computed causally over the stretch and kSwtDelay samples past its end (the
-    // last sample held), then read kSwtDelay samples on, so that it lines up with the lead.
-    const std::size_t len = m + kSwtDelay;
-    std::vector<double> a(len), b(len);
-    for (std::size_t k = 0; k < len; ++k) {
-        a[k] = m == 0 ? 0.0 : x[std::min(k, m - 1)];
-    }
-    Atrous(a, kDb3Low, 1, b);
-    Atrous(b, kDb3Low, 2, a);
-    Atrous(a, kDb3High, 4, b);
-    // Squared, and averaged over a centred window of 150 ms (prefix sums).
-    const std::size_t window = std::max<std::size_t>(1, AtRate(kIntegrationSeconds, kWaveletRate));
-    std::vector<double> prefix(m + 1, 0.0);
-    for (std::size_t k = 0; k < m; ++k) {
-        const double d = b[k + kSwtDelay];
-        prefix[k + 1] = prefix[k] + d * d;
-    }
     std::vector<float> envelope(m);
-    for (std::size_t k = 0; k < m; ++k) {
-        const std::size_t from = k >= window / 2 ? k - window / 2 : 0;
-        const std::size_t to = std::min(m, from + window);
-        envelope[k] = static_cast<float>((prefix[to] - prefix[from]) / static_cast<double>(to - from));
+    if (m == 0) {
+        return envelope;
+    }
+    // The three a-trous stages run block by block over small buffers (a 24-hour lead at 80 Hz is
+    // 7 million samples: no whole-length intermediates), each block's outputs independent of one
+    // another, so the loops vectorise. Each stage's input before its first value is held at that
+    // value, and the lead past its end at its last, as in a causal filter started in its steady
+    // state.
+    constexpr std::size_t kBlock = 1024;
+    constexpr std::size_t kReach1 = 5, kReach2 = 10, kReach3 = 20;  // (6 - 1) * spacing
+    std::vector<float> in(kReach1 + kBlock), low1(kReach2 + kBlock), low2(kReach3 + kBlock), detail(kBlock);
+    std::array<float, 6> lo{}, hi{};
+    for (std::size_t j = 0; j < 6; ++j) {
+        lo[j] = static_cast<float>(kDb3Low[j]);
+        hi[j] = static_cast<float>(kDb3High[j]);
+    }
+    // Squared detail, averaged over a centred window of 150 ms by a running sum (in double, the
+    // squares being positive, its rounding stays some 1e-16 of the largest per step).
+    const std::size_t window = std::max<std::size_t>(1, AtRate(kIntegrationSeconds, kWaveletRate));
+    constexpr std::size_t kRing = 32;
+    std::array<double, kRing> squares{};
+    double sum = 0;
+    std::size_t from = 0, to = 0;  // the sum holds the squares of aligned samples [from, to)
+    std::size_t next = 0;          // the next envelope sample to write
+    const std::size_t steps = m + kSwtDelay;
+    for (std::size_t k0 = 0; k0 < steps; k0 += kBlock) {
+        const std::size_t count = std::min(kBlock, steps - k0);
+        if (k0 == 0) {
+            std::fill(in.begin(), in.begin() + kReach1, x[0]);
+        } else {
+            std::copy(in.begin() + kBlock, in.begin() + kBlock + kReach1, in.begin());
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            in[kReach1 + i] = x[std::min(k0 + i, m - 1)];
+        }
+        // in[kReach1 + i] is the lead at k0 + i; each output reads back (6 - 1) * spacing.
+        const auto run = [count](const float* src, const std::array<float, 6>& h, std::size_t spacing, float* dst) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const float* p = src + i;
+                dst[i] = (h[0] * p[5 * spacing] + h[1] * p[4 * spacing]) +
+                         (h[2] * p[3 * spacing] + h[3] * p[2 * spacing]) + (h[4] * p[spacing] + h[5] * p[0]);
+            }
+        };
+        // The kernels read src[i + (5 - j) * spacing] for tap j: src points kReach samples back.
+        run(in.data(), lo, 1, low1.data() + kReach2);
+        if (k0 == 0) {
+            std::fill(low1.begin(), low1.begin() + kReach2, low1[kReach2]);
+        }
+        run(low1.data(), lo, 2, low2.data() + kReach3);
+        if (k0 == 0) {
+            std::fill(low2.begin(), low2.begin() + kReach3, low2[kReach3]);
+        }
+        run(low2.data(), hi, 4, detail.data());
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t k = k0 + i;
+            if (k < kSwtDelay) {
+                continue;
+            }
+            // The detail at k lines up with the lead's sample k - kSwtDelay (and half a sample,
+            // which the centred window takes back).
+            const std::size_t aligned = k - kSwtDelay;
+            const double d = detail[i];
+            squares[aligned % kRing] = d * d;
+            // Write every envelope sample whose window is now complete.
+            for (;;) {
+                const std::size_t wantFrom = next >= window / 2 ? next - window / 2 : 0;
+                const std::size_t wantTo = std::min(m, wantFrom + window);
+                if (next >= m || wantTo > aligned + 1) {
+                    break;
+                }
+                for (; to < wantTo; ++to) {
+                    sum += squares[to % kRing];
+                }
+                for (; from < wantFrom; ++from) {
+                    sum -= squares[from % kRing];
+                }
+                envelope[next] = static_cast<float>(std::max(0.0, sum) / static_cast<double>(wantTo - wantFrom));
+                ++next;
+            }
+        }
+        // Keep each buffer's last reach for the next block.
+        std::copy(low1.begin() + static_cast<std::ptrdiff_t>(count), low1.begin() + static_cast<std::ptrdiff_t>(count + kReach2), low1.begin());
+        std::copy(low2.begin() + static_cast<std::ptrdiff_t>(count), low2.begin() + static_cast<std::ptrdiff_t>(count + kReach3), low2.begin());
     }
     return envelope;
 }

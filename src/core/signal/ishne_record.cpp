@@ -186,7 +186,7 @@ std::vector<BeatAnnotation> ParseIshneAnnotations(std::string_view bytes, const 
 }
 
 SignalRecord ReadIshneRecord(const std::string& path, const std::string& annotator) {
-    SignalRecord r = ParseIshneEcg(ReadWholeFile(path), path);
+    SignalRecord r = ParseIshneEcg(MappedFile(path).bytes(), path);
     const auto slash = path.rfind('/');
     const auto dot = path.rfind('.');
     const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;

@@ -145,7 +145,11 @@ std::string SignalProblemMessage(const SignalProblem& p) {
                p.kind == SignalErrorKind::FitCut || p.kind == SignalErrorKind::FitBadMessage) {
         where += ", byte " + N(p.offset);
     }
-    return where.empty() ? SignalProblemText(p) : where + ": " + SignalProblemText(p);
+    std::string text = SignalProblemText(p);
+    if (!p.namedIn.empty())
+        text += p.namedOnLine > 0 ? " (the file named on line " + N(p.namedOnLine) + " of " + p.namedIn + ")"
+                                  : " (the annotation file of " + p.namedIn + ")";
+    return where.empty() ? text : where + ": " + text;
 }
 
 std::string SignalNoteText(const SignalNote& n) {
@@ -157,6 +161,9 @@ std::string SignalNoteText(const SignalNote& n) {
         case K::HeaderCrcNotStored: return n.file + ": the header's checksum is stored as 0, so it was not checked";
         case K::AnnotationsOutside: return n.file + ": " + N(n.count) + " annotations lie after the signal's end";
         case K::InvalidSamples: return N(n.count) + " samples are marked invalid in the file; they are left out";
+        case K::ChecksumMismatch:
+            return n.file + ": signal " + N(n.channel) + "'s samples sum to " + N(n.expected) + " (16 bits), its checksum is " +
+                   N(n.count) + ": the signal file may be damaged";
         case K::DefaultGain:
             return n.file + ": signal " + N(n.channel) + " gives no gain; WFDB's 200 units per mV is taken";
     }

@@ -104,7 +104,7 @@ std::vector<BadStretch> FindBadSignal(std::span<const float> samples, double rat
         high = std::max(high, blockHigh[b]);
     }
     if (!std::isfinite(options.lowRail) || !std::isfinite(options.highRail)) {
-        if (!(low <= high)) {
+        if (!(low <= high)) {  // (the rails are the lead's own)
             // Nothing finite at all.
             if (n > 0) {
                 found.push_back({0, n, BadSignalKind::InvalidSamples});
@@ -115,11 +115,16 @@ std::vector<BadStretch> FindBadSignal(std::span<const float> samples, double rat
         low = static_cast<float>(options.lowRail);
         high = static_cast<float>(options.highRail);
     }
-    const double range = static_cast<double>(high) - static_cast<double>(low);
-    const double railTolerance = kRailFraction * range;
+    // How close to a rail counts as at it: a share of the ADC's range when the rails are given, else
+    // of the lead's scale, so that one tall artefact (which makes the lead's maximum) does not
+    // widen it to take in the whole lead.
+    const double scale = Scale(samples);
+    const bool railsGiven = std::isfinite(options.lowRail) && std::isfinite(options.highRail);
+    const double railTolerance =
+        kRailFraction * (railsGiven ? static_cast<double>(high) - static_cast<double>(low) : scale);
     const auto lowAt = static_cast<float>(static_cast<double>(low) + railTolerance);
     const auto highAt = static_cast<float>(static_cast<double>(high) - railTolerance);
-    const auto flatTolerance = static_cast<float>(kFlatFraction * Scale(samples));
+    const auto flatTolerance = static_cast<float>(kFlatFraction * scale);
 
     // Sample by sample over [from, to), with three runs open at once: invalid samples, samples at
     // one rail, and a flat run (every sample within flatTolerance of the run's extremes).
@@ -260,6 +265,12 @@ std::vector<BadStretch> FindNoise(std::span<const float> envelope, std::span<con
     for (const FeaturePeak& p : rejected) {
         if (p.value >= peakLevel && p.at < length) {
             mark(p.at, p.at);
+        }
+    }
+    const double artefactLevel = kArtefactLevel * static_cast<double>(qrsLevel);
+    for (const std::size_t at : qrs) {
+        if (at < length && static_cast<double>(envelope[at]) >= artefactLevel) {
+            mark(at, at);
         }
     }
     for (std::size_t i = 0; i + 1 < qrs.size(); ++i) {

@@ -36,15 +36,17 @@ struct BadSignalGap {
 /// The rule's constants (docs/detector.md, "Signal quality").
 inline constexpr double kFlatSeconds = 1.0;          ///< a flat line lasts this long at least
 inline constexpr double kFlatFraction = 0.005;       ///< of the lead's scale (1st..99th percentile)
-inline constexpr double kRailFraction = 0.001;       ///< a sample this close to a rail is at it
+inline constexpr double kRailFraction = 0.001;       ///< of the ADC's range (or the lead's scale): at a rail
 inline constexpr double kSaturatedSeconds = 0.1;     ///< pinned at a rail this long at least
 inline constexpr double kLeadOffSeconds = 1.0;       ///< pinned this long: the electrode is off
 inline constexpr double kShortestStretchSeconds = 2.0;  ///< good signal between gaps, at least
 inline constexpr double kNoisePeakLevel = 0.3;    ///< of the QRS complexes' median feature
 inline constexpr double kNoiseTroughLevel = 0.3;  ///< of the QRS complexes' median feature
+inline constexpr double kArtefactLevel = 20.0;    ///< of the QRS complexes' median feature
 inline constexpr double kNoiseReachSeconds = 1.0;  ///< a noise peak spoils the signal this far round it
 
-/// The ADC's limits in the samples' units, when the record gives them; NaN: the lead's own extremes.
+/// The ADC's limits in the samples' units, when the record gives them; NaN: the lead's own extremes
+/// (a sample within kRailFraction of the lead's scale of one is at it).
 struct SignalQualityOptions {
     double lowRail = std::numeric_limits<double>::quiet_NaN();
     double highRail = std::numeric_limits<double>::quiet_NaN();
@@ -68,7 +70,10 @@ struct FeaturePeak {
 ///   - each rejected peak that reaches kNoisePeakLevel times qrsLevel (the detector's thresholds
 ///     leave peaks that high only when noise has raised them, or a T-wave check failed), and
 ///   - each stretch between two QRS complexes where the feature never falls below
-///     kNoiseTroughLevel times qrsLevel,
+///     kNoiseTroughLevel times qrsLevel, and
+///   - each peak taken for a QRS whose feature reaches kArtefactLevel times qrsLevel (an R wave
+///     some 4.5 times as tall as the lead's typical one, or 20 times its power in the band:
+///     an artefact, beyond the larger ventricular beats),
 /// merged. Between the beats of an ECG the 5-10 Hz power falls to a small part of a QRS's, however
 /// tall its T waves or wide its ventricular beats (at 200 beats a minute to a quarter, where the
 /// feature's 150 ms average joins the beats); noise with a third of a QRS's power there keeps it up.

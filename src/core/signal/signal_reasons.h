@@ -68,6 +68,9 @@ struct SignalProblem {
     int errorNumber = 0;         ///< errno of a failed system call
     std::string text;            ///< offending text, valid UTF-8, invisible characters made visible
     std::string name;
+    /// The header that names the file (a WFDB signal or annotation file), and its line; empty / 0 = none.
+    std::string namedIn;
+    std::size_t namedOnLine = 0;
 };
 
 /// A signal record that cannot be read. what() is the English message with file and place.

@@ -87,6 +87,7 @@ enum class SignalNoteKind : std::uint8_t {
     AnnotationsOutside,  ///< file, count: annotations after the signal's end, kept
     InvalidSamples,      ///< count: samples marked invalid in the file, now NaN
     DefaultGain,         ///< file (the header), channel: no gain given, WFDB's 200 per unit taken
+    ChecksumMismatch,    ///< file (the header), channel, count (the header's checksum), expected (the samples' sum)
 };
 
 /// A note with its values.

@@ -1,8 +1,10 @@
 #include "core/signal/wfdb_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "core/base/text_safety.h"
 #include "core/signal/signal_file.h"
@@ -207,6 +209,7 @@ void ParseSignalLine(std::string_view line, std::size_t lineNo, const std::strin
     if (f.size() >= 7) {
         int checksum = 0;
         if (!ParseWhole(f[6].text, checksum)) Fail(SignalErrorKind::BadSignalLine, file, lineNo, 7, f[6].text);
+        s.checksum = checksum;
     }
     if (f.size() >= 8) {
         int block = 0;
@@ -353,7 +356,7 @@ WfdbHeader ParseWfdbHeader(std::string_view text, const std::string& file) {
 
 void DecodeWfdbSignalFile(const WfdbHeader& header, std::size_t first, std::size_t count, std::string_view bytes,
                           const std::string& file, std::uint64_t frames, std::vector<SignalChannel>& channels,
-                          std::uint64_t& invalidSamples) {
+                          std::uint64_t& invalidSamples, std::vector<std::uint16_t>* checksums) {
     const auto& lead = header.signals[first];
     std::size_t perFrame = 0;
     for (std::size_t i = first; i < first + count; ++i) perFrame += static_cast<std::size_t>(header.signals[i].samplesPerFrame);
@@ -371,13 +374,10 @@ void DecodeWfdbSignalFile(const WfdbHeader& header, std::size_t first, std::size
         p.line = lead.line;
         throw SignalReadError(std::move(p));
     }
-    // Which signal each sample of a frame belongs to, and the scale of each.
-    std::vector<std::uint32_t> owner;
-    owner.reserve(perFrame);
+    // The channels, and the scale of each.
     const std::size_t base = channels.size();
     for (std::size_t i = first; i < first + count; ++i) {
         const auto& s = header.signals[i];
-        for (int k = 0; k < s.samplesPerFrame; ++k) owner.push_back(static_cast<std::uint32_t>(base + i - first));
         SignalChannel c;
         c.label = s.description;
         c.sampleRate = header.frameRate * s.samplesPerFrame;
@@ -388,45 +388,58 @@ void DecodeWfdbSignalFile(const WfdbHeader& header, std::size_t first, std::size
     }
     std::vector<float*> out(count);
     std::vector<double> baseline(count), scale(count);
-    std::vector<int> last(count);
+    std::vector<unsigned> last(count);  // format 8's running value, wrapping as 32 bits do
     for (std::size_t i = 0; i < count; ++i) {
         out[i] = channels[base + i].samples.data();
         baseline[i] = header.signals[first + i].baseline;
         scale[i] = 1.0 / header.signals[first + i].gain;
-        last[i] = header.signals[first + i].initialValue;
+        last[i] = static_cast<unsigned>(header.signals[first + i].initialValue);
     }
     const int invalid = InvalidCode(lead.format);
     const bool differences = lead.format == 8;
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    std::size_t at = 0;
     std::uint64_t bad = 0;
+    std::vector<unsigned> sums(count, 0);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + lead.byteOffset;
-    if (count == 1 && perFrame == 1 && !differences) {
-        float* o = out[0];
-        const double b = baseline[0], sc = scale[0];
-        DecodeStream(lead.format, p, samples, [&](int v) {
-            if (v == invalid) {
-                *o++ = nan;
-                ++bad;
-            } else {
-                *o++ = static_cast<float>((v - b) * sc);
+    // Decoded a stretch of frames at a time into whole numbers, then each signal taken out of
+    // them in a loop of its own. A stretch is a multiple of 6 samples, so that it ends on a whole
+    // group of every packed format (212: 2 samples, 310 and 311: 3).
+    const std::uint64_t kFramesAtOnce = 6 * std::max<std::uint64_t>(1, 4096 / perFrame);
+    std::vector<int> stream(kFramesAtOnce * perFrame);
+    for (std::uint64_t f0 = 0; f0 < frames; f0 += kFramesAtOnce) {
+        const std::uint64_t nf = std::min(kFramesAtOnce, frames - f0);
+        const std::uint64_t ns = nf * perFrame;
+        int* w = stream.data();
+        DecodeStream(lead.format, p, ns, [&w](int v) { *w++ = v; });
+        p += WfdbBytesFor(lead.format, ns);
+        std::size_t place = 0;  // of the signal's first sample in a frame
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto spf = static_cast<std::size_t>(header.signals[first + i].samplesPerFrame);
+            const double b = baseline[i], sc = scale[i];
+            float* o = out[i];
+            unsigned sum = sums[i];
+            std::uint64_t invalidHere = 0;
+            const int* in = stream.data() + place;
+            for (std::uint64_t j = 0; j < nf; ++j, in += perFrame) {
+                for (std::size_t k = 0; k < spf; ++k) {
+                    int v = in[k];
+                    if (differences) v = static_cast<int>(last[i] += static_cast<unsigned>(v));
+                    sum += static_cast<unsigned>(v);
+                    const bool no = v == invalid;
+                    invalidHere += no;
+                    const auto x = static_cast<float>((v - b) * sc);
+                    *o++ = no ? nan : x;
+                }
             }
-        });
-    } else {
-        DecodeStream(lead.format, p, samples, [&](int v) {
-            const std::size_t s = owner[at] - base;
-            if (++at == perFrame) at = 0;
-            if (differences) {
-                v = last[s] += v;
-            } else if (v == invalid) {
-                *out[s]++ = nan;
-                ++bad;
-                return;
-            }
-            *out[s]++ = static_cast<float>((v - baseline[s]) * scale[s]);
-        });
+            out[i] = o;
+            sums[i] = sum;
+            bad += invalidHere;
+            place += spf;
+        }
     }
     invalidSamples += bad;
+    if (checksums != nullptr)
+        for (const unsigned s : sums) checksums->push_back(static_cast<std::uint16_t>(s & 0xFFFFu));
 }
 
 SignalRecord ReadWfdbRecord(const std::string& path, const WfdbReadOptions& options) {
@@ -446,7 +459,7 @@ SignalRecord ReadWfdbRecord(const std::string& path, const WfdbReadOptions& opti
     struct Group {
         std::size_t first, count;
         std::string path;
-        std::string bytes;
+        std::unique_ptr<MappedFile> file;
     };
     std::vector<Group> groups;
     for (std::size_t i = 0; i < header.signals.size(); ++i) {
@@ -456,11 +469,20 @@ SignalRecord ReadWfdbRecord(const std::string& path, const WfdbReadOptions& opti
                 Fail(SignalErrorKind::MixedFormatsInFile, headerPath, s.line, 2, s.fileName);
             ++groups.back().count;
         } else {
-            groups.push_back({i, 1, folder + s.fileName, {}});
+            groups.push_back({i, 1, folder + s.fileName, nullptr});
         }
     }
     std::uint64_t frames = header.frames.value_or(0);
-    for (auto& g : groups) g.bytes = ReadWholeFile(g.path);
+    for (auto& g : groups) {
+        try {
+            g.file = std::make_unique<MappedFile>(g.path);
+        } catch (const SignalReadError& e) {
+            SignalProblem p = e.problem();
+            p.namedIn = headerPath;
+            p.namedOnLine = header.signals[g.first].line;
+            throw SignalReadError(std::move(p));
+        }
+    }
     if (!header.frames) {
         // No length in the header: the shortest file says how many frames there are.
         frames = std::numeric_limits<std::uint64_t>::max();
@@ -468,7 +490,8 @@ SignalRecord ReadWfdbRecord(const std::string& path, const WfdbReadOptions& opti
             const auto& lead = header.signals[g.first];
             std::uint64_t perFrame = 0;
             for (std::size_t i = g.first; i < g.first + g.count; ++i) perFrame += static_cast<std::uint64_t>(header.signals[i].samplesPerFrame);
-            const std::uint64_t avail = g.bytes.size() > lead.byteOffset ? g.bytes.size() - lead.byteOffset : 0;
+            const std::uint64_t size = g.file->bytes().size();
+            const std::uint64_t avail = size > lead.byteOffset ? size - lead.byteOffset : 0;
             frames = std::min(frames, WfdbSamplesIn(lead.format, avail) / perFrame);
         }
     }
@@ -476,16 +499,23 @@ SignalRecord ReadWfdbRecord(const std::string& path, const WfdbReadOptions& opti
         SignalProblem p;
         p.kind = SignalErrorKind::SignalFileTooShort;
         p.file = groups.front().path;
-        p.offset = groups.front().bytes.size();
+        p.offset = groups.front().file->bytes().size();
         p.expected = header.signals.front().byteOffset + WfdbBytesFor(header.signals.front().format, 1);
         p.count = 1;
         throw SignalReadError(std::move(p));
     }
     std::uint64_t invalid = 0;
     record.channels.reserve(header.signals.size());
+    std::vector<std::uint16_t> sums;
     for (auto& g : groups) {
-        DecodeWfdbSignalFile(header, g.first, g.count, g.bytes, g.path, frames, record.channels, invalid);
-        std::string().swap(g.bytes);
+        DecodeWfdbSignalFile(header, g.first, g.count, g.file->bytes(), g.path, frames, record.channels, invalid, &sums);
+        g.file.reset();
+    }
+    // The header's checksum sums the whole signal: checked only when all of it was read.
+    for (std::size_t i = 0; i < header.signals.size(); ++i) {
+        const auto& c = header.signals[i].checksum;
+        if (c && header.frames && static_cast<std::uint16_t>(*c & 0xFFFF) != sums[i])
+            record.notes.push_back({SignalNoteKind::ChecksumMismatch, headerPath, static_cast<std::uint16_t>(*c & 0xFFFF), sums[i], i + 1});
     }
     if (invalid > 0) record.notes.push_back({SignalNoteKind::InvalidSamples, {}, invalid, 0, 0});
     for (std::size_t i = 0; i < header.signals.size(); ++i)
@@ -494,7 +524,14 @@ SignalRecord ReadWfdbRecord(const std::string& path, const WfdbReadOptions& opti
 
     if (!options.annotator.empty()) {
         const std::string annPath = folder + header.recordName + "." + options.annotator;
-        const std::string bytes = ReadWholeFile(annPath);
+        std::string bytes;
+        try {
+            bytes = ReadWholeFile(annPath);
+        } catch (const SignalReadError& e) {
+            SignalProblem p = e.problem();
+            p.namedIn = headerPath;
+            throw SignalReadError(std::move(p));
+        }
         auto read = ParseWfdbAnnotations(bytes, annPath, record.annotationRate);
         record.annotations = std::move(read.items);
         record.annotationRate = read.rate;

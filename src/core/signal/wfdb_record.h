@@ -24,6 +24,7 @@ struct WfdbSignalSpec {
     std::string unit = "mV";       ///< "mV" when the field is absent; empty when written empty ("/ ")
     int adcZero = 0;
     int initialValue = 0;          ///< first value of a format-8 signal
+    std::optional<int> checksum{}; ///< 16-bit sum of the signal's samples, when the header gives it
     std::string description;       ///< the signal's label
 };
 
@@ -56,9 +57,11 @@ std::uint64_t WfdbBytesFor(int format, std::uint64_t samples);
 /// Decodes the signals `first`..`first+count-1` of `header`, which share one signal file whose
 /// bytes are `bytes`, into `channels` (appended, in physical units). `frames`: frames to read.
 /// Throws SignalReadError (SignalFileTooShort) naming `file` when the bytes hold fewer.
+/// `checksums` gets, for each signal, the 16-bit sum of its ADC values (as the header's checksum
+/// field sums them).
 void DecodeWfdbSignalFile(const WfdbHeader& header, std::size_t first, std::size_t count, std::string_view bytes,
                           const std::string& file, std::uint64_t frames, std::vector<SignalChannel>& channels,
-                          std::uint64_t& invalidSamples);
+                          std::uint64_t& invalidSamples, std::vector<std::uint16_t>* checksums = nullptr);
 
 /// What to read beside the header.
 struct WfdbReadOptions {

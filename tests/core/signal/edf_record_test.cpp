@@ -152,8 +152,8 @@ TEST(EdfRecord, DiscontinuousFilesKeepTheirGaps) {
     HandEdf e;
     e.reserved = "EDF+D";
     e.samples = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
-    e.tals = {std::string("+0\x14\x14\0+0.5\x14N\x14\0", 14), std::string("+1\x14\x14\0", 5),
-              std::string("+5\x14\x14\0+5.25\x15\x30.1\x14V\x14\0", 20)};
+    e.tals = {std::string("+0\x14\x14\0+0.5\x14N\x14\0", 13), std::string("+1\x14\x14\0", 5),
+              std::string("+5\x14\x14\0+5.25\x15\x30.1\x14V\x14\0", 18)};
     const auto r = kest::ReadEdfRecord(dir.Write("d.edf", e.Bytes()));
     EXPECT_EQ(r.format, kest::SignalFormat::EdfPlus);
     EXPECT_EQ(r.channels[0].samples.size(), 12u);

@@ -202,6 +202,9 @@ TEST(WfdbRecord, FaultsAreRefusedWithTheirPlace) {
             EXPECT_EQ(e.problem().line, c.line) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.kind == SignalErrorKind::CannotOpen ? "r.dat" : "r."), std::string::npos)
                 << e.what();
+            if (c.kind == SignalErrorKind::CannotOpen) {
+                EXPECT_NE(std::string(e.what()).find("named on line 2 of " + hea), std::string::npos) << e.what();
+            }
         }
     }
 }
@@ -212,6 +215,18 @@ TEST(WfdbRecord, LengthFromTheFileWhenTheHeaderGivesNone) {
     const auto r = kest::ReadWfdbRecord(dir.Write("r.hea", "r 1 100\nr.dat 16 1\n"));
     EXPECT_EQ(r.channels[0].samples, (std::vector<float>{1, 2, 3}));
     ASSERT_EQ(r.notes.size(), 0u);
+}
+
+TEST(WfdbRecord, ChecksumOfTheHeaderIsCheckedAgainstTheSamples) {
+    kest::test::ScratchFolder dir;
+    dir.Write("r.dat", std::string("\x01\x00\x02\x00\xFD\xFF\x03\x00", 8));
+    // Samples 1, 2, -3, 3: their 16-bit sum is 3.
+    EXPECT_TRUE(kest::ReadWfdbRecord(dir.Write("r.hea", "r 1 100 4\nr.dat 16 1 16 0 0 3 0\n")).notes.empty());
+    const auto r = kest::ReadWfdbRecord(dir.Write("s.hea", "s 1 100 4\nr.dat 16 1 16 0 0 -4 0\n"));
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_EQ(r.notes[0].kind, kest::SignalNoteKind::ChecksumMismatch);
+    EXPECT_EQ(r.notes[0].count, 65532u);
+    EXPECT_EQ(r.notes[0].expected, 3u);
 }
 
 std::string Word(int type, int step) {
