@@ -236,7 +236,8 @@ SignalRecord DecodeEdf(std::string_view bytes, const EdfLayout& L, const std::st
                 continue;
             }
             // Time-stamped annotation lists: "+onset[\x15duration]\x14text\x14...\x14\0".
-            const std::string_view area(reinterpret_cast<const char*>(p), std::size_t{2} * s.samplesPerRecord);
+            // Its bytes are the signal's samples' bytes: 2 each in EDF+, 3 in BDF+.
+            const std::string_view area(reinterpret_cast<const char*>(p), std::size_t{L.bdf ? 3u : 2u} * s.samplesPerRecord);
             std::size_t pos = 0;
             while (pos < area.size() && area[pos] != '\0') {
                 const auto end = area.find('\0', pos);

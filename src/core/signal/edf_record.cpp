@@ -100,7 +100,7 @@ SignalRecord ReadEdfRecord(const std::string& path) {
         if (edfopen_file_readonly(path.c_str(), hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS) != 0) {
             const int code = hdr->filetype;
             if (code == EDFLIB_NO_SUCH_FILE_OR_DIRECTORY) Fail(SignalErrorKind::CannotOpen, path, ENOENT);
-            Fail(SignalErrorKind::EdfBadHeader, path, 0, EdfLibError(code), code);
+            Fail(SignalErrorKind::EdfLibRefused, path, 0, EdfLibError(code), code);
         }
         file.h = hdr->handle;
         switch (hdr->filetype) {
@@ -135,7 +135,7 @@ SignalRecord ReadEdfRecord(const std::string& path) {
     for (const auto& s : layout.signals)
         if (!s.annotations) ours.push_back(s.samplesPerRecord);
     if (ours != perRecord || static_cast<std::uint64_t>(records) != layout.records)
-        Fail(SignalErrorKind::EdfBadHeader, path, 0, "EDFlib reads its signals or data records otherwise than its header says");
+        Fail(SignalErrorKind::EdfLibRefused, path, 0, "EDFlib reads its signals or data records otherwise than its header says");
 
     const MappedFile file(path);
     SignalRecord r = DecodeEdf(file.bytes(), layout, path, false);

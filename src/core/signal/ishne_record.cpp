@@ -150,8 +150,9 @@ SignalRecord ParseIshneEcg(std::string_view bytes, const std::string& file) {
     return r;
 }
 
-std::vector<BeatAnnotation> ParseIshneAnnotations(std::string_view bytes, const std::string& file, double rate) {
-    const IshneHeader h = CheckHeader(bytes, file, "ANN  1.0", nullptr);
+std::vector<BeatAnnotation> ParseIshneAnnotations(std::string_view bytes, const std::string& file, double rate,
+                                                  std::vector<SignalNote>* notes) {
+    const IshneHeader h = CheckHeader(bytes, file, "ANN  1.0", notes);
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t i = static_cast<std::size_t>(h.ecgOffset);
     if (i + 4 > bytes.size()) {
@@ -193,7 +194,7 @@ SignalRecord ReadIshneRecord(const std::string& path, const std::string& annotat
     r.name = stem.substr(slash == std::string::npos ? 0 : slash + 1);
     if (!annotator.empty()) {
         const std::string annPath = stem + "." + annotator;
-        r.annotations = ParseIshneAnnotations(ReadWholeFile(annPath), annPath, r.annotationRate);
+        r.annotations = ParseIshneAnnotations(ReadWholeFile(annPath), annPath, r.annotationRate, &r.notes);
         r.annotationFile = annPath;
         const double end = static_cast<double>(r.channels.front().samples.size()) / r.annotationRate;
         std::uint64_t outside = 0;

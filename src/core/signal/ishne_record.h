@@ -28,7 +28,9 @@ SignalRecord ParseIshneEcg(std::string_view bytes, const std::string& file);
 /// annotations, timed at `rate` Hz: each is a label, a byte for internal use, and the samples
 /// since the one before. Labels are stored as WFDB names the same beats (P paced: '/'; U unknown
 /// beat: 'Q'); others as written. Throws SignalReadError naming `file`.
-std::vector<BeatAnnotation> ParseIshneAnnotations(std::string_view bytes, const std::string& file, double rate);
+/// `notes` gets a HeaderCrcNotStored note when the file's checksum is 0.
+std::vector<BeatAnnotation> ParseIshneAnnotations(std::string_view bytes, const std::string& file, double rate,
+                                                  std::vector<SignalNote>* notes = nullptr);
 
 /// Reads NAME.ecg and, when `annotator` is not empty, NAME.<annotator> beside it ("ann").
 SignalRecord ReadIshneRecord(const std::string& path, const std::string& annotator = {});

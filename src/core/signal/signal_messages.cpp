@@ -84,7 +84,9 @@ std::string SignalProblemText(const SignalProblem& p) {
         case K::IshneCrc:
             return "the ISHNE header is damaged: its checksum is " + N(p.expected) + ", the header's bytes give " +
                    Shortest(p.value);
-        case K::EdfBadHeader: return "the EDF header cannot be read: " + p.text;
+        case K::EdfBadHeader:
+            return "the EDF header's " + p.text + " is wrong" + (p.name.empty() ? std::string() : ": " + Quoted(p.name));
+        case K::EdfLibRefused: return "the EDF file is refused: " + p.text;
         case K::EdfNoSignals: return "the EDF file holds no signals (only annotations)";
         case K::EdfBadSignal: return "EDF signal " + N(p.count) + " cannot be read: " + p.text;
         case K::NoSuchChannel:
@@ -142,7 +144,9 @@ std::string SignalProblemMessage(const SignalProblem& p) {
     } else if (p.kind == SignalErrorKind::AnnotationBad || p.kind == SignalErrorKind::AnnotationCut ||
                p.kind == SignalErrorKind::IshneBadHeader || p.kind == SignalErrorKind::SignalFileTooShort ||
                p.kind == SignalErrorKind::FitBadHeader || p.kind == SignalErrorKind::FitCrc ||
-               p.kind == SignalErrorKind::FitCut || p.kind == SignalErrorKind::FitBadMessage) {
+               p.kind == SignalErrorKind::FitCut || p.kind == SignalErrorKind::FitBadMessage ||
+               p.kind == SignalErrorKind::IshneCrc ||
+               p.kind == SignalErrorKind::EdfBadHeader) {
         where += ", byte " + N(p.offset);
     }
     std::string text = SignalProblemText(p);

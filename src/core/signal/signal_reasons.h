@@ -32,6 +32,7 @@ enum class SignalErrorKind : std::uint8_t {
     IshneBadHeader,        ///< offset, text (the field), value
     IshneCrc,              ///< value (computed), expected (stored)
     EdfBadHeader,          ///< value (the library's code), text
+    EdfLibRefused,         ///< text (EDFlib's reason), value (its code)
     EdfNoSignals,
     EdfBadSignal,          ///< count (1-based signal), text
     NoSuchChannel,         ///< value (the number asked for), count (channels), text (labels)

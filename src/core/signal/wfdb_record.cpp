@@ -371,7 +371,7 @@ void DecodeWfdbSignalFile(const WfdbHeader& header, std::size_t first, std::size
         const bool sane = samples / perFrame == frames && samples < (std::uint64_t{1} << 60);
         p.expected = sane ? lead.byteOffset + WfdbBytesFor(lead.format, samples) : std::numeric_limits<std::uint64_t>::max();
         p.count = frames;
-        p.line = lead.line;
+        p.namedOnLine = lead.line;  // of the header; ReadWfdbRecord names it
         throw SignalReadError(std::move(p));
     }
     // The channels, and the scale of each.
@@ -405,7 +405,7 @@ void DecodeWfdbSignalFile(const WfdbHeader& header, std::size_t first, std::size
     // them in a loop of its own. A stretch is a multiple of 6 samples, so that it ends on a whole
     // group of every packed format (212: 2 samples, 310 and 311: 3).
     const std::uint64_t kFramesAtOnce = 6 * std::max<std::uint64_t>(1, 4096 / perFrame);
-    std::vector<int> stream(kFramesAtOnce * perFrame);
+    std::vector<int> stream(std::min(kFramesAtOnce, frames) * perFrame);
     for (std::uint64_t f0 = 0; f0 < frames; f0 += kFramesAtOnce) {
         const std::uint64_t nf = std::min(kFramesAtOnce, frames - f0);
         const std::uint64_t ns = nf * perFrame;
@@ -502,13 +502,21 @@ SignalRecord ReadWfdbRecord(const std::string& path, const WfdbReadOptions& opti
         p.offset = groups.front().file->bytes().size();
         p.expected = header.signals.front().byteOffset + WfdbBytesFor(header.signals.front().format, 1);
         p.count = 1;
+        p.namedIn = headerPath;
+        p.namedOnLine = header.signals.front().line;
         throw SignalReadError(std::move(p));
     }
     std::uint64_t invalid = 0;
     record.channels.reserve(header.signals.size());
     std::vector<std::uint16_t> sums;
     for (auto& g : groups) {
-        DecodeWfdbSignalFile(header, g.first, g.count, g.file->bytes(), g.path, frames, record.channels, invalid, &sums);
+        try {
+            DecodeWfdbSignalFile(header, g.first, g.count, g.file->bytes(), g.path, frames, record.channels, invalid, &sums);
+        } catch (const SignalReadError& e) {
+            SignalProblem p = e.problem();
+            p.namedIn = headerPath;
+            throw SignalReadError(std::move(p));
+        }
         g.file.reset();
     }
     // The header's checksum sums the whole signal: checked only when all of it was read.

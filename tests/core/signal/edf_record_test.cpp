@@ -93,38 +93,41 @@ struct HandEdf {
     std::vector<std::vector<int>> samples;  // per record
     std::vector<std::string> tals;          // per record, EDF+ only
     std::string records;                    // the header's count; empty: the number of records
+    std::string patient = "X X X X";
+    bool bdf = false;  // 24-bit samples, "BDF Annotations"
 
     std::string Bytes() const {
         const bool plus = !tals.empty();
         const int ns = plus ? 2 : 1;
-        const int annBytes = 60;
+        const int width = bdf ? 3 : 2;
+        // BDF+: 8 samples of 3 bytes, so that a list that reads past 2 bytes a sample is cut.
+        const int annBytes = bdf ? 24 : 60;
         auto fixed = [](std::string v, std::size_t w) {
             v.resize(w, ' ');
             return v;
         };
-        std::string h = fixed("0", 8) + fixed("X X X X", 80) + fixed("Startdate X X X X", 80) + "02.03.24" +
+        std::string h = (bdf ? std::string("\xFF" "BIOSEMI") : fixed("0", 8)) + fixed(patient, 80) + fixed("Startdate X X X X", 80) + "02.03.24" +
                         "10.20.30" + fixed(std::to_string(256 * (ns + 1)), 8) + fixed(reserved, 44) +
                         fixed(records.empty() ? std::to_string(samples.size()) : records, 8) +
                         fixed(std::to_string(seconds).substr(0, 8), 8) + fixed(std::to_string(ns), 4);
-        const std::vector<std::string> labels = {"ECG", "EDF Annotations"};
+        const std::vector<std::string> labels = {"ECG", bdf ? "BDF Annotations" : "EDF Annotations"};
         auto each = [&](auto value, std::size_t w) {
             for (int i = 0; i < ns; ++i) h += fixed(value(i), w);
         };
         each([&](int i) { return labels[static_cast<std::size_t>(i)]; }, 16);
         each([](int) { return std::string(); }, 80);
         each([](int i) { return std::string(i == 0 ? "uV" : ""); }, 8);
-        each([](int) { return std::string("-32768"); }, 8);
-        each([](int) { return std::string("32767"); }, 8);
-        each([](int) { return std::string("-32768"); }, 8);
-        each([](int) { return std::string("32767"); }, 8);
+        const std::string lo = bdf ? "-8388608" : "-32768", hi = bdf ? "8388607" : "32767";
+        each([&](int) { return lo; }, 8);
+        each([&](int) { return hi; }, 8);
+        each([&](int) { return lo; }, 8);
+        each([&](int) { return hi; }, 8);
         each([](int) { return std::string(); }, 80);
-        each([&](int i) { return std::to_string(i == 0 ? perRecord : annBytes / 2); }, 8);
+        each([&](int i) { return std::to_string(i == 0 ? perRecord : annBytes / width); }, 8);
         each([](int) { return std::string(); }, 32);
         for (std::size_t k = 0; k < samples.size(); ++k) {
-            for (const int v : samples[k]) {
-                h += static_cast<char>(v & 0xFF);
-                h += static_cast<char>((v >> 8) & 0xFF);
-            }
+            for (const int v : samples[k])
+                for (int b = 0; b < width; ++b) h += static_cast<char>((v >> (8 * b)) & 0xFF);
             if (plus) {
                 std::string t = tals[k];
                 t.resize(annBytes, '\0');
@@ -154,18 +157,26 @@ TEST(EdfRecord, DiscontinuousFilesKeepTheirGaps) {
     e.samples = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
     e.tals = {std::string("+0\x14\x14\0+0.5\x14N\x14\0", 13), std::string("+1\x14\x14\0", 5),
               std::string("+5\x14\x14\0+5.25\x15\x30.1\x14V\x14\0", 18)};
-    const auto r = kest::ReadEdfRecord(dir.Write("d.edf", e.Bytes()));
-    EXPECT_EQ(r.format, kest::SignalFormat::EdfPlus);
-    EXPECT_EQ(r.channels[0].samples.size(), 12u);
-    ASSERT_EQ(r.gaps.size(), 1u);
-    EXPECT_EQ(r.gaps[0].signal_s, 2.0);
-    EXPECT_EQ(r.gaps[0].record_s, 5.0);
-    EXPECT_EQ(r.gaps[0].seconds, 3.0);
-    ASSERT_EQ(r.annotations.size(), 2u);
-    EXPECT_EQ(r.annotations[0].time_s, 0.5);
-    EXPECT_EQ(r.annotations[1].code, "V");
-    EXPECT_EQ(r.annotations[1].sample, 52500000);
-    EXPECT_EQ(r.annotations[1].duration_s, 0.1);
+    for (const bool bdf : {false, true}) {
+        SCOPED_TRACE(bdf ? "BDF+D" : "EDF+D");
+        e.bdf = bdf;
+        e.reserved = bdf ? "BDF+D" : "EDF+D";
+        const auto r = kest::ReadEdfRecord(dir.Write("d.edf", e.Bytes()));
+        EXPECT_EQ(r.format, bdf ? kest::SignalFormat::BdfPlus : kest::SignalFormat::EdfPlus);
+        EXPECT_EQ(r.channels[0].samples.size(), 12u);
+        EXPECT_EQ(r.channels[0].samples[11], 12.f);
+        ASSERT_EQ(r.gaps.size(), 1u);
+        EXPECT_EQ(r.gaps[0].signal_s, 2.0);
+        EXPECT_EQ(r.gaps[0].record_s, 5.0);
+        EXPECT_EQ(r.gaps[0].seconds, 3.0);
+        ASSERT_EQ(r.annotations.size(), 2u);
+        EXPECT_EQ(r.annotations[0].time_s, 0.5);
+        EXPECT_EQ(r.annotations[1].code, "V");
+        EXPECT_EQ(r.annotations[1].sample, 52500000);
+        EXPECT_EQ(r.annotations[1].duration_s, 0.1);
+    }
+    e.bdf = false;
+    e.reserved = "EDF+D";
 
     // A record that starts before the one before it has ended cannot be placed.
     e.tals[2] = std::string("+1.5\x14\x14\0", 7);
@@ -221,6 +232,25 @@ TEST(EdfRecord, BadHeadersAreRefusedAtTheirField) {
     } catch (const SignalReadError& e) {
         EXPECT_EQ(e.problem().kind, SignalErrorKind::CannotOpen);
     }
+}
+
+TEST(EdfRecord, WhatEdfLibRefusesIsRefusedWithItsReason) {
+    // An EDF+ patient field must hold its four subfields; our header check leaves that to EDFlib.
+    HandEdf e;
+    e.reserved = "EDF+C";
+    e.patient = "nobody";
+    e.samples = {{1, 2, 3, 4}};
+    e.tals = {std::string("+0\x14\x14\0", 5)};
+    kest::test::ScratchFolder dir;
+    try {
+        kest::ReadEdfRecord(dir.Write("p.edf", e.Bytes()));
+        ADD_FAILURE();
+    } catch (const SignalReadError& err) {
+        EXPECT_EQ(err.problem().kind, SignalErrorKind::EdfLibRefused) << err.what();
+        EXPECT_NE(std::string(err.what()).find("p.edf: the EDF file is refused: EDFlib"), std::string::npos) << err.what();
+    }
+    e.patient = "X X X X";
+    EXPECT_EQ(kest::ReadEdfRecord(dir.Write("q.edf", e.Bytes())).channels.at(0).samples.size(), 4u);
 }
 
 TEST(EdfTicks, OnsetTextsToExactTicks) {

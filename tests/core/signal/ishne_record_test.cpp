@@ -140,6 +140,9 @@ TEST(IshneRecord, SharedHolterFileIsReadAsFarAsItGoes) {
     for (const auto& n : r.notes)
         truncated = truncated || (n.kind == kest::SignalNoteKind::TruncatedSignal && n.expected == 8056200u);
     EXPECT_TRUE(truncated);
+    std::size_t unchecked = 0;  // both headers store their checksum as 0
+    for (const auto& n : r.notes) unchecked += n.kind == kest::SignalNoteKind::HeaderCrcNotStored;
+    EXPECT_EQ(unchecked, 2u);
     std::map<std::string, std::size_t> codes;
     for (const auto& a : r.annotations) ++codes[a.code];
     EXPECT_EQ(r.annotations.size(), 1227u);

@@ -171,7 +171,7 @@ struct FaultCase {
 
 TEST(WfdbRecord, FaultsAreRefusedWithTheirPlace) {
     const std::vector<FaultCase> cases = {
-        {"missing signal file", "r 1 100 2\nr.dat 16\n", "-", SignalErrorKind::CannotOpen, 0},
+        {"missing signal file", "r 1 100 2\nr.dat 16\n", "-", SignalErrorKind::CannotOpen, 2},
         {"signal file too short", "r 1 100 3\nr.dat 16\n", std::string(4, '\0'), SignalErrorKind::SignalFileTooShort, 2},
         {"212 frame cut", "r 2 100 2\nr.dat 212\nr.dat 212\n", std::string(5, '\0'), SignalErrorKind::SignalFileTooShort, 2},
         {"unknown format", "r 1 100\nr.dat 213\n", "", SignalErrorKind::UnknownFormat, 2},
@@ -187,7 +187,7 @@ TEST(WfdbRecord, FaultsAreRefusedWithTheirPlace) {
         {"multi-segment", "r/2 1 100\n", "", SignalErrorKind::MultiSegment, 1},
         {"skew", "r 1 100\nr.dat 16:3\n", "", SignalErrorKind::UnsupportedFeature, 2},
         {"formats mixed in a file", "r 2 100\nr.dat 16\nr.dat 212\n", "", SignalErrorKind::MixedFormatsInFile, 3},
-        {"empty signal file", "r 1 100\nr.dat 16\n", "", SignalErrorKind::SignalFileTooShort, 0},
+        {"empty signal file", "r 1 100\nr.dat 16\n", "", SignalErrorKind::SignalFileTooShort, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,7 +199,8 @@ TEST(WfdbRecord, FaultsAreRefusedWithTheirPlace) {
             ADD_FAILURE() << "read";
         } catch (const SignalReadError& e) {
             EXPECT_EQ(e.problem().kind, c.kind) << e.what();
-            EXPECT_EQ(e.problem().line, c.line) << e.what();
+            // A fault of the signal file is placed in it, and the header's line that names it given.
+            EXPECT_EQ(e.problem().line != 0 ? e.problem().line : e.problem().namedOnLine, c.line) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.kind == SignalErrorKind::CannotOpen ? "r.dat" : "r."), std::string::npos)
                 << e.what();
             if (c.kind == SignalErrorKind::CannotOpen) {
