@@ -16,6 +16,7 @@
 #include "core/base/number_format.h"
 #include "core/signal/annotation_beats.h"
 #include "core/signal/detector.h"
+#include "core/signal/detector_messages.h"
 #include "core/signal/ecg_text.h"
 #include "core/signal/fit_reader.h"
 #include "core/signal/signal_channel.h"
@@ -51,28 +52,6 @@ std::string Seconds(double s) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.3f", s);
     return buf;
-}
-
-const char* BadSignalText(BadSignalKind k) {
-    switch (k) {
-        case BadSignalKind::InvalidSamples: return "invalid samples";
-        case BadSignalKind::Flat: return "flat line";
-        case BadSignalKind::Saturated: return "saturated";
-        case BadSignalKind::LeadOff: return "lead off";
-        case BadSignalKind::Noise: return "noise";
-    }
-    return "bad signal";
-}
-
-std::string DetectionProblemText(const DetectionProblem& p) {
-    switch (p.kind) {
-        case DetectionProblemKind::NoSamples: return "the channel holds no samples";
-        case DetectionProblemKind::RateOutOfRange:
-            return "its rate, " + Shortest(p.value) + " Hz, is outside the detector's 100-10000 Hz";
-        case DetectionProblemKind::AllBadSignal: return "the whole channel is bad signal (flat, saturated, lead off or noise)";
-        case DetectionProblemKind::NoQrsFound: return "no QRS complex in " + Seconds(p.value) + " s of good signal";
-    }
-    return "no beats";
 }
 
 std::string StartText(const SignalStart& s) {
@@ -119,7 +98,7 @@ std::string RecordNotes(const std::string& name, const SignalRecord& record, con
     if (detection != nullptr) {
         const auto& gaps = detection->gaps;
         for (std::size_t i = 0; i < gaps.size() && i < kMaxGapNotes; ++i) {
-            notes += name + ": bad signal (" + BadSignalText(gaps[i].kind) + ") from " + Seconds(gaps[i].start_s) +
+            notes += name + ": bad signal (" + std::string(BadSignalKindText(gaps[i].kind)) + ") from " + Seconds(gaps[i].start_s) +
                      " s to " + Seconds(gaps[i].end_s) + " s of the channel: no beats there, a gap in the series\n";
         }
         if (gaps.size() > kMaxGapNotes) {

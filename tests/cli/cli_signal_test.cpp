@@ -240,7 +240,7 @@ TEST_F(SignalRecords, BadInputIsRefusedWithTheFileAndThePlace) {
     };
     const std::vector<Case> cases = {
         {{P("nodat.hea")}, P("nodat.dat") + ": cannot open the file"},
-        {{P("short.hea")}, P("short.dat") + ":2: the signal file is too short: it holds 1000 bytes"},
+        {{P("short.hea")}, P("short.dat") + ", byte 1000: the signal file is too short"},
         {{P("format.hea")}, P("format.hea") + ":2: WFDB signal format '999' is not read"},
         {{P("bad.edf")}, P("bad.edf")},
         {{P("crc.fit")}, P("crc.fit") + ", byte " + std::to_string(fit.size() - 2) + ": the FIT file CRC does not match"},
