@@ -129,10 +129,10 @@ SignalRecord ParseEcgText(std::string_view text, const std::string& file, const 
             p.kind = SignalErrorKind::EcgTextColumn;
             p.file = file;
             p.line = line;
-            p.text = !options.columnName.empty() ? options.columnName
+            p.text = !options.columnName.empty() ? SafeText(options.columnName)
                      : options.column != 0       ? std::to_string(options.column)
                                                  : std::string("of the ECG");
-            for (const std::string& n : names) p.name += (p.name.empty() ? "'" : ", '") + SafeText(n) + "'";
+            for (const std::string& n : names) p.name += (p.name.empty() ? "'" : ", '") + n + "'";
             p.count = fields;
             throw SignalReadError(std::move(p));
         }
@@ -153,7 +153,8 @@ SignalRecord ParseEcgText(std::string_view text, const std::string& file, const 
             const std::vector<std::string_view> fields = Split(line, sep);
             const bool allNumbers = std::all_of(fields.begin(), fields.end(), [&](std::string_view f) { return Number(f, comma).has_value(); });
             if (!allNumbers) {
-                for (const std::string_view f : fields) names.emplace_back(Trim(f));
+                // Names kept as valid UTF-8 (other bytes made visible): they become the label.
+                for (const std::string_view f : fields) names.push_back(SafeText(Trim(f)));
                 choose(lineNumber, fields.size());
                 continue;
             }
