@@ -38,13 +38,17 @@ def wfdb(folder, rng):
     rate = 360
     a, beats = ecg(rate, 1800, rng)
     b = 0.6 * a + 0.02 * rng.standard_normal(a.size)
-    s = np.clip(np.round(np.stack([a, b], axis=1) * 200), -2047, 2047).astype(np.int64) & 0xFFF
+    adc = np.clip(np.round(np.stack([a, b], axis=1) * 200), -2047, 2047).astype(np.int64)
+    # WFDB's checksum: the sum of each signal's samples, as a 16-bit two's complement number.
+    sums = [int(((adc[:, k].sum() + 32768) % 65536) - 32768) for k in range(2)]
+    s = adc & 0xFFF
     s0, s1 = s[:, 0], s[:, 1]
     packed = np.stack([s0 & 0xFF, (s0 >> 8) | ((s1 >> 8) << 4), s1 & 0xFF], axis=1).astype(np.uint8)
     packed.tofile(f"{folder}/wfdb30.dat")
     with open(f"{folder}/wfdb30.hea", "w") as h:
         h.write(f"wfdb30 2 {rate} {a.size}\n")
-        h.write("wfdb30.dat 212 200 11 1024 0 0 0 MLII\nwfdb30.dat 212 200 11 1024 0 0 0 V5\n")
+        for k, label in enumerate(["MLII", "V5"]):
+            h.write(f"wfdb30.dat 212 200 12 0 {adc[0, k]} {sums[k]} 0 {label}\n")
     words = []
     last = 0
     for i in beats:

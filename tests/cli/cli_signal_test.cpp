@@ -69,13 +69,25 @@ protected:
         o.noise_mV = 0.01;
         const bench::SyntheticEcg ecg = bench::MakeSyntheticEcg(o);
         std::string dat;
-        for (const float v : ecg.samples) {
-            dat += Little16(static_cast<int>(std::lround(v * 200)));
-            dat += Little16(static_cast<int>(std::lround(-v * 100)));
+        int first[2] = {0, 0};
+        long sum[2] = {0, 0};  // WFDB's checksum: the samples' sum in 16 bits
+        for (std::size_t i = 0; i < ecg.samples.size(); ++i) {
+            const int v[2] = {static_cast<int>(std::lround(ecg.samples[i] * 200)),
+                              static_cast<int>(std::lround(-ecg.samples[i] * 100))};
+            for (int k = 0; k < 2; ++k) {
+                dat += Little16(v[k]);
+                if (i == 0) first[k] = v[k];
+                sum[k] += v[k];
+            }
         }
         Write("rec.dat", dat);
-        Write("rec.hea", "rec 2 360 " + std::to_string(ecg.samples.size()) +
-                             "\nrec.dat 16 200 16 0 0 0 0 MLII\nrec.dat 16 200 16 0 0 0 0 V5\n");
+        std::string hea = "rec 2 360 " + std::to_string(ecg.samples.size()) + "\n";
+        const char* labels[2] = {"MLII", "V5"};
+        for (int k = 0; k < 2; ++k) {
+            const int check = static_cast<int>(static_cast<std::int16_t>(static_cast<std::uint16_t>(sum[k] & 0xFFFF)));
+            hea += "rec.dat 16 200 16 0 " + std::to_string(first[k]) + " " + std::to_string(check) + " 0 " + labels[k] + "\n";
+        }
+        Write("rec.hea", hea);
         std::vector<int> codes;
         for (const double t : ecg.beats_s) {
             beatSamples_.push_back(std::llround(t * kRate));
@@ -310,6 +322,28 @@ TEST_F(SignalRecords, MitDb100AnnotationsGiveTheirOwnIntervalsAndTheDetectorIsSc
                 m.sensitivity, m.positivePredictivity, m.meanError_ms, m.p95Error_ms, m.reference);
     EXPECT_GT(m.sensitivity, 0.9);
     EXPECT_GT(m.positivePredictivity, 0.9);
+}
+
+// A record's start time makes --from/--to clock times: 22:11 is a minute after a 22:10:00 start.
+TEST_F(SignalRecords, ClockTimesCountFromTheRecordsStart) {
+    WriteWfdb();
+    std::ifstream in(P("rec.hea"));
+    std::string hea((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    hea.insert(hea.find('\n'), " 22:10:00");
+    Write("rec.hea", hea);
+    const CliRun clock = RunWith({"--json", "--annotations", "atr", "--from", "22:11", "--to", "22:15", P("rec")});
+    const CliRun offset = RunWith({"--json", "--annotations", "atr", "--from", "+60", "--to", "+300", P("rec")});
+    ASSERT_EQ(clock.status, 0) << clock.err;
+    ASSERT_EQ(offset.status, 0) << offset.err;
+    EXPECT_EQ(json::parse(clock.out)["record"]["signal"]["start"], "22:10:00");
+    // The first beat lies after the start: the clock part begins that much earlier in the beats.
+    const double first = json::parse(clock.out)["record"]["signal"]["first_beat_s"];
+    ASSERT_GT(first, 0);
+    EXPECT_NE(json::parse(clock.out)["windows"], json::parse(offset.out)["windows"]);
+    const CliRun shifted = RunWith({"--json", "--annotations", "atr", "--from", "+" + std::to_string(60 - first),
+                                    "--to", "+" + std::to_string(300 - first), P("rec")});
+    ASSERT_EQ(shifted.status, 0) << shifted.err;
+    EXPECT_EQ(json::parse(clock.out)["windows"], json::parse(shifted.out)["windows"]);
 }
 
 TEST_F(SignalRecords, RrFilesHaveNoSignalRecord) {
