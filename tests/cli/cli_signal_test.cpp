@@ -2,6 +2,7 @@
 // channel, --export-beats read back, FIT and ECG text files, and bad input refused.
 #include <gtest/gtest.h>
 
+#include <edflib.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -322,6 +323,58 @@ TEST_F(SignalRecords, MitDb100AnnotationsGiveTheirOwnIntervalsAndTheDetectorIsSc
                 m.sensitivity, m.positivePredictivity, m.meanError_ms, m.p95Error_ms, m.reference);
     EXPECT_GT(m.sensitivity, 0.9);
     EXPECT_GT(m.positivePredictivity, 0.9);
+}
+
+// An EDF+ file's own annotations are its beats with --annotations edf; the detector's otherwise.
+TEST_F(SignalRecords, EdfPlusBeatsFromItsOwnAnnotationsOrTheDetector) {
+    bench::SyntheticEcgOptions o;
+    o.rateHz = 250;
+    o.seconds = 300;
+    const bench::SyntheticEcg ecg = bench::MakeSyntheticEcg(o);
+    const std::string path = P("holter.edf");
+    const int h = edfopen_file_writeonly(path.c_str(), EDFLIB_FILETYPE_EDFPLUS, 2);
+    ASSERT_GE(h, 0);
+    // Room for more than one beat in each second's annotation list (EDFlib keeps one per list each).
+    ASSERT_EQ(edf_set_number_of_annotation_signals(h, 3), 0);
+    const char* labels[2] = {"Resp", "ECG II"};
+    for (int i = 0; i < 2; ++i) {
+        edf_set_samplefrequency(h, i, 250);
+        edf_set_physical_maximum(h, i, 5);
+        edf_set_physical_minimum(h, i, -5);
+        edf_set_digital_maximum(h, i, 32767);
+        edf_set_digital_minimum(h, i, -32768);
+        edf_set_label(h, i, labels[i]);
+        edf_set_physical_dimension(h, i, "mV");
+    }
+    std::vector<double> buf(250);
+    for (int second = 0; second < 300; ++second) {
+        std::fill(buf.begin(), buf.end(), 0.0);
+        ASSERT_EQ(edfwrite_physical_samples(h, buf.data()), 0);
+        for (int k = 0; k < 250; ++k) buf[static_cast<std::size_t>(k)] = ecg.samples[static_cast<std::size_t>(second * 250 + k)];
+        ASSERT_EQ(edfwrite_physical_samples(h, buf.data()), 0);
+    }
+    for (const double t : ecg.beats_s) edfwrite_annotation_utf8(h, std::llround(t * 10000), -1, "N");
+    ASSERT_EQ(edfclose_file(h), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{"--json", path}, 0, "channel 2 'ECG II' at 250 Hz"},
+        {{"--json", "--annotations", "edf", path}, 0, "from the annotations"},
+        {{"--json", "--annotations", "atr", path}, 1, "give --annotations edf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const CliRun r = RunWith(c.args);
+        ASSERT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        if (c.status != 0) continue;
+        const json rec = json::parse(r.out)["record"];
+        EXPECT_EQ(rec["signal"]["format"], "edf+");
+        EXPECT_NEAR(rec["intervals"].get<double>(), static_cast<double>(ecg.beats_s.size() - 1), 2);
+    }
 }
 
 // A record's start time makes --from/--to clock times: 22:11 is a minute after a 22:10:00 start.
