@@ -63,11 +63,12 @@ class SignalRecords : public TestFolder {
 protected:
     // A two-lead WFDB record (format 16, 200 units per mV) of a synthetic ECG, 300 s at 360 Hz,
     // and its beats as an annotation file: every 100th beat ventricular (V).
-    void WriteWfdb() {
+    void WriteWfdb(bool flat = false) {
         bench::SyntheticEcgOptions o;
         o.rateHz = kRate;
         o.seconds = 300;
         o.noise_mV = 0.01;
+        if (flat) o.stretches.push_back({100, 110, bench::EcgStretch::Kind::Flat});
         const bench::SyntheticEcg ecg = bench::MakeSyntheticEcg(o);
         std::string dat;
         int first[2] = {0, 0};
@@ -90,6 +91,7 @@ protected:
         }
         Write("rec.hea", hea);
         std::vector<int> codes;
+        beatSamples_.clear();
         for (const double t : ecg.beats_s) {
             beatSamples_.push_back(std::llround(t * kRate));
             codes.push_back(codes.size() % 100 == 50 ? 5 : 1);
@@ -145,11 +147,15 @@ TEST_F(SignalRecords, BeatsComeFromTheDetectorOrTheAnnotationsOnTheChosenChannel
 
 // The exported beats read back by the RR reader give the series analysed, to the bit; for the
 // annotations, each interval is the difference of the two beats' samples exactly.
+// A record with gaps reads back with --skip-lines-without-value: the beat after a gap has no
+// interval, and the reader finds the gap in the time column.
 TEST_F(SignalRecords, ExportedBeatsReadBackToTheBit) {
-    WriteWfdb();
-    for (const bool annotated : {false, true}) {
-        SCOPED_TRACE(annotated ? "annotations" : "detected");
-        const std::string out = P(annotated ? "ann.csv" : "det.csv");
+    for (const int variant : {0, 1, 2}) {
+        const bool annotated = variant == 1;
+        const bool flat = variant == 2;
+        SCOPED_TRACE(annotated ? "annotations" : flat ? "detected, a flat stretch" : "detected");
+        WriteWfdb(flat);
+        const std::string out = P(annotated ? "ann.csv" : flat ? "flat.csv" : "det.csv");
         std::vector<std::string> args = {"--export-beats", out, P("rec.hea")};
         if (annotated) args.insert(args.begin(), {"--annotations", "atr"});
         const CliRun r = RunWith(args);
@@ -157,6 +163,7 @@ TEST_F(SignalRecords, ExportedBeatsReadBackToTheBit) {
         EXPECT_EQ(std::filesystem::status(out).permissions() & std::filesystem::perms::all,
                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         std::vector<double> expected;
+        std::vector<std::size_t> gapsBefore;
         if (annotated) {
             for (std::size_t i = 1; i < beatSamples_.size(); ++i) {
                 expected.push_back(static_cast<double>(beatSamples_[i] - beatSamples_[i - 1]) * 1000.0 / kRate);
@@ -165,9 +172,17 @@ TEST_F(SignalRecords, ExportedBeatsReadBackToTheBit) {
             const SignalRecord rec = ReadSignalRecord(P("rec.hea"));
             const BeatDetection d = DetectBeats(std::span<const float>(rec.channels[0].samples), kRate);
             const std::vector<SignalBeat> beats = DetectedBeats(d, rec);
-            expected = SeriesOfBeats(beats, SeriesSource::Detected, "rec").intervals;
+            const RRSeries series = SeriesOfBeats(beats, SeriesSource::Detected, "rec");
+            expected = series.intervals;
+            EXPECT_EQ(series.gaps.size(), flat ? 1u : 0u);
+            for (const RecordGap& g : series.gaps) gapsBefore.push_back(g.before);
         }
-        const RRSeries back = ReadRRFile(out, ReadOptions{});
+        ReadOptions read;
+        read.skipLines = flat;
+        const RRSeries back = ReadRRFile(out, read);
+        std::vector<std::size_t> backGaps;
+        for (const RecordGap& g : back.gaps) backGaps.push_back(g.before);
+        EXPECT_EQ(backGaps, gapsBefore);
         ASSERT_EQ(back.intervals.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
             ASSERT_EQ(std::memcmp(&back.intervals[i], &expected[i], sizeof(double)), 0)
