@@ -18,6 +18,7 @@
 #include "core/signal/detector.h"
 #include "core/signal/detector_messages.h"
 #include "core/signal/ecg_text.h"
+#include "core/signal/edf_record.h"
 #include "core/signal/fit_reader.h"
 #include "core/signal/signal_channel.h"
 #include "core/signal/signal_file.h"
@@ -135,7 +136,9 @@ SignalSeries FromFit(const std::string& path) {
 bool IsSignalFile(const std::string& path, const Settings& settings) {
     if (settings.signal.ecgText) return true;
     if (path == "-") return false;
-    if (EndsWithNoCase(path, ".fit")) return true;
+    // By the name too, so that a damaged header is refused by the reader of its kind, with its
+    // field and offset, rather than read as an RR file.
+    if (EndsWithNoCase(path, ".fit") || EndsWithNoCase(path, ".edf") || EndsWithNoCase(path, ".bdf")) return true;
     std::error_code ec;
     // A WFDB record named without its .hea is no file itself.
     if (!std::filesystem::exists(path, ec)) return FileExists(path + ".hea");
@@ -158,15 +161,18 @@ SignalSeries ReadSignalSeries(const std::string& path, const Settings& settings)
     } else {
         const SignalFileKind kind = SignalFileKindOf(path);
         SignalReadOptions read;
-        if (kind == SignalFileKind::Edf) {
+        if (kind == SignalFileKind::Edf || EndsWithNoCase(path, ".edf") || EndsWithNoCase(path, ".bdf")) {
             if (!opt.annotations.empty() && opt.annotations != "edf") {
                 Refuse("an EDF+ file holds its annotations itself: give --annotations edf to take its beats");
             }
         } else {
             read.annotator = opt.annotations;
         }
-        record = ReadSignalRecord(path, read);
-        if (kind == SignalFileKind::Edf && !opt.annotations.empty()) record.annotationFile = path;
+        const bool edfByName = kind == SignalFileKind::None && (EndsWithNoCase(path, ".edf") || EndsWithNoCase(path, ".bdf"));
+        record = edfByName ? ReadEdfRecord(path) : ReadSignalRecord(path, read);
+        if (record.format != SignalFormat::Wfdb && record.format != SignalFormat::Ishne && !opt.annotations.empty()) {
+            record.annotationFile = path;
+        }
     }
     SignalSeries out;
     SignalOrigin origin;

@@ -252,6 +252,7 @@ TEST_F(SignalRecords, BadInputIsRefusedWithTheFileAndThePlace) {
     Write("short.dat", std::string(1000, '\0'));
     Write("format.hea", "format 1 360 1000\nformat.dat 999 200 16 0 0 0 0 MLII\n");
     Write("bad.edf", "0       " + std::string(248, 'x'));
+    Write("short.edf", "not an EDF header");
     std::string fit = kest::test::FitWithIntervals({800, 810, 820});
     std::string badCrc = fit;
     badCrc.back() = static_cast<char>(badCrc.back() ^ 0x10);
@@ -270,7 +271,8 @@ TEST_F(SignalRecords, BadInputIsRefusedWithTheFileAndThePlace) {
         {{P("nodat.hea")}, P("nodat.dat") + ": cannot open the file"},
         {{P("short.hea")}, P("short.dat") + ", byte 1000: the signal file is too short"},
         {{P("format.hea")}, P("format.hea") + ":2: WFDB signal format '999' is not read"},
-        {{P("bad.edf")}, P("bad.edf")},
+        {{P("bad.edf")}, P("bad.edf") + ", byte 168: the EDF header's start date"},
+        {{P("short.edf")}, P("short.edf") + ", byte "},
         {{P("crc.fit")}, P("crc.fit") + ", byte " + std::to_string(fit.size() - 2) + ": the FIT file CRC does not match"},
         {{P("cut.fit")}, P("cut.fit") + ", byte 41: the FIT file is cut short"},
         {{P("none.fit")}, "holds no HRV messages"},
