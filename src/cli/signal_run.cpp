@@ -190,7 +190,9 @@ SignalSeries ReadSignalSeries(const std::string& path, const Settings& settings)
     if (annotated) {
         const std::string source = record.annotationFile.empty() ? path : record.annotationFile;
         origin.annotationFile = source;
-        if (origin.channel == 0) origin.rateHz = record.annotationRate;
+        // WFDB and ISHNE annotations count samples at the record's rate; EDF+ onsets are times.
+        const bool bySamples = record.format == SignalFormat::Wfdb || record.format == SignalFormat::Ishne;
+        if (origin.channel == 0 && bySamples) origin.rateHz = record.annotationRate;
         out.series = BeatSeriesFromAnnotations(record, source);
         out.beats = AnnotatedBeats(record);
         out.notes = RecordNotes(path, record, origin, out.beats.size(), nullptr);
