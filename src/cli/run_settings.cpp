@@ -206,20 +206,17 @@ std::vector<std::string> SettingsToArguments(std::string_view settingsJson) {
         }
     }
     if (const json& g = Object(s, "segment"); !g.is_null()) {
-        // As given where they were (a clock time stays one), else the seconds from the first beat.
-        const std::string from = Text(g, "from"), to = Text(g, "to");
-        const bool given = Text(g, "name").empty();
-        if (given ? !from.empty() : true) {
-            if (given) {
-                Add(args, "--from", from);
-            } else if (const auto f = Real(g, "from_s")) {
-                Add(args, "--from", "+" + Number(*f, true));
-            }
-        }
-        if (given) {
-            if (!to.empty()) Add(args, "--to", to);
-        } else if (const auto t = Real(g, "to_s")) {
-            Add(args, "--to", "+" + Number(*t, true));
+        const std::string name = Text(g, "name");
+        if (name.empty()) {
+            // A range (--from/--to) as given: a clock time stays one.
+            if (const std::string from = Text(g, "from"); !from.empty()) Add(args, "--from", from);
+            if (const std::string to = Text(g, "to"); !to.empty()) Add(args, "--to", to);
+        } else {
+            // A named part (of --segments, or a phase of the orthostatic test) as a segment of its
+            // own, in seconds from the first beat: a part too short for a window is one too.
+            const auto from = Real(g, "from_s"), to = Real(g, "to_s");
+            if (!from || !to) throw std::invalid_argument("settings: a named \"segment\" needs \"from_s\" and \"to_s\"");
+            Add(args, "--segments", name + "=+" + Number(*from, true) + "-+" + Number(*to, true));
         }
     }
     if (const json& o = Object(s, "orthostatic"); !o.is_null()) {
