@@ -200,7 +200,8 @@ std::vector<std::string> SettingsToArguments(std::string_view settingsJson) {
             std::string bands;
             for (const json& edge : b) {
                 if (!edge.is_number()) throw std::invalid_argument("settings: \"bands_hz\" is not four numbers");
-                bands += (bands.empty() ? "" : ",") + Number(edge.get<double>());
+                if (!bands.empty()) bands += ',';
+                bands += Number(edge.get<double>());
             }
             Add(args, "--bands", bands);
         }
@@ -281,7 +282,10 @@ std::vector<std::string> RunSettingsLines(const RunSettings& s, std::string_view
         lines.push_back((en ? "Edits: " : "Правки: ") + s.edits->file + " (SHA-256 " + s.edits->sha256 + ")");
     }
     std::string options;
-    for (const std::string& arg : RunSettingsArguments(s)) options += (options.empty() ? "" : " ") + arg;
+    for (const std::string& arg : RunSettingsArguments(s)) {
+        if (!options.empty()) options += ' ';
+        options += arg;
+    }
     lines.push_back((en ? "Options: " : "Параметры командной строки: ") + (options.empty() ? (en ? "none" : "нет") : options));
     return lines;
 }
