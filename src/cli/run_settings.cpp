@@ -1,6 +1,7 @@
 #include "cli/run_settings.h"
 
 #include <charconv>
+#include <utility>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -111,8 +112,25 @@ json IndicesJson(const RunSettings::Indices& i) {
 }
 
 std::string ModeText(const std::string& mode, Language language) {
-    if (language == Language::English) return mode == "correct" ? "corrected" : mode == "off" ? "off" : "detected";
-    return mode == "correct" ? "исправление" : mode == "off" ? "не искать" : "выявление";
+    if (language == Language::English) {
+        return mode == "correct" ? "corrected" : mode == "off" ? "not searched" : "found, not corrected";
+    }
+    return mode == "correct" ? "исправление" : mode == "off" ? "не выявляются" : "выявление без исправления";
+}
+
+// The reader's words (input kind, unit, separator) in the report's language.
+std::string ReadingWord(const std::string& word, Language language) {
+    if (language == Language::English) {
+        return word == "beat-times" ? "beat times" : word == "us" ? "µs" : word;
+    }
+    static constexpr std::pair<std::string_view, std::string_view> kRussian[] = {
+        {"intervals", "интервалы"}, {"beat-times", "моменты ударов"}, {"peaks", "пики"},
+        {"ms", "мс"}, {"s", "с"}, {"us", "мкс"},
+        {"blank", "пробел"}, {"tab", "табуляция"}, {"comma", "запятая"}, {"semicolon", "точка с запятой"}};
+    for (const auto& [key, text] : kRussian) {
+        if (word == key) return std::string(text);
+    }
+    return word;
 }
 
 std::string MethodText(const RunSettings::Artefacts& a, std::string_view sep, Language language) {
@@ -160,7 +178,7 @@ std::string RunSettingsJson(const RunSettings& s) {
     } else {
         j["orthostatic"] = nullptr;
     }
-    j["edits"] = s.edits ? json{{"file", s.edits->file}, {"sha256", s.edits->sha256}} : json(nullptr);
+    j["edits"] = s.edits ? json{{"file", s.edits->file}, {"sha256", OrNull(s.edits->sha256)}} : json(nullptr);
     j["lang"] = s.lang;
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
@@ -245,10 +263,21 @@ std::vector<std::string> RunSettingsLines(const RunSettings& s, std::string_view
                        : "Окна: " + std::to_string(s.windowLength) + " интервалов, шаг " + std::to_string(s.windowStep));
     if (s.reading) {
         const RunSettings::Reading& r = *s.reading;
-        const std::string found = r.unitDetected ? (en ? " (detected)" : " (определена)") : "";
-        lines.push_back((en ? "Record: " + r.input + " in " + r.unit + found + ", column " : "Запись: " + r.input + ", " + r.unit + found + ", столбец ") +
-                        std::to_string(r.column) + (r.columnName.empty() ? "" : " (" + r.columnName + ")") +
-                        (en ? ", separator " : ", разделитель ") + r.separator);
+        std::string line = en ? "Record: " : "Запись: ";
+        line += ReadingWord(r.input, language);
+        line += en ? " in " : ", ";
+        line += ReadingWord(r.unit, language);
+        if (r.unitDetected) line += en ? " (unit found from the values)" : " (единица определена по значениям)";
+        line += en ? ", column " : ", столбец ";
+        line += std::to_string(r.column);
+        if (!r.columnName.empty()) {
+            line += " (";
+            line += r.columnName;
+            line += ')';
+        }
+        line += en ? ", separator: " : ", разделитель: ";
+        line += ReadingWord(r.separator, language);
+        lines.push_back(std::move(line));
     }
     const RunSettings::Artefacts& a = s.artefacts;
     std::string artefacts = (en ? "Artefacts: " : "Артефакты: ") + ModeText(a.mode, language) + ", " +

@@ -9,6 +9,8 @@
 
 #include "cli/run_settings.h"
 #include "cli_run.h"
+#include "core/artefacts/edits_file.h"
+#include "core/base/sha256.h"
 #include "test_folder.h"
 
 namespace {
@@ -39,6 +41,21 @@ std::string SecondsInSecondColumn() {
         text += buf;
     }
     return text;
+}
+
+// An edits file's text for the built-in record that deletes its beat 100.
+std::string DeleteBeat100() {
+    std::istringstream in(ReadAll(kBuiltIn));
+    double t = 0;
+    int n = 0;
+    for (std::string line; n < 100 && std::getline(in, line); ++n) t += std::stod(line);
+    kest::EditsFile f;
+    int error = 0;
+    f.recordSha256 = kest::Sha256HexOfFile(kBuiltIn, error);
+    f.edits = {{kest::BeatEditOp::Delete, t / 1000}};
+    f.by = "test";
+    f.at = "2027-01-02T09:30:00Z";
+    return kest::FormatEditsFile(f);
 }
 
 json RunJson(std::vector<std::string> args, const std::string& file) {
@@ -76,6 +93,7 @@ class SettingsRoundTrip : public kest::cli::test::TestFolder {};
 // Each run again with the options its settings give back: the same numbers and the same settings.
 TEST_F(SettingsRoundTrip, RerunFromTheSettingsGivesTheSameNumbers) {
     const std::string seconds = Write("seconds.tsv", SecondsInSecondColumn());
+    const std::string edits = Write("e.kest-edits.json", DeleteBeat100());
     const RoundTripCase cases[] = {
         {"defaults", {}},
         {"correct", {"--artefacts", "correct"}},
@@ -86,6 +104,7 @@ TEST_F(SettingsRoundTrip, RerunFromTheSettingsGivesTheSameNumbers) {
         {"column by name, tab", {"--column", "RR_s", "--separator", "tab"}, true},
         {"range", {"--from", "30", "--to", "9:00", "--indices", "--artefacts", "correct"}},
         {"range from +, English", {"--from", "+12.5", "--lang", "en", "--artefacts", "off"}},
+        {"edits", {"--edits", edits, "--from", "60", "--indices"}},
         {"orthostatic", {"--protocol", "orthostatic", "--stand-at", "250", "--lying-phase", "200", "--transition", "20"}},
     };
     for (const RoundTripCase& c : cases) {
@@ -98,6 +117,10 @@ TEST_F(SettingsRoundTrip, RerunFromTheSettingsGivesTheSameNumbers) {
         EXPECT_EQ(first["settings"], second["settings"]) << c.label;
         EXPECT_EQ(first.value("orthostatic", json()), second.value("orthostatic", json())) << c.label;
     }
+    int error = 0;
+    const json edited = RunJson({"--edits", edits}, kBuiltIn);
+    EXPECT_EQ(edited["settings"]["edits"]["sha256"], kest::Sha256HexOfFile(edits, error));
+    EXPECT_EQ(edited["record"]["intervals"], 624);
 }
 
 // A segment of --segments and an orthostatic phase, re-run as a range of their own.
@@ -134,7 +157,9 @@ TEST(SettingsText, TheIndicesReportEndsWithTheSettings) {
     ASSERT_EQ(ru.status, 0);
     ASSERT_EQ(en.status, 0);
     EXPECT_NE(ru.out.find("\n\nПараметры расчёта\n"), std::string::npos);
-    EXPECT_NE(ru.out.find("Артефакты: исправление"), std::string::npos);
+    EXPECT_NE(ru.out.find("Артефакты: исправление, метод Lipponen & Tarvainen; исправлено: 22"), std::string::npos);
+    EXPECT_NE(ru.out.find("Запись: интервалы, мс (единица определена по значениям), столбец 1, разделитель: пробел\n"),
+              std::string::npos);
     const std::size_t block = en.out.find("\n\nSettings\n");
     ASSERT_NE(block, std::string::npos);
     EXPECT_NE(en.out.find("Options: --artefacts correct --indices --welch-window 256 --bands 0,0.04,0.15,0.4 --lang en\n"),
