@@ -260,7 +260,11 @@ void WriteSegments(OutputBuffer& out, const Settings& settings, const std::strin
                 text += SegmentHead(p, settings);
                 if (r.tooShort) {
                     text += TooShortText(p.series.intervals.size(), settings.language);
-                    if (r.indices) AppendIndicesText(text, *r.indices, settings.decimalSeparator, settings.language);
+                    if (r.indices) {
+                        AppendIndicesText(text, *r.indices, settings.decimalSeparator, settings.language);
+                        AppendSettingsText(text, RunSettingsOf(settings, &p.series, p.run, &p.segment),
+                                           settings.decimalSeparator, settings.language);
+                    }
                 } else {
                     text += r.text;
                 }

@@ -78,7 +78,10 @@ std::string TimePointText(const TimePoint& point) {
     std::string text = point.plus ? "+" : "";
     for (std::size_t i = 0; i < point.fields.size(); ++i) {
         char buf[400];
-        if (i != 0) text += ':';
+        if (i != 0) {
+            text += ':';
+            if (point.fields[i] < 10) text += '0';  // as a clock writes minutes and seconds
+        }
         text.append(buf, std::to_chars(buf, buf + sizeof buf, point.fields[i], std::chars_format::fixed).ptr);
     }
     return text;

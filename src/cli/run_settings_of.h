@@ -16,7 +16,8 @@ namespace kest::cli {
 RunSettings RunSettingsOf(const Settings& settings, const RRSeries* series, const ArtefactRun& artefacts,
                           const RunSettings::Segment* segment);
 
-/// A time as the command line takes it back: the same fields, with '+' if it had one.
+/// A time as the command line takes it back: the same fields (minutes and seconds of two digits),
+/// with '+' if it had one.
 std::string TimePointText(const TimePoint& point);
 
 }  // namespace kest::cli

@@ -164,6 +164,17 @@ TEST(SettingsText, TheIndicesReportEndsWithTheSettings) {
     ASSERT_NE(block, std::string::npos);
     EXPECT_NE(en.out.find("Options: --artefacts correct --indices --welch-window 256 --bands 0,0.04,0.15,0.4 --lang en\n"),
               std::string::npos);
+    // A segment too short for a window gives its indices and the settings of its range.
+    const CliRun part = RunWith({"--indices", "--lang", "en", "--segments", "rest=+1:05.5-5:00", kBuiltIn});
+    EXPECT_NE(part.out.find("No analysis"), std::string::npos);
+    EXPECT_NE(part.out.find("Segment: \"rest\" 65.5–300 s\nOptions: --indices --welch-window 256 --bands 0,0.04,0.15,0.4 "
+                            "--segments rest=+65.5-+300 --lang en\n"),
+              std::string::npos)
+        << part.out;
+    // A clock's two digits stay as they were written.
+    const json range = RunJson({"--from", "1:00", "--to", "+0:10:05.25"}, kBuiltIn);
+    EXPECT_EQ(range["settings"]["segment"]["from"], "1:00");
+    EXPECT_EQ(range["settings"]["segment"]["to"], "+0:10:05.25");
     // Not without --indices.
     EXPECT_EQ(RunWith({kBuiltIn}).out.find("Параметры расчёта"), std::string::npos);
 }
