@@ -123,12 +123,10 @@ TEST_F(SettingsRoundTrip, RerunFromTheSettingsGivesTheSameNumbers) {
     EXPECT_EQ(edited["record"]["intervals"], 624);
 }
 
-// A segment of --segments and an orthostatic phase, re-run as a range of their own.
-TEST_F(SettingsRoundTrip, PartsRerunAsTheirRange) {
-    std::vector<json> parts;
-    for (const json& s : RunJson({"--segments", "a=0-300; b=150-5:00; short=100-200; c=100-2000", "--indices"}, kBuiltIn)["segments"]) {
-        parts.push_back(s);
-    }
+// A segment of --segments and an orthostatic phase, each re-run as a segment of its own: the same document.
+TEST_F(SettingsRoundTrip, PartsRerunAsSegmentsOfTheirOwn) {
+    const json segments = RunJson({"--segments", "a=0-300; b=150-5:00; short=100-200; c=100-2000", "--indices"}, kBuiltIn);
+    std::vector<json> parts(segments["segments"].begin(), segments["segments"].end());
     const json test = RunJson({"--protocol", "orthostatic", "--stand-at", "250", "--lying-phase", "200"}, kBuiltIn);
     for (const char* phase : {"lying", "standing"}) parts.push_back(test["orthostatic"][phase]);
     ASSERT_FALSE(parts.empty());
