@@ -301,7 +301,7 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
                      const Analysis& a, std::string_view sep, bool windowsWritten,
                      const std::string* indicesJson, std::span<const std::string> extraReportLines,
                      std::string_view artefactsJson, const NoDiagnosis* noDiagnosis,
-                     Language language) {
+                     Language language, std::string_view settingsJson) {
 
     std::string& text = out.text();
     if (!windowsWritten) {
@@ -343,6 +343,10 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
     if (indicesJson != nullptr) {
         text += ",\n  \"indices\": ";
         text += *indicesJson;
+    }
+    if (!settingsJson.empty()) {
+        text += ",\n  \"settings\": ";
+        text += settingsJson;
     }
     text += "\n}\n";
 }

@@ -31,7 +31,8 @@ std::string JsonReportHead(std::string_view source, const RRSeries* series, std:
 /// lines; `artefactsJson`, when not empty, is the value of an "artefacts" key after the report.
 /// `indicesJson`, when given, is written as the document's last member, "indices".
 /// `noDiagnosis`, given when the analysis has no summary (WhyNoDiagnosis), becomes a
-/// "no_diagnosis" key after the summary.
+/// "no_diagnosis" key after the summary. `settingsJson`, when not empty, is the value of the
+/// "settings" key, the document's last member (RunSettingsJson).
 void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries* series,
                      const Analysis& analysis, std::string_view decimalSeparator,
                      bool windowsWritten = false,
@@ -39,7 +40,8 @@ void WriteJsonReport(OutputBuffer& out, std::string_view source, const RRSeries*
                      std::span<const std::string> extraReportLines = {},
                      std::string_view artefactsJson = {},
                      const NoDiagnosis* noDiagnosis = nullptr,
-                     Language language = Language::Russian);
+                     Language language = Language::Russian,
+                     std::string_view settingsJson = {});
 
 /// Writes the JSON document of a file that could not be analysed, in the place its results would
 /// take: {"file": …, "error": {"line": …, "message": …}}; the line is null when the reason

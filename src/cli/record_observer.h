@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/artefact_output.h"
+#include "cli/run_settings.h"
 #include "core/indices/indices.h"
 #include "core/model/analysis.h"
 
@@ -22,6 +23,9 @@ struct RecordAnalysed {
     const std::optional<HrvIndices>& indices;
     const std::optional<IndexOptions>& indexOptions;  ///< set when --indices was given
     std::string_view decimalSeparator;
+    Language language;             ///< of the report
+    std::span<const std::string> extraReportLines;  ///< the lines after the report's own
+    const RunSettings& runSettings;  ///< what the numbers depend on
 };
 
 /// Sees each record a run analyses, on the thread that analysed it, before its output is written.

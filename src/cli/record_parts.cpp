@@ -8,6 +8,7 @@
 #include "cli/indices_output.h"
 #include "cli/orthostatic_output.h"
 #include "cli/record_run.h"
+#include "cli/run_settings_of.h"
 #include "cli/summary_csv.h"
 #include "core/base/number_format.h"
 #include "core/indices/indices.h"
@@ -140,6 +141,7 @@ struct Part {
     std::size_t end = 0;
     RRSeries series;
     ArtefactRun run;
+    RunSettings::Segment segment;  // for the settings of its output
 };
 
 Part CutPart(const WholeRecord& whole, std::string name, double from, double to, const std::string& what) {
@@ -153,6 +155,9 @@ Part CutPart(const WholeRecord& whole, std::string name, double from, double to,
     p.end = b.end;
     p.series = CutSeries(whole.series, b.first, b.end);
     p.run = PartRun(whole, b.first, b.end, p.series);
+    p.segment.name = p.name;
+    p.segment.fromSeconds = from;
+    if (std::isfinite(to)) p.segment.toSeconds = to;
     return p;
 }
 
@@ -172,7 +177,8 @@ RenderedPart RenderPart(const Settings& settings, const std::string& source, con
         return r;
     }
     OutputBuffer buffer;
-    RenderWithArtefacts(buffer, settings, source, &part.series, part.series.intervals, part.run, threads);
+    RenderWithArtefacts(buffer, settings, source, &part.series, part.series.intervals, part.run, threads, nullptr,
+                        nullptr, &part.segment);
     r.text = std::move(buffer.text());
     return r;
 }
@@ -217,6 +223,7 @@ std::string PartJson(const Settings& settings, const Part& p, const RenderedPart
                           std::to_string(p.series.intervals.size()) + ",\n  \"no_analysis\": " +
                           Dump(TooShortJson(p.series.intervals.size()));
         if (r.indices) doc += ",\n  \"indices\": " + IndicesJson(*r.indices, *settings.indices);
+        doc += ",\n  \"settings\": " + RunSettingsJson(RunSettingsOf(settings, &p.series, p.run, &p.segment));
         return doc + "\n}\n";
     }
     // The usual document opens with "{\n"; the part's names come right after it.
@@ -263,7 +270,11 @@ void WriteSegments(OutputBuffer& out, const Settings& settings, const std::strin
                 text += SegmentHead(p, settings);
                 if (r.tooShort) {
                     text += TooShortText(p.series.intervals.size(), settings.language);
-                    if (r.indices) AppendIndicesText(text, *r.indices, settings.decimalSeparator, settings.language);
+                    if (r.indices) {
+                        AppendIndicesText(text, *r.indices, settings.decimalSeparator, settings.language);
+                        AppendSettingsText(text, RunSettingsOf(settings, &p.series, p.run, &p.segment),
+                                           settings.decimalSeparator, settings.language);
+                    }
                 } else {
                     text += r.text;
                 }
@@ -300,7 +311,9 @@ std::string WriteRange(OutputBuffer& out, const Settings& settings, const std::s
     const PartSettings& ps = settings.parts;
     const double from = ps.from ? Resolve("--from", *ps.from, whole.series) : 0.0;
     const double to = ps.to ? Resolve("--to", *ps.to, whole.series) : kToTheEnd;
-    const Part p = CutPart(whole, {}, from, to, "--from/--to");
+    Part p = CutPart(whole, {}, from, to, "--from/--to");
+    if (ps.from) p.segment.fromOption = TimePointText(*ps.from);
+    if (ps.to) p.segment.toOption = TimePointText(*ps.to);
     const RenderedPart r = RenderPart(settings, name, p, threads);
     if (r.tooShort) {
         throw PartError("--from/--to: the range holds " + std::to_string(p.series.intervals.size()) +

@@ -14,6 +14,7 @@
 #include "cli/ordered_texts.h"
 #include "cli/reading_notes.h"
 #include "cli/record_parts.h"
+#include "cli/run_settings_of.h"
 #include "cli/signal_run.h"
 #include "cli/summary_csv.h"
 #include "cli/text_output.h"
@@ -95,7 +96,8 @@ void StreamWindows(WindowStream& stream, OutputBuffer& out, const Settings& sett
 std::optional<NoDiagnosis> WriteRecordReport(OutputBuffer& out, const Settings& settings, std::string_view source,
                                              const RRSeries* series, std::span<const double> rr,
                                              const Analysis& analysis, std::span<const double> analysed,
-                                             const ArtefactRun& artefacts, bool windowsWritten) {
+                                             const ArtefactRun& artefacts, bool windowsWritten,
+                                             const RunSettings::Segment* segment) {
     const std::string& sep = settings.decimalSeparator;
     std::vector<std::string> extraLines = artefacts.ReportLines(sep, settings.language);
     if (series != nullptr && series->edits) extraLines.push_back(EditsReportLine(series->edits->counts, settings.language));
@@ -104,15 +106,19 @@ std::optional<NoDiagnosis> WriteRecordReport(OutputBuffer& out, const Settings& 
         WhyNoDiagnosis(analysis, series != nullptr ? std::span<const RecordGap>(series->gaps) : std::span<const RecordGap>());
     const std::optional<HrvIndices> indices =
         settings.indices ? std::optional(ComputeIndices(analysed, *settings.indices)) : std::nullopt;
+    const bool withSettings = settings.form == OutputForm::Json || (settings.form == OutputForm::Text && indices) ||
+                              settings.observer != nullptr;
+    const RunSettings run = withSettings ? RunSettingsOf(settings, series, artefacts, segment) : RunSettings{};
     if (settings.observer != nullptr) {
-        (*settings.observer)({source, series, rr, artefacts, settings.artefacts, analysis, indices, settings.indices, sep});
+        (*settings.observer)({source, series, rr, artefacts, settings.artefacts, analysis, indices, settings.indices, sep,
+                              settings.language, extraLines, run});
     }
     switch (settings.form) {
         case OutputForm::Json: {
             const std::string indicesJson = indices ? IndicesJson(*indices, *settings.indices) : std::string();
             WriteJsonReport(out, source, series, analysis, sep, windowsWritten, indices ? &indicesJson : nullptr,
                             extraLines, explicitly ? ArtefactsJson(series, artefacts, settings.artefacts) : "",
-                            why ? &*why : nullptr, settings.language);
+                            why ? &*why : nullptr, settings.language, RunSettingsJson(run));
             break;
         }
         case OutputForm::SummaryCsv:
@@ -123,7 +129,10 @@ std::optional<NoDiagnosis> WriteRecordReport(OutputBuffer& out, const Settings& 
             break;
         case OutputForm::Text:
             WriteTextReport(out, analysis, sep, windowsWritten, extraLines, settings.language);
-            if (indices) AppendIndicesText(out.text(), *indices, sep, settings.language);
+            if (indices) {
+                AppendIndicesText(out.text(), *indices, sep, settings.language);
+                AppendSettingsText(out.text(), run, sep, settings.language);
+            }
             break;
     }
     return why;
@@ -186,7 +195,7 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
 Rendered RenderWithArtefacts(OutputBuffer& out, const Settings& settings, std::string_view source,
                              const RRSeries* series, std::span<const double> rr, const ArtefactRun& artefacts,
                              unsigned threads, const std::optional<double>* duration,
-                             std::vector<WindowResult>* results) {
+                             std::vector<WindowResult>* results, const RunSettings::Segment* segment) {
     const std::span<const double> analysed = artefacts.Analysed(rr);
     const std::size_t gapWindows = GapWindowCount(analysed.size(), artefacts.gaps);
     WindowStream stream;
@@ -199,7 +208,8 @@ Rendered RenderWithArtefacts(OutputBuffer& out, const Settings& settings, std::s
                                       .results = results},
                       stream.onBlock, stream.onDuration);
     const std::optional<NoDiagnosis> why =
-        WriteRecordReport(out, settings, source, series, rr, analysis, analysed, artefacts, stream.texts.has_value());
+        WriteRecordReport(out, settings, source, series, rr, analysis, analysed, artefacts, stream.texts.has_value(),
+                          segment);
     return {gapWindows, ArtefactNotes(source, series, artefacts, settings.artefacts),
             why ? std::optional<std::string>(NoDiagnosisText(*why)) : std::nullopt};
 }

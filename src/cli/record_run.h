@@ -10,6 +10,7 @@
 #include "cli/artefact_output.h"
 #include "cli/options.h"
 #include "cli/output_buffer.h"
+#include "cli/run_settings.h"
 #include "core/model/analysis.h"
 #include "core/reading/rr_reader.h"
 
@@ -49,11 +50,13 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
 
 /// AnalyseAndRender with the artefacts of `rr` found already (for a part of a record, those of the
 /// whole record that fall in it). `duration` and `results`, when given, are what the analysis
-/// needs set up ahead (RecordDuration, the room for the window results).
+/// needs set up ahead (RecordDuration, the room for the window results); `segment`, the part of
+/// the record that `rr` is, for the settings of the output.
 Rendered RenderWithArtefacts(OutputBuffer& out, const Settings& settings, std::string_view source,
                              const RRSeries* series, std::span<const double> rr, const ArtefactRun& artefacts,
                              unsigned threads, const std::optional<double>* duration = nullptr,
-                             std::vector<WindowResult>* results = nullptr);
+                             std::vector<WindowResult>* results = nullptr,
+                             const RunSettings::Segment* segment = nullptr);
 
 /// Reads and analyses one file ("-": standard input), writing its output to `out` and returning
 /// its notes for stderr. When the file fails, what it wrote is taken back unless a block of it

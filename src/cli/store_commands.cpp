@@ -513,11 +513,14 @@ Examination ExamOf(const RecordAnalysed& r, const SaveRequest& q, std::string& n
 
     // The outputs, as a run of this one record prints them.
     const std::string sep(r.decimalSeparator);
-    const std::vector<std::string> extra = a.ReportLines(sep);
+    const std::span<const std::string> extra = r.extraReportLines;
     {
         OutputBuffer text;
-        WriteTextReport(text, an, sep, false, extra);
-        if (r.indices) AppendIndicesText(text.text(), *r.indices, sep);
+        WriteTextReport(text, an, sep, false, extra, r.language);
+        if (r.indices) {
+            AppendIndicesText(text.text(), *r.indices, sep, r.language);
+            AppendSettingsText(text.text(), r.runSettings, sep, r.language);
+        }
         e.outputText = std::move(text.text());
     }
     {
@@ -527,7 +530,7 @@ Examination ExamOf(const RecordAnalysed& r, const SaveRequest& q, std::string& n
         OutputBuffer doc;
         WriteJsonReport(doc, r.source, r.series, an, sep, false, r.indices ? &indicesJson : nullptr, extra,
                         r.artefactSettings.explicitly ? ArtefactsJson(r.series, a, r.artefactSettings) : "",
-                        why ? &*why : nullptr);
+                        why ? &*why : nullptr, r.language, RunSettingsJson(r.runSettings));
         e.outputJson = std::move(doc.text());
     }
 

@@ -26,7 +26,12 @@ TEST(CliArtefacts, BuiltInRecordKeepsEveryFigureUnlessCorrected) {
         ASSERT_TRUE(doc.contains("artefacts"));
         EXPECT_EQ(doc["artefacts"]["mode"], mode);
         doc.erase("artefacts");
-        EXPECT_EQ(doc, nlohmann::json::parse(json.out));
+        // The settings name the mode; everything else is as without the option.
+        EXPECT_EQ(doc["settings"]["artefacts"]["mode"], mode);
+        auto unchanged = nlohmann::json::parse(json.out);
+        doc.erase("settings");
+        unchanged.erase("settings");
+        EXPECT_EQ(doc, unchanged);
         const std::vector<std::string> rows = Lines(RunWith({"--artefacts", mode, "--summary-csv"}).out);
         const std::vector<std::string> before = Lines(csv.out);
         ASSERT_EQ(rows.size(), 2u);

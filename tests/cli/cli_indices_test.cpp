@@ -60,10 +60,15 @@ TEST_F(CliIndices, OnlyAddsToTheOutputOfEveryForm) {
             for (auto& doc : b) {
                 ASSERT_TRUE(doc.contains("indices"));
                 doc.erase("indices");
+                // The settings list those of the indices; everything else is as without them.
+                ASSERT_TRUE(doc["settings"]["indices"].is_object());
+                doc.erase("settings");
             }
+            for (auto& doc : a) doc.erase("settings");
             EXPECT_EQ(a, b);
         } else {
             ASSERT_EQ(indexed.out.substr(0, plain.out.size()), plain.out);
+            EXPECT_NE(indexed.out.find("\n\nПараметры расчёта\n"), std::string::npos);
             EXPECT_EQ(indexed.out.substr(plain.out.size(), 1 + std::string("Стандартные показатели ВСР").size()),
                       "\nСтандартные показатели ВСР");
         }
