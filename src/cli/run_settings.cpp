@@ -82,7 +82,7 @@ json ReadingJson(const RunSettings::Reading& r) {
             {"decimal_comma", r.decimalComma},
             {"sample_rate_hz", r.sampleRateHz > 0 ? json(r.sampleRateHz) : json(nullptr)},
             {"options",
-             {{"input", r.input},
+             {{"input", r.ecg ? std::string("ecg") : r.input},
               {"unit", r.unitOption},
               {"column", OrNull(r.columnOption)},
               {"separator", OrNull(r.separatorOption)},
@@ -91,7 +91,9 @@ json ReadingJson(const RunSettings::Reading& r) {
               {"skip_lines_without_value", r.skipLinesWithoutValue},
               {"row_type", OrNull(r.rowType)},
               {"sample_rate_hz", OrNull(r.sampleRateOption)},
-              {"force", r.force}}}};
+              {"force", r.force},
+              {"channel", OrNull(r.channel)},
+              {"annotations", OrNull(r.annotations)}}}};
 }
 
 json IndicesJson(const RunSettings::Indices& i) {
@@ -202,6 +204,8 @@ std::vector<std::string> SettingsToArguments(std::string_view settingsJson) {
         if (Flag(o, "skip_lines_without_value")) args.emplace_back("--skip-lines-without-value");
         if (const auto hz = Real(o, "sample_rate_hz")) Add(args, "--sample-rate", Number(*hz));
         if (Flag(o, "force")) args.emplace_back("--force");
+        if (const std::string channel = Text(o, "channel"); !channel.empty()) Add(args, "--channel", channel);
+        if (const std::string ext = Text(o, "annotations"); !ext.empty()) Add(args, "--annotations", ext);
     }
     if (const json& a = Object(s, "artefacts"); !a.is_null()) {
         if (const std::string mode = Text(a, "mode"); !mode.empty() && mode != "detect") Add(args, "--artefacts", mode);

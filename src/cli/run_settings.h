@@ -38,6 +38,9 @@ struct RunSettings {
         std::string rowType;                    ///< --row-type; empty: not given
         std::optional<double> sampleRateOption; ///< --sample-rate, Hz
         bool force = false;
+        bool ecg = false;                       ///< --input ecg: the file holds ECG samples as text
+        std::string channel;                    ///< --channel of a signal record; empty: not given
+        std::string annotations;                ///< --annotations EXT; empty: the detector
     };
     std::optional<Reading> reading;
 

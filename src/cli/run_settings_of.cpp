@@ -93,7 +93,18 @@ RunSettings RunSettingsOf(const Settings& settings, const RRSeries* series, cons
     s.version = KEST_VERSION;
     s.windowLength = kWindowLength;
     s.windowStep = kWindowStep;
-    if (series != nullptr) s.reading = ReadingOf(settings.read, *series);
+    if (series != nullptr) {
+        s.reading = ReadingOf(settings.read, *series);
+        const SignalSettings& signal = settings.signal;
+        if (signal.channel) s.reading->channel = *signal.channel;
+        s.reading->annotations = signal.annotations;
+        if (signal.ecgText) {
+            // --input ecg: its rate and column are the ECG's, not the reader's.
+            s.reading->ecg = true;
+            s.reading->sampleRateOption = signal.ecg.sampleRate;
+            s.reading->columnOption = signal.ecg.column != 0 ? std::to_string(signal.ecg.column) : signal.ecg.columnName;
+        }
+    }
     const ArtefactSettings& a = settings.artefacts;
     s.artefacts.mode = a.mode == ArtefactMode::Correct ? "correct" : a.mode == ArtefactMode::Off ? "off" : "detect";
     s.artefacts.method = a.options.method == ArtefactMethod::Threshold ? "threshold" : "lipponen";
