@@ -259,6 +259,8 @@ void TForm1::CreateChartPanel() {
     ARR = new RRBars(Chart1->xAxis, Chart1->yAxis);
     ARR->setObjectName(QStringLiteral("ARR"));
     ARR->setBaseValue(kBarBase);
+    // A range dragged with Shift is the selection of the parts' commands (form1_parts.cpp).
+    connect(Chart1, &RRChart::RangeSelected, this, &TForm1::SelectIntervals);
 }
 
 void TForm1::CreateReportBox() {
