@@ -471,7 +471,11 @@ void TForm1::FormShow() {
 
 void TForm1::UpdateTitle() {
     const QString name = session_.FileName();
-    setWindowTitle(name.isEmpty() ? Caption() : Caption() + QStringLiteral(" — ") + name);
+    QString title = name.isEmpty() ? Caption() : Caption() + QStringLiteral(" — ") + name;
+    if (session_.Segment()) {
+        title += QStringLiteral(", фрагмент «%1»").arg(QString::fromStdString(session_.Segment()->name));
+    }
+    setWindowTitle(title);
 }
 
 void TForm1::UpdateCommands() {

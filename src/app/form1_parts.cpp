@@ -315,8 +315,10 @@ bool TForm1::ShowOrthostatic(std::optional<double> standSeconds, bool confirm) {
             view = EvaluateOrthostaticOf(session_, typed);
             continue;
         }
-        // The phases shaded, the moment in view, before the question.
+        // The phases shaded, the moment in view, before the question; the selection's shade
+        // would hide them.
         const kest::OrthostaticTest& t = view.test;
+        Chart1->ShowSelection(0, 0);
         Chart1->ShadeRanges({{t.lying.first, t.lying.end, kLyingShade, QStringLiteral("лёжа")},
                              {t.transition.first, t.transition.end, kTransitionShade, QStringLiteral("переход")},
                              {t.standing.first, t.standing.end, kStandingShade, QStringLiteral("стоя")}});

@@ -74,7 +74,8 @@ void RRChart::ShadeRanges(const std::vector<Shade>& shades) {
         text->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
         text->setPadding(QMargins(4, 0, 0, 0));
         text->setFont(DialogFont(kShadeFontPixels));
-        text->setColor(shade.colour.darker(300));
+        // The label in the shade's own hue, opaque and dark enough to read.
+        text->setColor(QColor(shade.colour.rgb()).darker(170));
         text->setText(shade.label);
         text->setSelectable(false);
         text->setClipToAxisRect(true);
