@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <algorithm>
 #include <string>
 
 #include "app/form1.h"
@@ -18,6 +19,7 @@
 #include "app/segments_window.h"
 #include "app/window_dialogs.h"
 #include "core/base/number_format.h"
+#include "core/record/segment.h"
 #include "core/record/time_point.h"
 
 // The parts of a record: a selection dragged on the chart or typed, analysed as a record of its
@@ -152,6 +154,15 @@ void TForm1::SelectIntervals(std::size_t first, std::size_t end) {
         Chart1->ShowSelection(first, std::min(end, first + selection_->Intervals()));
     }
     ShowSelectionText();
+}
+
+void TForm1::SelectTimes(double fromSeconds, double toSeconds) {
+    const kest::SegmentBounds b =
+        kest::FindSegment(session_.Intervals(), session_.AnalysedRecordGaps(), fromSeconds, toSeconds);
+    if (!b.problem) {
+        SelectIntervals(b.first, b.end);
+        Chart1->ShowInterval(b.first);
+    }
 }
 
 bool TForm1::SelectTypedTimes() {

@@ -25,6 +25,7 @@
 #include "app/rr_chart.h"
 #include "app/segments_window.h"
 #include "app/string_grid.h"
+#include "app/trend_window.h"
 #include "core/base/number_format.h"
 #include "core/model/results_grid.h"
 #include "form_controls.h"
@@ -112,6 +113,7 @@ private slots:
     void cleanup();
 
     void DraggedRangeIsAnalysedAsItsOwnFile();
+    void TrendDragSelectsTheRecordsPart();
     void TypedTimesAndNamedSegments();
     void ClockTimesAcrossMidnight();
     void ShortRangeIsRefusedWithItsReason();
@@ -215,6 +217,25 @@ void RecordPartsTest::DraggedRangeIsAnalysedAsItsOwnFile() {
     Find<QPushButton>("WholeRecord")->click();
     QCOMPARE(form_->RRData().size(), record.size());
     QVERIFY(!form_->Session().Segment().has_value());
+}
+
+void RecordPartsTest::TrendDragSelectsTheRecordsPart() {
+    Open(Write(dir_, QStringLiteral("record.txt"), Lines(Varied(1500))));
+    Choose("mmAnalysisRR");
+    Choose("mmTrend");
+    kest::app::TrendPlot* plot = form_->Trend()->Plot();
+    QCPAxisRect* row = plot->axisRect(0);
+    QCPAxis* time = row->axis(QCPAxis::atBottom);
+    const int y = row->center().y();
+    const QPoint a(qRound(time->coordToPixel(200)), y);
+    const QPoint b(qRound(time->coordToPixel(800)), y);
+    QTest::mousePress(plot, Qt::LeftButton, Qt::ShiftModifier, a);
+    QTest::mouseRelease(plot, Qt::LeftButton, Qt::ShiftModifier, b);
+    QVERIFY(form_->Selection().has_value());
+    // To the pixel: the trend spans some 1500 s over its width.
+    QVERIFY2(std::abs(form_->Selection()->fromSeconds - 200) < 3, qPrintable(QString::number(form_->Selection()->fromSeconds)));
+    QVERIFY2(std::abs(form_->Selection()->toSeconds - 800) < 3, qPrintable(QString::number(form_->Selection()->toSeconds)));
+    QVERIFY(Find<RRChart>("Chart1")->SelectionBox() != nullptr);
 }
 
 void RecordPartsTest::TypedTimesAndNamedSegments() {
