@@ -10,7 +10,9 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -210,6 +212,15 @@ void RecordPartsTest::DraggedRangeIsAnalysedAsItsOwnFile() {
     QFile saved(text);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("Фрагмент «выделение»")));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
+    const QString pdf = dir_.filePath(QStringLiteral("report.pdf"));
+    QVERIFY(form_->SaveReport(pdf, kest::app::ReportFormat::Pdf));
+    QProcess convert;
+    convert.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    QVERIFY(convert.waitForFinished(30000));
+    const QString pdfText = QString::fromUtf8(convert.readAllStandardOutput()).simplified();
+    QVERIFY2(pdfText.contains(QStringLiteral("Фрагмент «выделение»")), qPrintable(pdfText.left(600)));
 
     // A drag on the segment's chart selects in the whole record, and the whole comes back.
     DragWithShift(10.2, 300.8);
