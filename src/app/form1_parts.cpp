@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +130,9 @@ void TForm1::OpenSegmentsWindow() {
         connect(segmentsWindow_, &SegmentsWindow::WholeRequested, this, [this] { ShowWholeRecord(); });
         ShowSelectionText();
         RefreshSegmentList();
+        // Over the grid's corner, clear of the chart where the ranges are dragged.
+        const QPoint corner = GroupBox2->mapToGlobal(QPoint(GroupBox2->width(), GroupBox2->height()));
+        segmentsWindow_->move(corner - QPoint(segmentsWindow_->width() + 24, segmentsWindow_->height() + 48));
     }
     segmentsWindow_->show();
     segmentsWindow_->raise();
@@ -271,7 +275,10 @@ std::optional<double> TForm1::AskStandMoment() {
                                                            : QString()));
     // A range selected with Shift (a click selects one interval) offers its start.
     if (selection_) {
-        dialog.setTextValue(QStringLiteral("+") + ElapsedText(selection_->fromSeconds));
+        // As ParseTimePoint reads it: a point before the tenths, whatever the locale.
+        dialog.setTextValue(QStringLiteral("+") +
+                            ElapsedText(selection_->fromSeconds)
+                                .replace(QString::fromStdString(kest::LocaleDecimalSeparator()), QStringLiteral(".")));
     }
     for (;;) {
         if (dialog.exec() != QDialog::Accepted) {

@@ -373,15 +373,24 @@ void RecordPartsTest::OrthostaticTestOnLyingThenStanding() {
 }
 
 void RecordPartsTest::RecordWithoutRiseAsksForTheMoment() {
-    Open(Write(dir_, QStringLiteral("flat.txt"), Lines(Varied(900))));
+    const std::vector<double> record = Varied(900);
+    Open(Write(dir_, QStringLiteral("flat.txt"), Lines(record)));
+    // A click with Shift marks interval 300 (key 301), whose start is offered as the moment.
+    DragWithShift(301, 301);
+    QCOMPARE(form_->Selection()->first, std::size_t{300});
+    double clicked = 0;
+    for (std::size_t i = 0; i < 300; ++i) {
+        clicked += record[i] / 1000;
+    }
     QString reason;
+    QString offered;
     Answering(
-        [&reason](QWidget* dialog) {
+        [&reason, &offered](QWidget* dialog) {
             if (dialog->objectName() == "OrthostaticProblem") {
                 reason = static_cast<QMessageBox*>(dialog)->informativeText();
                 Press(dialog, "TypeStand");
             } else if (auto* input = qobject_cast<QInputDialog*>(dialog)) {
-                input->setTextValue(QStringLiteral("+5:00"));
+                offered = input->textValue();
                 input->accept();
             }
         },
@@ -389,10 +398,12 @@ void RecordPartsTest::RecordWithoutRiseAsksForTheMoment() {
     QVERIFY2(reason.startsWith(QStringLiteral("Момент вставания не найден")) &&
                  reason.contains(QStringLiteral("Указать время")),
              qPrintable(reason));
-    // The moment typed is taken as given.
+    QVERIFY2(offered.startsWith(QLatin1Char('+')), qPrintable(offered));
+    // The moment offered is taken as given.
     auto* panel = form_->OrthostaticPanel();
     QVERIFY(panel != nullptr);
-    QVERIFY2(panel->Head->text().contains(QStringLiteral("300.0 (задан)")), qPrintable(panel->Head->text()));
+    const QString given = QString::fromStdString(kest::FormatFixed(std::round(clicked * 10) / 10, 0, 1, "."));
+    QVERIFY2(panel->Head->text().contains(given + QStringLiteral(" (задан)")), qPrintable(panel->Head->text() + " " + given));
     QCOMPARE(Find<RRChart>("Chart1")->Shades().size(), std::size_t{3});
 }
 
