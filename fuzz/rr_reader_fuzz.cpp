@@ -75,7 +75,14 @@ Outcome Read(std::string_view text, const kest::ReadOptions& options) {
     }
     for (std::size_t g = 0; g < s.gaps.size(); ++g) {
         const kest::RecordGap& gap = s.gaps[g];
-        Check(gap.before >= 1 && gap.before < s.intervals.size() && gap.line == s.lines[gap.before]);
+        if (gap.pause) {
+            // A value no heartbeat has, left out: before the first interval, between two or after the last.
+            Check(gap.before <= s.intervals.size() && gap.line >= s.firstDataLine && gap.line <= s.lastDataLine);
+            Check((gap.before == 0 || s.lines[gap.before - 1] <= gap.line) &&
+                  (gap.before == s.intervals.size() || gap.line <= s.lines[gap.before]));
+        } else {
+            Check(gap.before >= 1 && gap.before < s.intervals.size() && gap.line == s.lines[gap.before]);
+        }
         Check(gap.seconds > kest::kGapSeconds && (g == 0 || gap.before > s.gaps[g - 1].before));
     }
     for (const kest::ReadNote& n : s.notes) {
@@ -99,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome automatic = Read(text, forced(RRUnit::Auto));
     const Outcome ms = Read(text, forced(RRUnit::Milliseconds));
     const Outcome s = Read(text, forced(RRUnit::Seconds));
+    const Outcome us = Read(text, forced(RRUnit::Microseconds));
     Read(text, {});
     Read(text, {.unit = RRUnit::Auto, .column = 2});
     Read(text, {.decimalComma = true});
@@ -125,7 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   std::isinf(expected) || ms.series.intervals[i] < DBL_MIN);  // subnormal: few digits
         }
         const auto& a = automatic.series;
-        Check(a.intervals == (a.unit == RRUnit::Seconds ? s : ms).series.intervals);
+        if (a.unit == RRUnit::Microseconds) {  // a header stated µs
+            Check(us.ok && a.intervals == us.series.intervals);
+        } else {
+            Check(a.intervals == (a.unit == RRUnit::Seconds ? s : ms).series.intervals);
+        }
     }
     return 0;
 }

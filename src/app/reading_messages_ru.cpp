@@ -223,15 +223,6 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
         case ReadErrorKind::ImpossibleInterval:
             return "значение " + Number(p.value) + " мс длиннее недели: это не сердечный цикл и не перерыв записи; "
                    "удалите строку";
-        case ReadErrorKind::RowTypeUnclear:
-            return "журнал событий, где тип строки указан в столбце " + N(p.column) + " (" + p.text +
-                   "), и ни один тип не означает интервалы между ударами: укажите тип строк с интервалами "
-                   "(в программе для терминала: --row-type ИМЯ)";
-        case ReadErrorKind::RowTypeNotFound:
-            return "в журнале событий нет строк типа «" + p.name + "»; типы в столбце " + N(p.column) + ": " + p.text;
-        case ReadErrorKind::SeveralRowTypes:
-            return "интервалы между ударами означают несколько типов строк журнала событий (" + p.text +
-                   ", столбец " + N(p.column) + "): укажите один (в программе для терминала: --row-type ИМЯ)";
         case ReadErrorKind::SpecialByte:
             return std::string(p.count == 0x1A ? "знак конца файла DOS (байт 0x1A)" : "разрыв страницы (байт 0x0C)") +
                    " не относится к записи: удалите его";
@@ -256,6 +247,15 @@ std::string ReadProblemTextRu(const ReadProblem& p) {
             return "в заголовке есть частота пульса (" + Column(p.column, p.name) +
                    "), но нет RR-интервалов: это сводка пульса, а не RR-интервалы; интервалы содержит экспорт RR "
                    "того же устройства, или выберите при импорте столбец, где они есть" + q;
+        case ReadErrorKind::RowTypeUnclear:
+            return "журнал событий, где тип строки указан в столбце " + N(p.column) + " (" + p.text +
+                   "), и ни один тип не означает интервалы между ударами: укажите тип строк с интервалами "
+                   "(в программе для терминала: --row-type ИМЯ)";
+        case ReadErrorKind::RowTypeNotFound:
+            return "в журнале событий нет строк типа «" + p.name + "»; типы в столбце " + N(p.column) + ": " + p.text;
+        case ReadErrorKind::SeveralRowTypes:
+            return "интервалы между ударами означают несколько типов строк журнала событий (" + p.text +
+                   ", столбец " + N(p.column) + "): укажите один (в программе для терминала: --row-type ИМЯ)";
     }
     return "файл не удаётся прочитать";
 }
@@ -288,6 +288,14 @@ std::string ReadNoteTextRu(const ReadNote& n) {
             return "в строке есть время, но нет RR-интервала (удар не измерен), строка пропущена: «" + n.text + "»";
         case ReadNoteKind::ValueMissing:
             return "в строке нет RR-интервала в столбце " + N(n.column) + ", строка пропущена: «" + n.text + "»";
+        case ReadNoteKind::Pause:
+            return "значение " + Number(std::round(n.value * 1000) / 1000) +
+                   " с длиннее минуты, такого сердечного цикла не бывает: это перерыв записи, он взят как разрыв " +
+                   (n.count == 0 ? std::string("перед первым интервалом") : "после интервала " + N(n.count)) +
+                   ", а не как интервал; окна, которые его содержат, отмечены (//) и не входят в средние";
+        case ReadNoteKind::TimeAndIntervals:
+            return "в строке по два числа: столбец " + N(n.count) + " растёт на интервалы столбца " + N(n.column) +
+                   ", поэтому он прочитан как время каждого удара, а столбец " + N(n.column) + " как интервалы";
         case ReadNoteKind::TableFound:
             return "таблица RR-интервалов начинается с её заголовка в этой строке; строки перед ней пропущены (" +
                    N(n.count) + "): строка " + N(n.expected) + " не читается как данные";
@@ -300,14 +308,6 @@ std::string ReadNoteTextRu(const ReadNote& n) {
             return "журнал событий: интервалы взяты из строк типа " + n.text + " (столбец " + N(n.column) + ")";
         case ReadNoteKind::RowTypesSkipped:
             return "строки других типов пропущены (" + N(n.count) + "): " + n.text;
-        case ReadNoteKind::Pause:
-            return "значение " + Number(std::round(n.value * 1000) / 1000) +
-                   " с длиннее минуты, такого сердечного цикла не бывает: это перерыв записи, он взят как разрыв " +
-                   (n.count == 0 ? std::string("перед первым интервалом") : "после интервала " + N(n.count)) +
-                   ", а не как интервал; окна, которые его содержат, отмечены (//) и не входят в средние";
-        case ReadNoteKind::TimeAndIntervals:
-            return "в строке по два числа: столбец " + N(n.count) + " растёт на интервалы столбца " + N(n.column) +
-                   ", поэтому он прочитан как время каждого удара, а столбец " + N(n.column) + " как интервалы";
         case ReadNoteKind::DeviceFormat:
             return n.format == RecordFormat::PolarHrm ? "файл HRM: RR-интервалы в мс из раздела [HRData]"
                                                       : "экспорт IBI с браслета: время и интервал в секундах";

@@ -461,13 +461,18 @@ Pictures MakePictures(const ReportDocument& document, int pageWidth) {
         const QSize size(kImageWidth, static_cast<int>(kImageWidth * kChartAspect));
         const std::vector<std::size_t> marked =
             document.session != nullptr ? document.session->MarkedIntervals() : std::vector<std::size_t>{};
+        const std::vector<kest::RecordGap> gaps =
+            document.session != nullptr ? document.session->AnalysedRecordGaps() : std::vector<kest::RecordGap>{};
         pictures.chart = std::make_shared<const QImage>(
-            RRChart::WholeRecordImage(*document.bars, marked, size, scale));
+            RRChart::WholeRecordImage(*document.bars, marked, size, scale, gaps));
     }
     if (LongRecord(document)) {
         TrendPlot trend;
         trend.resize(kImageWidth, static_cast<int>(kImageWidth * kTrendAspect));
-        trend.SetRecord(*document.session);
+        trend.SetRecord(*document.session, false);
+        // Smoothed lines of thousands of windows cost more than all the rest of the report; at
+        // the printer's resolution their steps do not show.
+        trend.setNotAntialiasedElements(QCP::aeAll);
         pictures.trend = std::make_shared<const QImage>(
             trend.toPixmap(trend.width(), trend.height(), scale).toImage());
     }
@@ -725,6 +730,10 @@ bool PrintReportDocument(QPrinter& printer, const ReportDocument& document) {
     choice.collate = printer.collateCopies();
     choice.lastFirst = printer.pageOrder() == QPrinter::LastPageFirst;
     PaintReportDocument(printer, document, choice);
+    // Printed to a file, the report is health data as a saved one is: its owner's only.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        QFile::setPermissions(printer.outputFileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     return true;
 }
 

@@ -230,6 +230,45 @@ void RRBars::draw(QCPPainter* painter) {
     applyDefaultAntialiasingHint(painter);
     painter->setPen(Qt::NoPen);
     const double basePixel = mValueAxis->coordToPixel(mBaseValue);
+    // Where the bars shown outnumber the pixels across, the bars of each pixel column are drawn as
+    // one: the column's tallest bar in its colour, which is what the bars drawn one by one would
+    // leave to see, at a fraction of the cost.
+    const double across = std::abs(mKeyAxis->coordToPixel(mKeyAxis->range().upper) -
+                                   mKeyAxis->coordToPixel(mKeyAxis->range().lower));
+    if (double(end - begin) > 2 * across) {
+        double lower = 0;
+        double upper = 0;
+        getPixelWidth(begin->key, lower, upper);
+        const double width = std::max(1.0, std::abs(upper - lower));
+        long column = 0;
+        double top = 0;
+        QRgb colour = 0;
+        bool open = false;
+        const auto flush = [&] {
+            if (open) {
+                painter->setBrush(QColor::fromRgba(colour));
+                painter->drawRect(QRectF(QPointF(double(column), top), QPointF(double(column) + width, basePixel))
+                                      .normalized());
+            }
+        };
+        for (auto it = begin; it != end; ++it) {
+            const auto index = static_cast<int>(it - mDataContainer->constBegin());
+            const long at = std::lround(std::floor(mKeyAxis->coordToPixel(it->key) + lower));
+            const double valuePixel = mValueAxis->coordToPixel(it->value);
+            if (!open || at != column) {
+                flush();
+                column = at;
+                top = valuePixel;
+                colour = index < colours_.size() ? colours_[index] : 0;
+                open = true;
+            } else if (valuePixel < top) {
+                top = valuePixel;
+                colour = index < colours_.size() ? colours_[index] : 0;
+            }
+        }
+        flush();
+        return;
+    }
     for (auto it = begin; it != end; ++it) {
         const auto index = static_cast<int>(it - mDataContainer->constBegin());
         double lower = 0;
@@ -298,6 +337,7 @@ void RRChart::MarkPoints(const RRBars& series, const std::vector<std::size_t>& i
         marks_->setSelectable(QCP::stNone);
     }
     marks_->data()->clear();
+    markedIndices_ = indices;
     // Just above the bar: a fiftieth of the vertical range; a bar beyond the range has its mark
     // just inside the edge, under the outlier's.
     const double lift = yAxis->range().size() / 50;
@@ -320,10 +360,21 @@ void RRChart::FitPoints(const RRBars& series, bool paged) {
     paged_ = paged;
     series_ = &series;
     points_ = series.PointCount();
+    FitValues();
+    setSelectionRectMode(paged ? QCP::srmZoom : QCP::srmNone);
+    setFocusPolicy(paged ? Qt::ClickFocus : Qt::NoFocus);
+    span_ = kPointsPerPage;
+    UpdateTimes();
+    UpdatePager();
+    pager_->setVisible(paged && pageCount_ > 1);
+    ShowPage(0);
+}
+
+void RRChart::FitValues() {
     double low = kMinValue;
     double high = kMaxValue;
-    const auto points = series.data();
-    if (paged && points_ > 0) {
+    const auto points = series_->data();
+    if (paged_ && points_ > 0 && !allValues_) {
         std::vector<double> values;
         values.reserve(static_cast<std::size_t>(points_));
         for (auto it = points->constBegin(); it != points->constEnd(); ++it) {
@@ -365,14 +416,6 @@ void RRChart::FitPoints(const RRBars& series, bool paged) {
         }
     }
     outliers_->setData(keys, values, true);
-
-    setSelectionRectMode(paged ? QCP::srmZoom : QCP::srmNone);
-    setFocusPolicy(paged ? Qt::ClickFocus : Qt::NoFocus);
-    span_ = kPointsPerPage;
-    UpdateTimes();
-    UpdatePager();
-    pager_->setVisible(paged && pageCount_ > 1);
-    ShowPage(0);
 }
 
 void RRChart::UpdatePager() {
@@ -515,6 +558,11 @@ void RRChart::contextMenuEvent(QContextMenuEvent* event) {
     elapsed->setObjectName(QStringLiteral("ChartTimeAxis"));
     elapsed->setCheckable(true);
     elapsed->setChecked(timeAxis_ == TimeAxis::Elapsed);
+    QAction* all = menu.addAction(QStringLiteral("Шкала RR по всем значениям"), this,
+                                  [this](bool on) { ShowAllValues(on); });
+    all->setObjectName(QStringLiteral("ChartAllValues"));
+    all->setCheckable(true);
+    all->setChecked(allValues_);
     menu.addSeparator();
     menu.addAction(QStringLiteral("Вся запись"), this, [this] { ShowRange(0, double(points_)); });
     menu.addAction(QStringLiteral("Страницы по %1 интервалов (0)").arg(kPointsPerPage), this, [this] {
@@ -524,10 +572,24 @@ void RRChart::contextMenuEvent(QContextMenuEvent* event) {
         ShowPage(static_cast<int>(from / kPointsPerPage));
     });
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Колесо — листать, Ctrl+колесо или +/− — масштаб, рамка мышью — "
-                                  "приблизить"))
-        ->setEnabled(false);
+    for (const QString& note :
+         {QStringLiteral("Колесо — листать, Ctrl+колесо или +/− — масштаб, рамка мышью — приблизить"),
+          QStringLiteral("◆ у края шкалы — значение за её пределами; ▼ — артефакт; пунктир — разрыв записи")}) {
+        menu.addAction(note)->setEnabled(false);
+    }
     menu.exec(event->globalPos());
+}
+
+void RRChart::ShowAllValues(bool on) {
+    allValues_ = on;
+    if (series_ == nullptr) {
+        return;
+    }
+    FitValues();
+    if (marks_ != nullptr) {
+        MarkPoints(*series_, std::vector<std::size_t>(markedIndices_));
+    }
+    replot(rpQueuedReplot);
 }
 
 void RRChart::SetTimeAxis(TimeAxis axis) {
@@ -632,7 +694,7 @@ void RRChart::PlacePager() {
 }
 
 QImage RRChart::WholeRecordImage(const RRBars& bars, const std::vector<std::size_t>& marked,
-                                 QSize size, double scale) {
+                                 QSize size, double scale, const std::vector<kest::RecordGap>& gaps) {
     RRChart chart;
     chart.resize(size);
     auto* all = new RRBars(chart.xAxis, chart.yAxis);
@@ -652,6 +714,9 @@ QImage RRChart::WholeRecordImage(const RRBars& bars, const std::vector<std::size
     all->setWidth(std::clamp(double(size.width()) / count, 1.0, double(bars.width())));
     if (!marked.empty()) {
         chart.MarkPoints(*all, marked);
+    }
+    if (!gaps.empty()) {
+        chart.MarkGaps(gaps);
     }
     return chart.toPixmap(size.width(), size.height(), scale).toImage();
 }

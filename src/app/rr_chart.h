@@ -78,7 +78,8 @@ public:
     /// vertical range widens, in steps of 100 ms, to values outside kMinValue..kMaxValue, and
     /// the first page is all the chart shows. With paging the vertical range spans the values
     /// but the kOutlierShare at each end, with a tenth of that span to spare, in steps of 100 ms;
-    /// the values outside it are drawn to the range's edge and marked there (Outliers()).
+    /// the values outside it are drawn to the range's edge and marked there (Outliers()); the
+    /// context menu's "Шкала RR по всем значениям" widens it to every value.
     void FitPoints(const RRBars& series, bool paged = true);
     /// Marks the points of `series` with the given 0-based indices by a small red mark above
     /// each bar, leaving the bars as they are; an empty list removes the marks.
@@ -109,6 +110,9 @@ public:
     /// The scroll bar that pages through a long record; hidden for a record of one page.
     QScrollBar* Pager() const { return pager_; }
 
+    /// Widens the vertical range of a paged chart to every value, outliers included, or narrows
+    /// it back to FitPoints()'s.
+    void ShowAllValues(bool on);
     /// Shows interval numbers or the time from the record's start on the horizontal axis.
     void SetTimeAxis(TimeAxis axis);
     TimeAxis Axis() const { return timeAxis_; }
@@ -116,7 +120,8 @@ public:
     /// The whole record of `bars` on one chart, `marked` points marked as MarkPoints() does, as an image of `size` (logical pixels) drawn at
     /// `scale` device pixels per logical pixel: for a printed report.
     static QImage WholeRecordImage(const RRBars& bars, const std::vector<std::size_t>& marked,
-                                   QSize size, double scale);
+                                   QSize size, double scale,
+                                   const std::vector<kest::RecordGap>& gaps = {});
 
     /// Shades intervals [first, end) (0-based) as the selected range; first >= end removes it.
     void ShowSelection(std::size_t first, std::size_t end);
@@ -154,6 +159,8 @@ private:
     void UpdatePager();
     void UpdateTimes();
     void Zoom(double factor, double centre);
+    // The vertical range and the marks beyond it, for the points last fitted.
+    void FitValues();
     /// The range rectangle spanning keys `from` to `to` over the whole height, below the bars.
     QCPItemRect* RangeRect(double from, double to, const QColor& colour);
     /// The intervals [first, end) whose bars lie between keys `a` and `b`.
@@ -175,6 +182,8 @@ private:
     int points_ = 0;
     double span_ = kPointsPerPage;
     bool paged_ = false;
+    bool allValues_ = false;  // the vertical range spans every value, outliers included
+    std::vector<std::size_t> markedIndices_;  // of MarkPoints()
     QCPItemRect* selection_ = nullptr;
     std::vector<QCPItemRect*> shades_;
     std::vector<QCPItemText*> shadeTexts_;

@@ -41,7 +41,11 @@ QVariant StringGridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             return Cell(index.column(), index.row());
-        case Qt::ToolTipRole:
+        case Qt::ToolTipRole: {
+            // As rich text, which a tooltip wraps: a long hint stays on the screen.
+            const QString hint = ColumnHint(index.column());
+            return hint.isEmpty() ? QVariant() : QVariant(QStringLiteral("<p>") + hint.toHtmlEscaped() + QStringLiteral("</p>"));
+        }
         case Qt::StatusTipRole: {
             const QString hint = ColumnHint(index.column());
             return hint.isEmpty() ? QVariant() : QVariant(hint);

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -185,13 +187,15 @@ QCPAxisRect* TrendPlot::AddRow(const QString& label) {
     return row;
 }
 
-void TrendPlot::SetRecord(const RecordSession& session) {
+void TrendPlot::SetRecord(const RecordSession& session, bool draw) {
     clearPlottables();
     clearItems();
     cursor_.clear();
     starts_ = session.WindowStarts();
     if (!session.IsAnalysed()) {
-        replot();
+        if (draw) {
+            replot();
+        }
         return;
     }
     const auto& windows = session.Result()->windows;
@@ -289,7 +293,9 @@ void TrendPlot::SetRecord(const RecordSession& session) {
 
     const double end = count > 0 ? starts_[count - 1] + step : 1;
     rows_.front()->axis(QCPAxis::atBottom)->setRange(0, std::max(end, 1.0));
-    replot();
+    if (draw) {
+        replot();
+    }
 }
 
 int TrendPlot::WindowAt(double seconds) const {
@@ -439,10 +445,17 @@ TrendWindow::TrendWindow(QWidget* parent)
     legend->setWordWrap(true);
     legend->setTextFormat(Qt::RichText);
     legend->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    legend->setFixedWidth(kLegendWidth);
+    // In a low window the legend scrolls rather than being cut.
+    auto* legendArea = new QScrollArea(this);
+    legendArea->setObjectName(QStringLiteral("TrendLegendArea"));
+    legendArea->setFrameShape(QFrame::NoFrame);
+    legendArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    legendArea->setWidgetResizable(true);
+    legendArea->setWidget(legend);
+    legendArea->setFixedWidth(kLegendWidth + legendArea->verticalScrollBar()->sizeHint().width());
     auto* top = new QHBoxLayout;
     top->addWidget(plot_, 1);
-    top->addWidget(legend);
+    top->addWidget(legendArea);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 3);
     layout->addWidget(hours_, 1);

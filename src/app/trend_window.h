@@ -34,8 +34,9 @@ class TrendPlot : public QCustomPlot {
 public:
     explicit TrendPlot(QWidget* parent = nullptr);
 
-    /// Shows the windows of the session's analysis.
-    void SetRecord(const RecordSession& session);
+    /// Shows the windows of the session's analysis; without `draw` the plot is only set up, for
+    /// an image made of it next (toPixmap draws it).
+    void SetRecord(const RecordSession& session, bool draw = true);
     /// Marks window `number` (1-based) with a cursor line; 0 removes it.
     void MarkWindow(int number);
     /// The window (1-based) that starts nearest to time `seconds`; 0 when there is none.

@@ -20,8 +20,14 @@ bool MemoryUnlimited() {
 }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const CommandLine command = ParseCommandLine(args, out, err);
+    return RunCli(args, out, err, RecordObserver());
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const RecordObserver& observer) {
+    CommandLine command = ParseCommandLine(args, out, err);
     if (command.exitStatus) return *command.exitStatus;
+    if (observer) command.settings.observer = &observer;
     try {
         const int status = AnalyseRecords(command.files, command.settings, out, err);
         // Whatever the stream still holds: a failed write is never a success.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/store_commands.h"
 #include "cli/user_locale.h"
 
 int main(int argc, char** argv) {
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
     kest::cli::FollowUserLocale();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const int status = kest::cli::RunCli(args, std::cout, std::cerr);
+    const int status = kest::cli::IsStoreCommand(args) ? kest::cli::RunStoreCommand(args, std::cout, std::cerr)
+                                                         : kest::cli::RunCli(args, std::cout, std::cerr);
     // RunCli has flushed the output and checked it; a file system may still refuse it on close.
     // (A stream that failed before has been reported already.)
     if (status != 2 && std::cout.good() && std::fclose(stdout) != 0) {

@@ -7,6 +7,7 @@
 
 #include "cli/artefact_output.h"
 #include "cli/part_settings.h"
+#include "cli/record_observer.h"
 #include "core/indices/indices.h"
 #include "core/reading/rr_reader.h"
 
@@ -26,6 +27,7 @@ struct Settings {
     PartSettings parts;                   // --from/--to, --segments, --protocol orthostatic
     std::string editsFile;                // --edits: hand edits to apply to the record
     Language language = Language::Russian;  // --lang: of the report and its blocks
+    const RecordObserver* observer = nullptr;  // sees each record analysed (the examination store)
 };
 
 /// What the command line asks for: the settings and the files to analyse (none: the built-in

@@ -73,7 +73,8 @@ std::string NoteLines(const std::string& path, const RRSeries& s) {
         if (n.line != 0) {
             lines += ":" + Count(n.line);
         }
-        lines += n.kind == ReadNoteKind::Forced || n.kind == ReadNoteKind::Gap ? ": warning: " : ": note: ";
+        lines += n.kind == ReadNoteKind::Forced || n.kind == ReadNoteKind::Gap || n.kind == ReadNoteKind::Pause
+                     ? ": warning: " : ": note: ";
         lines += ReadNoteText(n);
         lines += '\n';
     }

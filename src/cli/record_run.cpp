@@ -91,9 +91,9 @@ void StreamWindows(WindowStream& stream, OutputBuffer& out, const Settings& sett
 // is false): the windows, the report, the artefacts and the indices of the very intervals the
 // analysis saw. Returns why the record has no diagnosis, if so.
 std::optional<NoDiagnosis> WriteRecordReport(OutputBuffer& out, const Settings& settings, std::string_view source,
-                                             const RRSeries* series, const Analysis& analysis,
-                                             std::span<const double> analysed, const ArtefactRun& artefacts,
-                                             bool windowsWritten) {
+                                             const RRSeries* series, std::span<const double> rr,
+                                             const Analysis& analysis, std::span<const double> analysed,
+                                             const ArtefactRun& artefacts, bool windowsWritten) {
     const std::string& sep = settings.decimalSeparator;
     std::vector<std::string> extraLines = artefacts.ReportLines(sep, settings.language);
     if (series != nullptr && series->edits) extraLines.push_back(EditsReportLine(series->edits->counts, settings.language));
@@ -102,6 +102,9 @@ std::optional<NoDiagnosis> WriteRecordReport(OutputBuffer& out, const Settings& 
         WhyNoDiagnosis(analysis, series != nullptr ? std::span<const RecordGap>(series->gaps) : std::span<const RecordGap>());
     const std::optional<HrvIndices> indices =
         settings.indices ? std::optional(ComputeIndices(analysed, *settings.indices)) : std::nullopt;
+    if (settings.observer != nullptr) {
+        (*settings.observer)({source, series, rr, artefacts, settings.artefacts, analysis, indices, settings.indices, sep});
+    }
     switch (settings.form) {
         case OutputForm::Json: {
             const std::string indicesJson = indices ? IndicesJson(*indices, *settings.indices) : std::string();
@@ -194,7 +197,7 @@ Rendered RenderWithArtefacts(OutputBuffer& out, const Settings& settings, std::s
                                       .results = results},
                       stream.onBlock, stream.onDuration);
     const std::optional<NoDiagnosis> why =
-        WriteRecordReport(out, settings, source, series, analysis, analysed, artefacts, stream.texts.has_value());
+        WriteRecordReport(out, settings, source, series, rr, analysis, analysed, artefacts, stream.texts.has_value());
     return {gapWindows, ArtefactNotes(source, series, artefacts, settings.artefacts),
             why ? std::optional<std::string>(NoDiagnosisText(*why)) : std::nullopt};
 }

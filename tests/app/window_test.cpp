@@ -23,12 +23,15 @@
 #include "core/model/analysis.h"
 #include "core/model/results_grid.h"
 #include "form_controls.h"
+#include "test_files.h"
 
 using kest::app::RRBars;
 using kest::app::RRChart;
 using kest::app::TForm1;
 
 namespace {
+
+using kest::app::test::WriteFile;
 
 const QColor kTeal(0, 128, 128);
 const QColor kBlack(0, 0, 0);
@@ -86,15 +89,6 @@ QList<Dialog> AnsweringDialogs(const std::function<void()>& action) {
     action();
     poll.stop();
     return shown;
-}
-
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-    return path;
 }
 
 QByteArray Lines(const std::vector<double>& values) {
@@ -192,11 +186,14 @@ void WindowTest::StartState() {
     // Each column explains itself, in the header's tooltip and in the status bar.
     for (int column = 0; column < 11; ++column) {
         const QString header = RowTexts(*grid, 0)[column];
-        const QString hint = grid->model()->index(0, column).data(Qt::ToolTipRole).toString();
+        const QString hint = grid->model()->index(0, column).data(Qt::StatusTipRole).toString();
         QVERIFY2(hint.startsWith(header + QStringLiteral(" — ")), qPrintable(hint));
         QCOMPARE(grid->model()->index(5, column).data(Qt::StatusTipRole).toString(), hint);
+        // The tooltip is the same, as rich text that wraps.
+        QCOMPARE(grid->model()->index(0, column).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("<p>") + hint.toHtmlEscaped() + QStringLiteral("</p>"));
     }
-    QVERIFY(grid->model()->index(0, 10).data(Qt::ToolTipRole).toString().contains(QStringLiteral("«(*)»")));
+    QVERIFY(grid->model()->index(0, 10).data(Qt::StatusTipRole).toString().contains(QStringLiteral("«(*)»")));
     QVERIFY(form_->findChild<QStatusBar*>(QStringLiteral("StatusBar"))->isVisible());
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
 

@@ -229,7 +229,7 @@ TEST_F(CliReading, LastLinesPausesAndLeadingTabsReadRight) {
     });
     const CliRun r = RunWith({"--json", list});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find(list + ":1: note: a value of 225.797 s is longer than a minute"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(list + ":1: warning: a value of 225.797 s is longer than a minute"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("1 gap, 225.797 s in all"), std::string::npos) << r.err;
     const nlohmann::json gaps = nlohmann::json::parse(r.out)["record"]["gaps"];
     ASSERT_EQ(gaps.size(), 1u) << r.out;

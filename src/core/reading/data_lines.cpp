@@ -187,20 +187,6 @@ bool DataLineReader::SkipLine(std::string_view line, std::string_view field, boo
     return true;
 }
 
-// In an event log, a row whose type is not the one read: counted and left out.
-bool DataLineReader::OtherRowType(std::string_view line, std::size_t lineNumber, ValueRun& run) {
-    std::string_view field;
-    if (PickField(line, layout_.separator, layout_.typeColumn, field) != layout_.typeColumn) {
-        return false;  // no type: the row is read, and refused as it is
-    }
-    const std::string_view type = Unquote(field, quoteBuf_);
-    if (NameMatches(type, layout_.rowType)) {
-        return false;
-    }
-    run.SkipType(type, lineNumber);
-    return true;
-}
-
 namespace {
 
 // The mark of a comment line as other programs write them ("//", "%", ";"), which no data line
@@ -228,6 +214,20 @@ bool NumberWithUnit(std::string_view f) {
     }
     static constexpr std::string_view kUnits[] = {"ms", "msec", "s", "sec", "us", "\xC2\xB5s", "\xCE\xBCs", "usec"};
     return std::find(std::begin(kUnits), std::end(kUnits), unit) != std::end(kUnits);
+}
+
+// In an event log, a row whose type is not the one read: counted and left out.
+bool DataLineReader::OtherRowType(std::string_view line, std::size_t lineNumber, ValueRun& run) {
+    std::string_view field;
+    if (PickField(line, layout_.separator, layout_.typeColumn, field) != layout_.typeColumn) {
+        return false;  // no type: the row is read, and refused as it is
+    }
+    const std::string_view type = Unquote(field, quoteBuf_);
+    if (NameMatches(type, layout_.rowType)) {
+        return false;
+    }
+    run.SkipType(type, lineNumber);
+    return true;
 }
 
 void DataLineReader::DataLine(std::string_view line, std::size_t lineNumber, ValueRun& run) {

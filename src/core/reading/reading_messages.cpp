@@ -96,13 +96,13 @@ std::string_view ReadNoteKindText(ReadNoteKind kind) {
         case ReadNoteKind::TextLineSkipped: return "text-line-skipped";
         case ReadNoteKind::BeatMissing: return "beat-missing";
         case ReadNoteKind::ValueMissing: return "value-missing";
+        case ReadNoteKind::Pause: return "pause";
+        case ReadNoteKind::TimeAndIntervals: return "time-and-intervals";
         case ReadNoteKind::TableFound: return "table-found";
         case ReadNoteKind::StartTime: return "start-time";
         case ReadNoteKind::FillerLeftOut: return "filler-left-out";
         case ReadNoteKind::RowTypeRead: return "row-type-read";
         case ReadNoteKind::RowTypesSkipped: return "row-types-skipped";
-        case ReadNoteKind::Pause: return "pause";
-        case ReadNoteKind::TimeAndIntervals: return "time-and-intervals";
         case ReadNoteKind::DeviceFormat: break;
     }
     return "device-format";
@@ -291,16 +291,6 @@ std::string ProblemText(const ReadProblem& p) {
             return "a value of " + FormatShortest(p.value) +
                    " ms is longer than a week, which is neither a heartbeat nor a pause in a recording; remove the "
                    "line, or --force keeps it";
-        case ReadErrorKind::RowTypeUnclear:
-            return "an event log whose rows name their type in column " + N(p.column) + " (" + p.text +
-                   "), and no type names beat intervals: choose the type of the rows that hold them with "
-                   "--row-type NAME";
-        case ReadErrorKind::RowTypeNotFound:
-            return "no row of the event log has the type \"" + p.name + "\" given by --row-type; its types in column " +
-                   N(p.column) + " are " + p.text;
-        case ReadErrorKind::SeveralRowTypes:
-            return "more than one row type of the event log names beat intervals (" + p.text + ", in column " +
-                   N(p.column) + "): choose one with --row-type NAME";
         case ReadErrorKind::SpecialByte:
             return std::string(p.count == 0x1A ? "a DOS end-of-file mark (byte 0x1A)" : "a page break (byte 0x0C)") +
                    " is no part of a record: remove it";
@@ -327,6 +317,16 @@ std::string ProblemText(const ReadProblem& p) {
             return "the header names heart rate (" + ColumnText(p.column, p.name) +
                    ") and no RR intervals: this is a heart-rate summary, not RR intervals; the device's RR or "
                    "beat-to-beat export holds the intervals, or --column N reads a column that holds them" + q;
+        case ReadErrorKind::RowTypeUnclear:
+            return "an event log whose rows name their type in column " + N(p.column) + " (" + p.text +
+                   "), and no type names beat intervals: choose the type of the rows that hold them with "
+                   "--row-type NAME";
+        case ReadErrorKind::RowTypeNotFound:
+            return "no row of the event log has the type \"" + p.name + "\" given by --row-type; its types in column " +
+                   N(p.column) + " are " + p.text;
+        case ReadErrorKind::SeveralRowTypes:
+            return "more than one row type of the event log names beat intervals (" + p.text + ", in column " +
+                   N(p.column) + "): choose one with --row-type NAME";
     }
     return "cannot be read";
 }
@@ -378,6 +378,15 @@ std::string ReadNoteText(const ReadNote& n) {
                    "left out" + (n.text.empty() ? std::string() : ": '" + n.text + "'");
         case ReadNoteKind::ValueMissing:
             return "no RR value in column " + N(n.column) + ", left out" + (n.text.empty() ? std::string() : ": '" + n.text + "'");
+        case ReadNoteKind::Pause:
+            return "a value of " + FormatShortest(std::round(n.value * 1000) / 1000) +
+                   " s is longer than a minute, which no heartbeat is: a pause in the recording, taken as a gap " +
+                   (n.count == 0 ? std::string("before the first interval") : "after interval " + N(n.count)) +
+                   ", not as an interval; windows spanning it are marked and not averaged";
+        case ReadNoteKind::TimeAndIntervals:
+            return "two numbers a line: column " + N(n.count) + " rises by the intervals of column " + N(n.column) +
+                   ", so it is read as the time of each beat and column " + N(n.column) +
+                   " as the intervals";
         case ReadNoteKind::TableFound:
             return "the table of RR values starts at its header on this line; the " + Count(n.count, "line", "lines") +
                    " before it were left out (line " + N(n.expected) + " could not be read as data)";
@@ -393,15 +402,6 @@ std::string ReadNoteText(const ReadNote& n) {
         case ReadNoteKind::RowTypesSkipped:
             return Count(n.count, "row", "rows") + " of " + Count(n.expected, "other type", "other types") +
                    " left out: " + n.text;
-        case ReadNoteKind::Pause:
-            return "a value of " + FormatShortest(std::round(n.value * 1000) / 1000) +
-                   " s is longer than a minute, which no heartbeat is: a pause in the recording, taken as a gap " +
-                   (n.count == 0 ? std::string("before the first interval") : "after interval " + N(n.count)) +
-                   ", not as an interval; windows spanning it are marked and not averaged";
-        case ReadNoteKind::TimeAndIntervals:
-            return "two numbers a line: column " + N(n.count) + " rises by the intervals of column " + N(n.column) +
-                   ", so it is read as the time of each beat and column " + N(n.column) +
-                   " as the intervals";
         case ReadNoteKind::DeviceFormat:
             if (n.format == RecordFormat::PolarHrm) {
                 return "a Polar HRM file: R-R intervals in ms from [HRData]";

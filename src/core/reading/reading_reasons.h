@@ -53,13 +53,6 @@ enum class ReadErrorKind : std::uint8_t {
                            ///< (a one-name header over the table; 0 = none)
     UnitChanges,           ///< line (first value of the stretch), count (values in it), looksLike, unit (read)
     GroupingComma,         ///< line, text, count (such values): "1,012" among whole ms, a thousands separator
-    /// column (of the type), count (types), expected (rows), text ("TYPE (rows), ..."): an event
-    /// log none of whose row types names beat intervals
-    RowTypeUnclear,
-    RowTypeNotFound,       ///< as RowTypeUnclear, name (--row-type): no row has that type
-    /// column (of the type), text (the types naming beat intervals, "TYPE (rows), ..."): more than
-    /// one type of an event log names beat intervals
-    SeveralRowTypes,
     ImpossibleInterval,    ///< line, text, value (ms): longer than kMaxPause, no pause in a recording
     SpecialByte,           ///< line, count = the byte: a DOS end-of-file mark (0x1A) or a page break (0x0C)
     WideTextWithoutMark,   ///< count = 16 or 32 (UTF-16 or UTF-32 without a byte order mark), expected = 1
@@ -69,10 +62,17 @@ enum class ReadErrorKind : std::uint8_t {
     SecondsAmongMs,        ///< line (the first), text, count: values like "1.012" among whole ms, each about
                            ///< 1 ms as read: seconds, or a point that groups thousands
     HeartRateColumns,      ///< line (header), column, name: the header names heart rate and no RR column
+    /// column (of the type), count (types), expected (rows), text ("TYPE (rows), ..."): an event
+    /// log none of whose row types names beat intervals
+    RowTypeUnclear,
+    RowTypeNotFound,       ///< as RowTypeUnclear, name (--row-type): no row has that type
+    /// column (of the type), text (the types naming beat intervals, "TYPE (rows), ..."): more than
+    /// one type of an event log names beat intervals
+    SeveralRowTypes,
 };
 
 /// The last ReadErrorKind, for tables over all of them.
-inline constexpr ReadErrorKind kLastReadErrorKind = ReadErrorKind::HeartRateColumns;
+inline constexpr ReadErrorKind kLastReadErrorKind = ReadErrorKind::SeveralRowTypes;
 
 /// A reason a record cannot be read, with the values each front end words. Only the fields that
 /// the kind names hold values.

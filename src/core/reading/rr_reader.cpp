@@ -239,8 +239,9 @@ void RecordReader::EarlyLine(std::string_view line) {
             throw;
         }
         if (!held_) {
-            held_.emplace(e);
-            heldLine_ = line_;
+            // A first value of 0, whose refusal waited for the whole record, came first.
+            held_.emplace(run_.zeroFirst ? RRReadError(std::string(source_), *run_.zeroFirst) : e);
+            heldLine_ = run_.zeroFirst ? run_.zeroFirst->line : line_;
         }
         searching_ = true;
         return;

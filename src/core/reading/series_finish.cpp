@@ -327,10 +327,10 @@ bool SeriesFinish::MedianBelowTen() const {
     return static_cast<double>((static_cast<Extended>(run_.maxBelowTen) + run_.minFromTen) / 2) < 10;
 }
 
-// A value longer than any heartbeat (kMaxPossibleRR, checked and warned of as the others so far)
-// is a pause in the recording, as a device that paused or the time to a list's first beat leaves
-// it: it leaves the intervals (and its time, the time column) and becomes a gap, unless forced.
-// A record made mostly of such values was refused as implausible before this.
+// A value longer than any heartbeat (kMaxPossibleRR; checked and warned of as the others up to
+// here) is a pause in the recording, as a device that paused or the time to a list's first beat
+// leaves it: it leaves the intervals (and its time, the time column's) and becomes a gap, unless
+// forced. A record made mostly of such values has been refused as implausible by now.
 void SeriesFinish::TakePauses() {
     RRSeries& s = series_;
     if (options_.force) {
@@ -341,7 +341,12 @@ void SeriesFinish::TakePauses() {
     for (std::size_t i = 0; i < s.intervals.size(); ++i) {
         const double v = s.intervals[i];
         if (v > kMaxPossibleRR) {
-            pauses_.push_back({kept, s.lines[i], v / 1000});
+            pauseNotes_.push_back({.kind = ReadNoteKind::Pause, .line = s.lines[i], .count = kept, .value = v / 1000});
+            if (!pauses_.empty() && pauses_.back().before == kept) {
+                pauses_.back().seconds += v / 1000;  // pauses in a row are one gap
+            } else {
+                pauses_.push_back({kept, s.lines[i], v / 1000, true});
+            }
             continue;
         }
         s.intervals[kept] = v;
@@ -361,7 +366,7 @@ void SeriesFinish::TakePauses() {
     }
     // Each pause was warned of as outside the usual range: it is a gap instead.
     std::erase_if(s.warnings, [](const ReadWarning& w) { return w.value > kMaxPossibleRR; });
-    s.warningCount -= pauses_.size();
+    s.warningCount -= pauseNotes_.size();
 }
 
 // The gaps of the record in order, each a note: the pauses, and those that the time column shows.
@@ -379,7 +384,11 @@ void SeriesFinish::FinishGaps() {
             }
         }
         s.gaps.push_back(pause);
-        Note({.kind = ReadNoteKind::Pause, .line = pause.line, .count = pause.before, .value = pause.seconds});
+        for (const ReadNote& n : pauseNotes_) {
+            if (n.count == pause.before) {
+                Note(n);
+            }
+        }
     }
     for (; t < timeGaps.size(); ++t) {
         s.gaps.push_back(timeGaps[t]);

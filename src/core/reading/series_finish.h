@@ -54,6 +54,7 @@ private:
     FoundLayout& found_;
     RangeChecks checks_;
     std::vector<RecordGap> pauses_;  // values longer than kMaxPossibleRR, taken out as gaps
+    std::vector<ReadNote> pauseNotes_;  // one for each such value
 };
 
 }  // namespace kest

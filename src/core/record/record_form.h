@@ -63,6 +63,10 @@ enum class ReadNoteKind : std::uint8_t {
     TextLineSkipped,      ///< line, text: a line of words after the first value (a footer, a label)
     BeatMissing,          ///< line, column: a row with its time but an empty RR field (a dropped beat)
     ValueMissing,         ///< line, column: a row of numbers with an empty RR field, and no time column
+    Pause,                ///< line (of the value), count (intervals before it), value (s): a value longer than
+                          ///< kMaxPossibleRR, a pause in the recording taken as a gap
+    TimeAndIntervals,     ///< line (first data line), column (the intervals), count (the time column): pairs
+                          ///< of numbers read as a beat time and its interval, not in row order
     /// line (the table's header), count (lines before it, left out), expected (the first of them
     /// that could not be read as data): a report or export whose table of RR values comes later
     TableFound,
@@ -71,14 +75,10 @@ enum class ReadNoteKind : std::uint8_t {
                           ///< usual range repeated at the end of the record, a device's filler
     RowTypeRead,          ///< line (first row read), column (of the type), text (the type): an event log
     RowTypesSkipped,      ///< column (of the type), count (rows), expected (types), text ("TYPE (rows), ...")
-    Pause,                ///< line (of the value), count (intervals before it), value (s): a value longer than
-                          ///< kMaxPossibleRR, a pause in the recording taken as a gap
-    TimeAndIntervals,     ///< line (first data line), column (the intervals), count (the time column): pairs
-                          ///< of numbers read as a beat time and its interval, not in row order
 };
 
 /// The last ReadNoteKind, for tables over all of them.
-inline constexpr ReadNoteKind kLastReadNoteKind = ReadNoteKind::TimeAndIntervals;
+inline constexpr ReadNoteKind kLastReadNoteKind = ReadNoteKind::RowTypesSkipped;
 
 /// A reading note with its values.
 struct ReadNote {

@@ -24,6 +24,9 @@ struct RecordGap {
     std::size_t before = 0;  ///< intervals before the gap (so the gap follows interval `before`)
     std::size_t line = 0;    ///< 1-based line of the first value after the gap, or of the pause's value
     double seconds = 0;      ///< time missing: the step in time less the interval, or the pause's value
+    /// A value (or several in a row) longer than any heartbeat, at `line`: it may stand before the
+    /// first interval (`before` 0) or after the last.
+    bool pause = false;
 };
 
 /// When a record began, as its file states it: the date and the local time of day written there.
@@ -46,6 +49,13 @@ inline constexpr double kGapSeconds = 1.0;
 
 /// Fewest intervals a record must hold for the analysis: one window.
 inline constexpr std::size_t kMinIntervals = 256;
+
+/// Where a record's intervals came from.
+enum class SeriesSource : std::uint8_t {
+    File,         ///< values of an RR, beat-time or peak file
+    Annotations,  ///< the beats of a signal record's annotation file
+    Detected,     ///< beats found in a signal record's ECG
+};
 
 /// A record read from a file, and what the reader did to get it.
 struct RRSeries {
@@ -80,6 +90,13 @@ struct RRSeries {
     std::vector<ReadNote> notes;             ///< what the reader did on its own (not the warnings)
     std::optional<RecordStart> startTime;    ///< when the record began; none when the file does not say
     std::optional<AppliedEdits> edits;       ///< the hand edits applied after reading, if any
+
+    SeriesSource source = SeriesSource::File;
+    /// The code of the beat that ends each interval ('N', 'V', 'A' ..., as WFDB names beats), one
+    /// per interval, when the beats came with their kinds; empty otherwise (every beat normal).
+    std::string beatCodes;
+    char firstBeatCode = 0;                  ///< code of the first beat, which ends no interval; 0 = none
+    double firstBeat_s = 0;                  ///< time of the first beat from the record's start, s
 };
 
 /// For each gap, the index of the first interval after it (AnalysisOptions::gaps).

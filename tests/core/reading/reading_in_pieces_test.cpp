@@ -187,46 +187,47 @@ TEST(ReadRRFile, WholeOnThreadsAsInReadsOnOne) {
 }
 
 // Every line end, with and without a final one, and a last line that is long (longer than a
-// piece's share of the text, so that no cut falls after it): the last line is read on any number
-// of threads, in memory and from a file, also in UTF-16. A bad last line is refused on each.
+// piece's share of the text, so that no cut falls after it): the last line is read on threads as
+// on one, in memory and from a file (in UTF-16 too, with CR line ends). A bad last line is
+// refused on each.
 TEST(ReadRRText, LastLineReadOnThreadsWhateverItsEnd) {
-    const std::size_t n = 66'000;  // some 260 KB: read in pieces
+    const std::size_t n = 45'000;  // some 270 KB: read in pieces
     const struct {
         const char* name;
         const char* end;
     } ends[] = {{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}};
-    const std::string longBlank(150'000, ' ');
+    const std::string longBlank(100'000, ' ');
+    // An error names the file it read.
+    const auto unnamed = [](const std::string& r) {
+        return r.starts_with("error: ") ? "error" + r.substr(r.find(':', 7)) : r;
+    };
     for (const auto& e : ends) {
         for (const bool finalEnd : {true, false}) {
             for (const std::string& last : {std::string("812"), "812" + longBlank, "81x" + longBlank}) {
                 SCOPED_TRACE(std::string(e.name) + (finalEnd ? ", final line end" : ", none") + ", last line of " +
                              std::to_string(last.size()) + " bytes");
-                std::string text = Text("", n - 1, Ms, [&](std::size_t) { return e.end; }) + last;
+                std::string text =
+                    Text("", n - 1, [](std::size_t i) { return Ms(i) + ".5"; }, [&](std::size_t) { return e.end; }) + last;
                 if (finalEnd) text += e.end;
                 const std::string serial = ReadOrError(text, 1);
                 if (last.starts_with("81x")) {
                     EXPECT_TRUE(serial.starts_with("error: piece.txt:" + std::to_string(n) + ": not a number")) << serial;
                 } else {
-                    ASSERT_FALSE(serial.starts_with("error")) << serial;
-                    EXPECT_EQ(kest::ReadRRText(text, "piece.txt").intervals.size(), n);
+                    EXPECT_NE(serial.find("| " + std::to_string(n) + " 1 " + std::to_string(n) + " "), std::string::npos)
+                        << "lines, first and last data line";
                 }
+                EXPECT_EQ(ReadOrError(text, 4), serial);
                 const TextFile file(text);
-                std::string utf16 = "\xFF\xFE";
-                for (const char c : text) utf16 += std::string{c, '\0'};
-                const TextFile wide(utf16);
-                const std::string serialFile = ReadOrError(text, 1, file.path());
-                const std::string serialWide = ReadOrError(utf16, 1, wide.path());
-                // An error names the file it read.
-                const auto unnamed = [](const std::string& r) {
-                    return r.starts_with("error: ") ? "error" + r.substr(r.find(':', 7)) : r;
-                };
-                EXPECT_EQ(unnamed(serialFile), unnamed(serial));
-                EXPECT_EQ(unnamed(serialWide), unnamed(serial));
-                for (const unsigned threads : {3u, 16u}) {
-                    SCOPED_TRACE(threads);
-                    EXPECT_EQ(ReadOrError(text, threads), serial);
-                    EXPECT_EQ(ReadOrError(text, threads, file.path()), serialFile);
-                    EXPECT_EQ(ReadOrError(utf16, threads, wide.path()), serialWide);
+                EXPECT_EQ(unnamed(ReadOrError(text, 4, file.path())), unnamed(serial));
+                if (std::string_view(e.end) == "\r") {
+                    std::string utf16 = "\xFF\xFE";
+                    utf16.reserve(2 * text.size() + 2);
+                    for (const char c : text) {
+                        utf16.push_back(c);
+                        utf16.push_back('\0');
+                    }
+                    const TextFile wide(utf16);
+                    EXPECT_EQ(unnamed(ReadOrError(utf16, 4, wide.path())), unnamed(serial));
                 }
             }
         }

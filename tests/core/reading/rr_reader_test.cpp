@@ -635,6 +635,10 @@ const DeviceCase kDeviceCases[] = {
     {.file = "event_column.csv", .options = {.column = 2}, .count = 3, .sum = 2376, .firstLine = 1},
     {.file = "header_fewer_fields.csv", .error = ReadErrorKind::RowDoesNotFitHeader, .errorLine = 2},
     {.file = "header_fewer_fields.csv", .options = {.column = 2}, .count = 2, .sum = 1571, .firstLine = 2},
+    // The time from the recording's start to the first beat is a pause, not an interval.
+    {.file = "rr_list_from_recording_start.txt", .count = 7, .sum = 5632, .firstLine = 1, .gaps = 1},
+    {.file = "time_interval_pairs.csv", .count = 5, .sum = 4172, .firstLine = 1},
+    {.file = "chest_strap_summary.csv", .error = ReadErrorKind::HeartRateColumns, .errorLine = 1},
     // Metadata lines, one of them mixed, before the real header; "bbi" names the intervals.
     {.file = "preamble_bbi.csv", .count = 50, .sum = 40754, .firstLine = 8, .gaps = 2},
     // Another program's report: a hundred lines of results, then its table of RR values in s.
@@ -644,10 +648,6 @@ const DeviceCase kDeviceCases[] = {
     // A device's log of seven record types; the beat intervals are one of them.
     {.file = "event_log_types.csv", .count = 60, .sum = 49294, .firstLine = 2},
     {.file = "event_log_types.csv", .options = {.rowType = "STEPS"}, .error = ReadErrorKind::Implausible},
-    // The time from the recording's start to the first beat is a pause, not an interval.
-    {.file = "rr_list_from_recording_start.txt", .count = 7, .sum = 5632, .firstLine = 1, .gaps = 1},
-    {.file = "time_interval_pairs.csv", .count = 5, .sum = 4172, .firstLine = 1},
-    {.file = "chest_strap_summary.csv", .error = ReadErrorKind::HeartRateColumns, .errorLine = 1},
 };
 
 class DeviceFiles : public testing::TestWithParam<DeviceCase> {};
@@ -717,6 +717,79 @@ TEST(RRReader, GapsInTheTimeColumn) {
     }
 }
 
+// A value longer than any heartbeat is a pause in the recording: a gap with its line and length,
+// no interval and no warning, wherever it is; one time-column gap where a time column shows it too.
+TEST(RRReader, PausesAreGaps) {
+    const struct {
+        const char* name;
+        std::string text;
+        ReadOptions options;
+        std::size_t count;
+        std::vector<RecordGap> gaps;
+        std::size_t warnings = 0;
+    } cases[] = {
+        {"first value, seconds", "225.797\n" + Rows("0.8", 300), {}, 300, {{0, 1, 225.797}}},
+        {"inside, ms, beside an artefact", Rows("800", 5) + "3100\n90000.5\n" + Rows("800", 5), {}, 11,
+         {{6, 7, 90.0005}}, 1},
+        {"last value", Rows("800", 5) + "61000\n", {}, 5, {{5, 6, 61}}},
+        {"two in a row are one gap", Rows("800", 5) + "61000\n62000\n" + Rows("800", 5), {}, 10, {{5, 6, 123}}},
+        {"time column too", "time;rr\n0;800\n0.8;800\n1.6;120000\n121.6;800\n122.4;800\n", {}, 4,
+         {{2, 4, 120}}},
+        {"beat times", "0\n0.8\n1.6\n100\n100.8\n101.6\n", {.input = InputKind::BeatTimes}, 4, {{2, 4, 98.4}}},
+        {"kept by --force", Rows("800", 5) + "61000\n", {.force = true}, 6, {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RRSeries s = ReadRRText(c.text, "rec.txt", c.options);
+        EXPECT_EQ(s.intervals.size(), c.count);
+        EXPECT_EQ(s.lines.size(), c.count);
+        EXPECT_TRUE(std::all_of(s.intervals.begin(), s.intervals.end(), [](double v) { return v <= kMaxPossibleRR; }) ||
+                    c.options.force);
+        ASSERT_EQ(s.gaps.size(), c.gaps.size());
+        for (std::size_t i = 0; i < c.gaps.size(); ++i) {
+            EXPECT_EQ(s.gaps[i].before, c.gaps[i].before);
+            EXPECT_EQ(s.gaps[i].line, c.gaps[i].line);
+            EXPECT_NEAR(s.gaps[i].seconds, c.gaps[i].seconds, 1e-9);
+        }
+        EXPECT_EQ(s.warningCount, c.warnings);
+        EXPECT_EQ(s.warnings.size(), c.warnings);
+        const auto pauses = std::count_if(s.notes.begin(), s.notes.end(), [](const ReadNote& n) {
+            return n.kind == ReadNoteKind::Pause;
+        });
+        EXPECT_EQ(static_cast<std::size_t>(pauses), c.gaps.size() + (std::string(c.name) == "two in a row are one gap"));
+        EXPECT_TRUE(std::all_of(s.gaps.begin(), s.gaps.end(), [](const RecordGap& g) { return g.pause; }));
+    }
+}
+
+// Headerless pairs of a beat time and its interval: read as a time column and intervals, with a
+// note, and the time column's gaps found.
+TEST(RRReader, TimeAndIntervalPairs) {
+    std::string text;
+    double t = 0;
+    for (int i = 0; i < 300; ++i) {
+        const double rr = 0.8 + 0.01 * (i % 7);
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%.3f,%.3f\n", t, rr);
+        text += buf;
+        t += rr + (i == 150 ? 20 : 0);  // 20 s without beats after line 151
+    }
+    for (const unsigned threads : {1u, 4u}) {
+        const RRSeries s = ReadRRText(text, "rec.txt", {.threads = threads});
+        EXPECT_EQ(s.intervals.size(), 300u);
+        EXPECT_EQ(s.intervals.front(), 800);
+        EXPECT_EQ(s.column, 2u);
+        EXPECT_EQ(s.timeColumn, 1u);
+        EXPECT_FALSE(s.rowOrder);
+        ASSERT_EQ(s.gaps.size(), 1u);
+        EXPECT_EQ(s.gaps[0].line, 152u);
+        EXPECT_NEAR(s.gaps[0].seconds, 20, 0.002);
+        EXPECT_TRUE(std::any_of(s.notes.begin(), s.notes.end(),
+                                [](const ReadNote& n) { return n.kind == ReadNoteKind::TimeAndIntervals; }));
+        EXPECT_TRUE(std::none_of(s.notes.begin(), s.notes.end(),
+                                 [](const ReadNote& n) { return n.kind == ReadNoteKind::RowOrder; }));
+    }
+}
+
 // Exports in layouts of their own say what was skipped, and where.
 TEST(RRReader, ExportLayoutsSayWhatWasSkipped) {
     using Notes = std::vector<std::pair<ReadNoteKind, std::size_t>>;
@@ -783,77 +856,6 @@ TEST(RRReader, FillerAtTheEndLeftOut) {
                                        [](const ReadNote& n) { return n.kind == ReadNoteKind::FillerLeftOut; });
         EXPECT_EQ(noted, c.filler);
         EXPECT_EQ(s.warningCount, c.count == 312 && s.intervals.back() == 2400 ? 0 : c.count - 300);
-    }
-}
-
-// A value longer than any heartbeat is a pause in the recording: a gap with its line and length,
-// no interval and no warning, wherever it is; one time-column gap where a time column shows it too.
-TEST(RRReader, PausesAreGaps) {
-    const struct {
-        const char* name;
-        std::string text;
-        ReadOptions options;
-        std::size_t count;
-        std::vector<RecordGap> gaps;
-        std::size_t warnings = 0;
-    } cases[] = {
-        {"first value, seconds", "225.797\n" + Rows("0.8", 300), {}, 300, {{0, 1, 225.797}}},
-        {"inside, ms, beside an artefact", Rows("800", 5) + "3100\n90000.5\n" + Rows("800", 5), {}, 11,
-         {{6, 7, 90.0005}}, 1},
-        {"last value", Rows("800", 5) + "61000\n", {}, 5, {{5, 6, 61}}},
-        {"time column too", "time;rr\n0;800\n0.8;800\n1.6;120000\n121.6;800\n122.4;800\n", {}, 4,
-         {{2, 4, 120}}},
-        {"beat times", "0\n0.8\n1.6\n100\n100.8\n101.6\n", {.input = InputKind::BeatTimes}, 4, {{2, 4, 98.4}}},
-        {"kept by --force", Rows("800", 5) + "61000\n", {.force = true}, 6, {}, 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const RRSeries s = ReadRRText(c.text, "rec.txt", c.options);
-        EXPECT_EQ(s.intervals.size(), c.count);
-        EXPECT_EQ(s.lines.size(), c.count);
-        EXPECT_TRUE(std::all_of(s.intervals.begin(), s.intervals.end(), [](double v) { return v <= kMaxPossibleRR; }) ||
-                    c.options.force);
-        ASSERT_EQ(s.gaps.size(), c.gaps.size());
-        for (std::size_t i = 0; i < c.gaps.size(); ++i) {
-            EXPECT_EQ(s.gaps[i].before, c.gaps[i].before);
-            EXPECT_EQ(s.gaps[i].line, c.gaps[i].line);
-            EXPECT_NEAR(s.gaps[i].seconds, c.gaps[i].seconds, 1e-9);
-        }
-        EXPECT_EQ(s.warningCount, c.warnings);
-        EXPECT_EQ(s.warnings.size(), c.warnings);
-        const auto pauses = std::count_if(s.notes.begin(), s.notes.end(), [](const ReadNote& n) {
-            return n.kind == ReadNoteKind::Pause;
-        });
-        EXPECT_EQ(static_cast<std::size_t>(pauses), c.gaps.size());
-    }
-}
-
-// Headerless pairs of a beat time and its interval: read as a time column and intervals, with a
-// note, and the time column's gaps found.
-TEST(RRReader, TimeAndIntervalPairs) {
-    std::string text;
-    double t = 0;
-    for (int i = 0; i < 300; ++i) {
-        const double rr = 0.8 + 0.01 * (i % 7);
-        char buf[48];
-        std::snprintf(buf, sizeof buf, "%.3f,%.3f\n", t, rr);
-        text += buf;
-        t += rr + (i == 150 ? 20 : 0);  // 20 s without beats after line 151
-    }
-    for (const unsigned threads : {1u, 4u}) {
-        const RRSeries s = ReadRRText(text, "rec.txt", {.threads = threads});
-        EXPECT_EQ(s.intervals.size(), 300u);
-        EXPECT_EQ(s.intervals.front(), 800);
-        EXPECT_EQ(s.column, 2u);
-        EXPECT_EQ(s.timeColumn, 1u);
-        EXPECT_FALSE(s.rowOrder);
-        ASSERT_EQ(s.gaps.size(), 1u);
-        EXPECT_EQ(s.gaps[0].line, 152u);
-        EXPECT_NEAR(s.gaps[0].seconds, 20, 0.002);
-        EXPECT_TRUE(std::any_of(s.notes.begin(), s.notes.end(),
-                                [](const ReadNote& n) { return n.kind == ReadNoteKind::TimeAndIntervals; }));
-        EXPECT_TRUE(std::none_of(s.notes.begin(), s.notes.end(),
-                                 [](const ReadNote& n) { return n.kind == ReadNoteKind::RowOrder; }));
     }
 }
 

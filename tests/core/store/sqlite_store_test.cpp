@@ -1,0 +1,404 @@
+#include "core/store/sqlite_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "core/store/examination_export.h"
+#include "store_fixture.h"
+
+namespace {
+
+using kest::Examination;
+using kest::OpenSqliteStore;
+using kest::StoreError;
+using kest::StoreProblem;
+using kest::test::FileBytes;
+using kest::test::SqlRun;
+using kest::test::SqlText;
+using kest::test::StoreFolder;
+
+using SqliteStore = StoreFolder;
+
+std::string Bits(const std::vector<double>& v) {
+    return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(double));
+}
+
+void ExpectSameExamination(const Examination& a, const Examination& b) {
+    EXPECT_EQ(Bits(a.rr), Bits(b.rr));
+    EXPECT_EQ(Bits(a.corrected), Bits(b.corrected));
+    EXPECT_EQ(a.gaps, b.gaps);
+    EXPECT_EQ(a.artefacts, b.artefacts);
+    EXPECT_EQ(a.recordedAt, b.recordedAt);
+    EXPECT_EQ(a.timeSource, b.timeSource);
+    EXPECT_EQ(a.conditions, b.conditions);
+    EXPECT_EQ(a.sourceName, b.sourceName);
+    EXPECT_EQ(a.sourceSha256, b.sourceSha256);
+    EXPECT_EQ(a.settings.artefactMode, b.settings.artefactMode);
+    EXPECT_EQ(a.settings.indices.has_value(), b.settings.indices.has_value());
+    EXPECT_EQ(a.results.windows, b.results.windows);
+    ASSERT_EQ(a.results.summary.has_value(), b.results.summary.has_value());
+    if (a.results.summary) {
+        const auto &x = *a.results.summary, &y = *b.results.summary;
+        EXPECT_EQ(std::memcmp(&x.meanMs, &y.meanMs, sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(&x.sdnnMs, &y.sdnnMs, sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(&x.b1, &y.b1, sizeof(double)), 0);
+        EXPECT_EQ(x.levels, y.levels);
+        EXPECT_EQ(x.functionalClass, y.functionalClass);
+        EXPECT_EQ(x.score, y.score);
+        EXPECT_EQ(x.percent, y.percent);
+        EXPECT_EQ(x.stationaryWindows, y.stationaryWindows);
+    }
+    EXPECT_EQ(a.results.rmssdMs, b.results.rmssdMs);
+    ASSERT_EQ(a.results.indices.has_value(), b.results.indices.has_value());
+    if (a.results.indices) {
+        EXPECT_EQ(a.results.indices->values, b.results.indices->values);
+    }
+    EXPECT_EQ(a.outputText, b.outputText);
+    EXPECT_EQ(a.outputJson, b.outputJson);
+}
+
+TEST_F(SqliteStore, MadeOnFirstUseForItsOwnerOnly) {
+    const auto path = dir_ / "new" / "deeper" / "examinations.sqlite";
+    ::umask(022);
+    OpenSqliteStore(path)->AddSubject(kest::test::SomeSubject());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    for (const auto& dir : {path.parent_path(), path.parent_path().parent_path()}) {
+        ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << dir;
+    }
+    for (const char* side : {"-wal", "-shm"}) {
+        auto p = path;
+        p += side;
+        if (::stat(p.c_str(), &st) == 0) {
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << side;
+        }
+    }
+    EXPECT_EQ(SqlText(path, "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(SqlText(path, "PRAGMA user_version"), "1");
+}
+
+TEST_F(SqliteStore, DefaultPathFollowsXdgDataHome) {
+    const char* was = std::getenv("XDG_DATA_HOME");
+    const std::string saved = was != nullptr ? was : "";
+    ::setenv("XDG_DATA_HOME", "/data/here", 1);
+    EXPECT_EQ(kest::DefaultStorePath(), "/data/here/kest-hrv/examinations.sqlite");
+    ::setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored, as the XDG rules say
+    EXPECT_EQ(kest::DefaultStorePath(), std::filesystem::path(std::getenv("HOME")) / ".local/share/kest-hrv/examinations.sqlite");
+    if (was != nullptr) {
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+}
+
+TEST_F(SqliteStore, KeepsEveryFieldBitForBit) {
+    const auto store = OpenSqliteStore(dir_ / "db.sqlite");
+    const kest::Subject s = store->AddSubject(kest::test::SomeSubject());
+    for (const bool correct : {false, true}) {
+        Examination e = kest::test::AnalysedExamination(s.id, correct ? 7 : 8, 700, correct, true);
+        e.gaps = {300, 512};
+        const std::int64_t id = store->SaveExaminations(std::span(&e, 1)).at(0);
+        const auto back = store->LoadExamination(id);
+        ASSERT_TRUE(back);
+        ExpectSameExamination(e, *back);
+    }
+    const auto found = store->FindSubject(s.id);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->patronymic, "Sergeevna");
+    EXPECT_EQ(found->group, "rowing");
+    EXPECT_EQ(found->uid.size(), 32u);
+    EXPECT_FALSE(store->LoadExamination(999));
+}
+
+// The series stored is enough: analysed again it gives the stored results, bit for bit.
+TEST_F(SqliteStore, StoredSeriesAnalysedAgainGivesTheStoredResults) {
+    const auto path = dir_ / "db.sqlite";
+    std::int64_t ids[2];
+    {
+        const auto store = OpenSqliteStore(path);
+        const auto s = store->AddSubject(kest::test::SomeSubject());
+        const Examination e[] = {kest::test::AnalysedExamination(s.id, 3, 3000, false, true),
+                                 kest::test::AnalysedExamination(s.id, 4, 3000, true, true)};
+        const auto saved = store->SaveExaminations(e);
+        ids[0] = saved[0];
+        ids[1] = saved[1];
+    }
+    const auto store = OpenSqliteStore(path);
+    for (const std::int64_t id : ids) {
+        const Examination e = *store->LoadExamination(id);
+        std::vector<double> analysed = e.rr;
+        if (e.settings.artefactMode == kest::StoredArtefactMode::Correct) {
+            const kest::ArtefactCorrection c = kest::CorrectArtefacts(e.rr, e.settings.artefacts);
+            EXPECT_EQ(Bits(c.intervals), Bits(e.corrected));
+            EXPECT_EQ(c.artefacts, e.artefacts);
+            analysed = c.intervals;
+        } else {
+            EXPECT_EQ(kest::DetectArtefacts(e.rr, e.settings.artefacts), e.artefacts);
+        }
+        const kest::Analysis a = kest::AnalyseRecord(analysed, kest::AnalysisOptions{.threads = 1, .gaps = e.gaps});
+        ASSERT_TRUE(a.summary);
+        ASSERT_TRUE(e.results.summary);
+        const kest::StoredSummary& m = *e.results.summary;
+        EXPECT_EQ(static_cast<double>(a.summary->averages.Mean), m.meanMs);
+        EXPECT_EQ(static_cast<double>(a.summary->averages.SDNN), m.sdnnMs);
+        EXPECT_EQ(static_cast<double>(a.summary->averages.b1), m.b1);
+        EXPECT_EQ(a.summary->levels, m.levels);
+        EXPECT_EQ(a.summary->functionalClass, m.functionalClass);
+        EXPECT_EQ(a.summary->percent, m.percent);
+        EXPECT_EQ(a.summary->stationaryCount, m.stationaryWindows);
+        EXPECT_EQ(static_cast<std::int64_t>(a.windows.size()), e.results.windows);
+        EXPECT_EQ(kest::ComputeTimeDomain(analysed).rmssd.value, e.results.rmssdMs);
+        EXPECT_EQ(kest::ComputeIndices(analysed, *e.settings.indices).values, e.results.indices->values);
+    }
+}
+
+TEST_F(SqliteStore, ASaveIsWholeOrNothing) {
+    const auto store = OpenSqliteStore(dir_ / "db.sqlite");
+    const auto s = store->AddSubject(kest::test::SomeSubject());
+    const Examination e[] = {kest::test::AnalysedExamination(s.id, 1), kest::test::AnalysedExamination(s.id + 5, 2)};
+    try {
+        store->SaveExaminations(e);
+        FAIL() << "saved for an unknown subject";
+    } catch (const StoreError& err) {
+        EXPECT_EQ(err.problem, StoreProblem::UnknownSubject);
+        EXPECT_EQ(err.id, s.id + 5);
+    }
+    EXPECT_TRUE(store->ListExaminations(std::nullopt).empty());
+}
+
+TEST_F(SqliteStore, ListsOldestFirstWithoutTheSeries) {
+    const auto store = OpenSqliteStore(dir_ / "db.sqlite");
+    const auto a = store->AddSubject(kest::test::SomeSubject());
+    const auto b = store->AddSubject(kest::test::SomeSubject("Orlov"));
+    const Examination e[] = {kest::test::AnalysedExamination(a.id, 5), kest::test::AnalysedExamination(a.id, 2),
+                             kest::test::AnalysedExamination(b.id, 3)};
+    store->SaveExaminations(e);
+    const auto list = store->ListExaminations(a.id);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].recordedAt, "2026-12-03T07:30:00");
+    EXPECT_EQ(list[1].recordedAt, "2026-12-06T07:30:00");
+    EXPECT_EQ(store->ListExaminations(std::nullopt).size(), 3u);
+    EXPECT_EQ(list[0].rmssdMs, e[1].results.rmssdMs);
+}
+
+// Deleting overwrites: the name and the series are in none of the files' bytes afterwards.
+TEST_F(SqliteStore, DeletedSubjectIsGoneFromTheFiles) {
+    const auto path = dir_ / "db.sqlite";
+    const auto store = OpenSqliteStore(path);
+    const auto keep = store->AddSubject(kest::test::SomeSubject("Keepsake"));
+    const auto gone = store->AddSubject(kest::test::SomeSubject("Qwertzuiopova"));
+    Examination e = kest::test::AnalysedExamination(gone.id, 1);
+    e.notes = "Zanzibarnote";
+    store->SaveExaminations(std::span(&e, 1));
+    Examination k = kest::test::AnalysedExamination(keep.id, 2);
+    store->SaveExaminations(std::span(&k, 1));
+    const auto all = [&] {
+        auto wal = path, shm = path;
+        wal += "-wal";
+        shm += "-shm";
+        return FileBytes(path) + FileBytes(wal) + FileBytes(shm);
+    };
+    ASSERT_NE(all().find("Qwertzuiopova"), std::string::npos);  // the test would see it
+    store->DeleteSubject(gone.id);
+    const std::string bytes = all();
+    EXPECT_EQ(bytes.find("Qwertzuiopova"), std::string::npos);
+    EXPECT_EQ(bytes.find("Zanzibarnote"), std::string::npos);
+    EXPECT_EQ(bytes.find(Bits(e.rr).substr(0, 64)), std::string::npos);
+    EXPECT_NE(bytes.find("Keepsake"), std::string::npos);
+    EXPECT_EQ(store->ListExaminations(std::nullopt).size(), 1u);
+    EXPECT_FALSE(store->FindSubject(gone.id));
+    try {
+        store->DeleteSubject(gone.id);
+        FAIL();
+    } catch (const StoreError& err) {
+        EXPECT_EQ(err.problem, StoreProblem::UnknownSubject);
+    }
+}
+
+struct RefusedFile {
+    const char* name;
+    StoreProblem problem;
+};
+
+// Files that are not this program's database are refused, named, and left byte for byte.
+TEST_F(SqliteStore, RefusesFilesNotItsOwnAndLeavesThemAlone) {
+    const auto good = dir_ / "good.sqlite";
+    {
+        const auto store = OpenSqliteStore(good);
+        const auto s = store->AddSubject(kest::test::SomeSubject());
+        const Examination e[] = {kest::test::AnalysedExamination(s.id, 1, 3000), kest::test::AnalysedExamination(s.id, 2, 3000)};
+        store->SaveExaminations(e);
+    }
+    const std::string goodBytes = FileBytes(good);
+    ASSERT_GT(goodBytes.size(), 8192u);
+    std::mt19937_64 random(42);
+    std::string noise(8192, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    const auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    };
+    // Cut within the pages the header counts (the file grows by whole megabytes beyond them).
+    const auto byte = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(goodBytes[i])); };
+    const std::size_t pages = byte(28) << 24 | byte(29) << 16 | byte(30) << 8 | byte(31);
+    ASSERT_GT(pages, 4u);
+    write("truncated.sqlite", goodBytes.substr(0, pages * 4096 / 2));
+    write("header-only.sqlite", goodBytes.substr(0, 60));
+    write("random.sqlite", noise);
+    write("text.sqlite", "1000\n1010\n990\n");
+    std::string pagesBroken = goodBytes;
+    for (std::size_t i = 4096; i < pagesBroken.size(); ++i) pagesBroken[i] = static_cast<char>(random());
+    write("pages-broken.sqlite", pagesBroken);
+    SqlRun(dir_ / "other.sqlite", "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT); INSERT INTO notes VALUES (1, 'x')");
+    write("newer.sqlite", goodBytes);
+    SqlRun(dir_ / "newer.sqlite", "PRAGMA user_version = 9");
+    std::string stamped = FileBytes(dir_ / "newer.sqlite");
+
+    const RefusedFile cases[] = {
+        {"truncated.sqlite", StoreProblem::Truncated},  {"header-only.sqlite", StoreProblem::Truncated},
+        {"random.sqlite", StoreProblem::NotADatabase},  {"text.sqlite", StoreProblem::NotADatabase},
+        {"other.sqlite", StoreProblem::OtherProgram},   {"newer.sqlite", StoreProblem::NewerSchema},
+        {"pages-broken.sqlite", StoreProblem::Damaged},
+    };
+    for (const RefusedFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir_ / c.name;
+        const std::string before = FileBytes(path);
+        try {
+            const auto store = OpenSqliteStore(path);
+            // A file whose first page is sound opens; its damage shows when it is read.
+            for (const auto& l : store->ListExaminations(std::nullopt)) store->LoadExamination(l.id);
+            FAIL() << "opened";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.problem, c.problem) << e.what();
+            EXPECT_EQ(e.path, path.string());
+            if (c.problem == StoreProblem::NewerSchema) {
+                EXPECT_EQ(e.version, 9);
+                EXPECT_EQ(e.known, 1);
+            }
+        }
+        EXPECT_EQ(FileBytes(path), before);
+        if (c.problem == StoreProblem::NewerSchema || c.problem == StoreProblem::NotADatabase) {
+            auto wal = path;
+            wal += "-wal";
+            EXPECT_FALSE(std::filesystem::exists(wal)) << "a log was left beside it";
+        }
+    }
+}
+
+constexpr std::string_view kV2 = "ALTER TABLE subject ADD COLUMN email TEXT";
+
+TEST_F(SqliteStore, MigratesAnOlderSchemaAfterACopy) {
+    const auto path = dir_ / "db.sqlite";
+    {
+        const auto store = OpenSqliteStore(path);
+        store->AddSubject(kest::test::SomeSubject());
+    }
+    const std::vector<kest::SchemaMigration> next = {kest::SchemaMigrations()[0], {2, kV2}};
+    {
+        const auto store = OpenSqliteStore(path, next);
+        EXPECT_EQ(store->Subjects().size(), 1u);
+    }
+    auto copy = path;
+    copy += ".v1.bak";
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    struct stat st {};
+    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(SqlText(copy, "PRAGMA user_version"), "1");
+    EXPECT_EQ(SqlText(copy, "SELECT surname FROM subject"), "Petrova");
+    EXPECT_EQ(SqlText(path, "PRAGMA user_version"), "2");
+    EXPECT_EQ(SqlText(path, "SELECT count(*) FROM pragma_table_info('subject') WHERE name = 'email'"), "1");
+    // Back with the program that knows version 1 only: refused, and the file stays as it is.
+    const std::string before = FileBytes(path);
+    try {
+        OpenSqliteStore(path);
+        FAIL();
+    } catch (const StoreError& e) {
+        EXPECT_EQ(e.problem, StoreProblem::NewerSchema);
+    }
+    EXPECT_EQ(FileBytes(path), before);
+}
+
+TEST_F(SqliteStore, MovesSubjectsBetweenStoresWithTheSameResults) {
+    const auto from = OpenSqliteStore(dir_ / "a.sqlite");
+    const auto s = from->AddSubject(kest::test::SomeSubject());
+    const Examination e[] = {kest::test::AnalysedExamination(s.id, 1, 900, true, true),
+                             kest::test::AnalysedExamination(s.id, 2)};
+    from->SaveExaminations(e);
+    kest::SubjectRecord r{*from->FindSubject(s.id), {}};
+    for (const auto& l : from->ListExaminations(s.id)) r.examinations.push_back(*from->LoadExamination(l.id));
+    const std::string text = kest::ExportSubjects(std::span(&r, 1));
+    const std::vector<kest::SubjectRecord> read = kest::ParseSubjects(text);
+
+    const auto to = OpenSqliteStore(dir_ / "b.sqlite");
+    to->AddSubject(kest::test::SomeSubject("Other"));  // the ids differ on the other side
+    const std::int64_t id = to->ImportSubjects(read).at(0);
+    EXPECT_NE(id, s.id);
+    const auto there = to->ListExaminations(id);
+    ASSERT_EQ(there.size(), r.examinations.size());
+    for (std::size_t i = 0; i < there.size(); ++i) {
+        const Examination got = *to->LoadExamination(there[i].id);
+        ExpectSameExamination(r.examinations[i], got);
+        EXPECT_EQ(got.uid, r.examinations[i].uid);
+    }
+    EXPECT_EQ(to->FindSubject(id)->uid, s.uid);
+    // The same file again: refused whole.
+    try {
+        to->ImportSubjects(read);
+        FAIL();
+    } catch (const StoreError& err) {
+        EXPECT_EQ(err.problem, StoreProblem::DuplicateImport);
+        EXPECT_EQ(err.id, id);
+    }
+    EXPECT_EQ(to->Subjects().size(), 2u);
+    EXPECT_EQ(to->ListExaminations(std::nullopt).size(), 2u);
+    for (const char* bad : {"", "[]", "{\"format\": \"else\"}", "{\"format\": \"kest-hrv-subjects\", \"version\": 2}",
+                            "{\"format\": \"kest-hrv-subjects\", \"version\": 1, \"subjects\": [{\"uid\": 5}]}"}) {
+        EXPECT_THROW(kest::ParseSubjects(bad), kest::ExportFormatError) << bad;
+    }
+}
+
+// Two processes saving at once: each waits for the other's transaction, none is lost.
+TEST_F(SqliteStore, TwoProcessesWriteAtOnce) {
+    const auto path = dir_ / "db.sqlite";
+    std::int64_t subject = 0;
+    {
+        const auto store = OpenSqliteStore(path);
+        subject = store->AddSubject(kest::test::SomeSubject()).id;
+    }
+    constexpr int kEach = 25;
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int status = 0;
+            try {
+                const auto store = OpenSqliteStore(path);
+                Examination e = kest::test::AnalysedExamination(subject, 1, 300);
+                for (int i = 0; i < kEach; ++i) store->SaveExaminations(std::span(&e, 1));
+            } catch (...) {
+                status = 1;
+            }
+            ::_exit(status);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(OpenSqliteStore(path)->ListExaminations(subject).size(), 2u * kEach);
+    EXPECT_EQ(SqlText(path, "PRAGMA integrity_check"), "ok");
+}
+
+}  // namespace
