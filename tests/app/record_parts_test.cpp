@@ -31,22 +31,16 @@
 #include "core/base/number_format.h"
 #include "core/model/results_grid.h"
 #include "form_controls.h"
+#include "test_files.h"
 
 using kest::app::RecordSession;
 using kest::app::RRChart;
 using kest::app::StringGridModel;
 using kest::app::TForm1;
+using kest::app::test::Answering;
+using kest::app::test::WriteFile;
 
 namespace {
-
-QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-    return path;
-}
 
 QByteArray Lines(const std::vector<double>& values) {
     QByteArray text;
@@ -82,20 +76,6 @@ std::vector<double> LyingThenStanding(std::size_t lying, std::size_t standing) {
         values.push_back(std::round(rr));
     }
     return values;
-}
-
-// Runs `action` while a poll answers each modal dialog with `answer`, as a user would.
-void Answering(const std::function<void(QWidget*)>& answer, const std::function<void()>& action) {
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&answer] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            answer(dialog);
-        }
-    });
-    poll.start();
-    action();
-    poll.stop();
 }
 
 // Clicks the button named `name` of a message box.
@@ -184,7 +164,7 @@ void RecordPartsTest::DraggedRangeIsAnalysedAsItsOwnFile() {
     QVERIFY(Find<QLabel>("SelectionLabel")->isHidden());
 
     const std::vector<double> record = Varied(1500);
-    Open(Write(dir_, QStringLiteral("record.txt"), Lines(record)));
+    Open(WriteFile(dir_, QStringLiteral("record.txt"), Lines(record)));
     QVERIFY(Find<QAction>("mmSegment")->isVisible());
 
     // Keys 51 to 400: intervals 50 to 399.
@@ -202,7 +182,7 @@ void RecordPartsTest::DraggedRangeIsAnalysedAsItsOwnFile() {
     Choose("mmSegment");
     QCOMPARE(form_->RRData().size(), std::size_t{350});
     const std::vector<double> part(record.begin() + 50, record.begin() + 400);
-    GridIsThatOf(Write(dir_, QStringLiteral("part.txt"), Lines(part)));
+    GridIsThatOf(WriteFile(dir_, QStringLiteral("part.txt"), Lines(part)));
     QVERIFY2(MemoLines().front().startsWith(QStringLiteral("Фрагмент «выделение»: ")), qPrintable(MemoLines().front()));
     QVERIFY(MemoLines().front().endsWith(QStringLiteral("RR-интервалов: 350")));
 
@@ -231,7 +211,7 @@ void RecordPartsTest::DraggedRangeIsAnalysedAsItsOwnFile() {
 }
 
 void RecordPartsTest::TrendDragSelectsTheRecordsPart() {
-    Open(Write(dir_, QStringLiteral("record.txt"), Lines(Varied(1500))));
+    Open(WriteFile(dir_, QStringLiteral("record.txt"), Lines(Varied(1500))));
     Choose("mmAnalysisRR");
     Choose("mmTrend");
     kest::app::TrendPlot* plot = form_->Trend()->Plot();
@@ -251,7 +231,7 @@ void RecordPartsTest::TrendDragSelectsTheRecordsPart() {
 
 void RecordPartsTest::TypedTimesAndNamedSegments() {
     const std::vector<double> record = Varied(1500);
-    Open(Write(dir_, QStringLiteral("record.txt"), Lines(record)));
+    Open(WriteFile(dir_, QStringLiteral("record.txt"), Lines(record)));
     Choose("mmSegment");  // no selection yet: the segments' window opens
     auto* panel = form_->SegmentsPanel();
     QVERIFY(panel != nullptr && panel->isVisible());
@@ -295,7 +275,7 @@ void RecordPartsTest::TypedTimesAndNamedSegments() {
                  qPrintable(MemoLines().front()));
         const std::vector<double> part(record.begin() + static_cast<std::ptrdiff_t>(c.first),
                                        record.begin() + static_cast<std::ptrdiff_t>(c.end));
-        GridIsThatOf(Write(dir_, QStringLiteral("part%1.txt").arg(row), Lines(part)));
+        GridIsThatOf(WriteFile(dir_, QStringLiteral("part%1.txt").arg(row), Lines(part)));
     }
 }
 
@@ -304,7 +284,7 @@ void RecordPartsTest::ClockTimesAcrossMidnight() {
     QByteArray hrm = "[Params]\nVersion=106\nMonitor=22\nSMode=000000000\nDate=20230314\nStartTime=23:50:00.0\n"
                      "Interval=238\n\n[HRData]\n";
     hrm += Lines(Varied(1200));
-    Open(Write(dir_, QStringLiteral("night.hrm"), hrm));
+    Open(WriteFile(dir_, QStringLiteral("night.hrm"), hrm));
     Choose("mmSegment");
     auto* panel = form_->SegmentsPanel();
     panel->From->setText(QStringLiteral("23:55"));
@@ -319,7 +299,7 @@ void RecordPartsTest::ClockTimesAcrossMidnight() {
 }
 
 void RecordPartsTest::ShortRangeIsRefusedWithItsReason() {
-    Open(Write(dir_, QStringLiteral("record.txt"), Lines(Varied(1500))));
+    Open(WriteFile(dir_, QStringLiteral("record.txt"), Lines(Varied(1500))));
     DragWithShift(99.6, 199.6);  // keys 100 to 199: 100 intervals
     QString why;
     Answering(
@@ -337,7 +317,7 @@ void RecordPartsTest::ShortRangeIsRefusedWithItsReason() {
 void RecordPartsTest::OrthostaticTestOnLyingThenStanding() {
     // 400 beats lying (about 400 s), standing at beat 400, 500 beats standing.
     const std::vector<double> record = LyingThenStanding(400, 500);
-    Open(Write(dir_, QStringLiteral("ortho.txt"), Lines(record)));
+    Open(WriteFile(dir_, QStringLiteral("ortho.txt"), Lines(record)));
     QString asked;
     Answering(
         [&asked](QWidget* dialog) {
@@ -374,7 +354,7 @@ void RecordPartsTest::OrthostaticTestOnLyingThenStanding() {
 
 void RecordPartsTest::RecordWithoutRiseAsksForTheMoment() {
     const std::vector<double> record = Varied(900);
-    Open(Write(dir_, QStringLiteral("flat.txt"), Lines(record)));
+    Open(WriteFile(dir_, QStringLiteral("flat.txt"), Lines(record)));
     // A click with Shift marks interval 300 (key 301), whose start is offered as the moment.
     DragWithShift(301, 301);
     QCOMPARE(form_->Selection()->first, std::size_t{300});
