@@ -259,6 +259,8 @@ void TForm1::CreateChartPanel() {
     ARR = new RRBars(Chart1->xAxis, Chart1->yAxis);
     ARR->setObjectName(QStringLiteral("ARR"));
     ARR->setBaseValue(kBarBase);
+    // A range dragged with Shift is the selection of the parts' commands (form1_parts.cpp).
+    connect(Chart1, &RRChart::RangeSelected, this, &TForm1::SelectIntervals);
 }
 
 void TForm1::CreateReportBox() {
@@ -469,7 +471,11 @@ void TForm1::FormShow() {
 
 void TForm1::UpdateTitle() {
     const QString name = session_.FileName();
-    setWindowTitle(name.isEmpty() ? Caption() : Caption() + QStringLiteral(" — ") + name);
+    QString title = name.isEmpty() ? Caption() : Caption() + QStringLiteral(" — ") + name;
+    if (session_.Segment()) {
+        title += QStringLiteral(", фрагмент «%1»").arg(QString::fromStdString(session_.Segment()->name));
+    }
+    setWindowTitle(title);
 }
 
 void TForm1::UpdateCommands() {

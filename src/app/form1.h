@@ -121,6 +121,9 @@ public:
     void mmSegmentClick();
     /// Makes intervals [first, end) of the record shown (0-based) the selection.
     void SelectIntervals(std::size_t first, std::size_t end);
+    /// Makes the intervals of the record shown that lie wholly within `fromSeconds` to
+    /// `toSeconds` (s from its first beat, as the trend counts) the selection.
+    void SelectTimes(double fromSeconds, double toSeconds);
     /// Makes the typed times of the segments' window the selection; false, after a dialog, when
     /// they name no part of the record.
     bool SelectTypedTimes();

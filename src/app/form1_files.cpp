@@ -305,6 +305,7 @@ bool TForm1::ShowRecord() {
         ARR->Squeeze();
         const QString file = session_.FilePath();
         session_ = RecordSession();
+        ForgetParts();
         Chart1->FitPoints(*ARR);
         Chart1->MarkPoints(*ARR, {});
         Chart1->MarkGaps({});

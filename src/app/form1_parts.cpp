@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <algorithm>
 #include <string>
 
 #include "app/form1.h"
@@ -18,6 +20,7 @@
 #include "app/segments_window.h"
 #include "app/window_dialogs.h"
 #include "core/base/number_format.h"
+#include "core/record/segment.h"
 #include "core/record/time_point.h"
 
 // The parts of a record: a selection dragged on the chart or typed, analysed as a record of its
@@ -56,7 +59,6 @@ void TForm1::CreatePartsCommands() {
     MainMenu->addAction(mmOrthostatic);
     connect(mmSegment, &QAction::triggered, this, [this] { mmSegmentClick(); });
     connect(mmOrthostatic, &QAction::triggered, this, [this] { mmOrthostaticClick(); });
-    connect(Chart1, &RRChart::RangeSelected, this, &TForm1::SelectIntervals);
 
     selectionLabel_ = new QLabel(this);
     selectionLabel_->setObjectName(QStringLiteral("SelectionLabel"));
@@ -128,6 +130,9 @@ void TForm1::OpenSegmentsWindow() {
         connect(segmentsWindow_, &SegmentsWindow::WholeRequested, this, [this] { ShowWholeRecord(); });
         ShowSelectionText();
         RefreshSegmentList();
+        // Over the grid's corner, clear of the chart where the ranges are dragged.
+        const QPoint corner = GroupBox2->mapToGlobal(QPoint(GroupBox2->width(), GroupBox2->height()));
+        segmentsWindow_->move(corner - QPoint(segmentsWindow_->width() + 24, segmentsWindow_->height() + 48));
     }
     segmentsWindow_->show();
     segmentsWindow_->raise();
@@ -153,6 +158,15 @@ void TForm1::SelectIntervals(std::size_t first, std::size_t end) {
         Chart1->ShowSelection(first, std::min(end, first + selection_->Intervals()));
     }
     ShowSelectionText();
+}
+
+void TForm1::SelectTimes(double fromSeconds, double toSeconds) {
+    const kest::SegmentBounds b =
+        kest::FindSegment(session_.Intervals(), session_.AnalysedRecordGaps(), fromSeconds, toSeconds);
+    if (!b.problem) {
+        SelectIntervals(b.first, b.end);
+        Chart1->ShowInterval(b.first);
+    }
 }
 
 bool TForm1::SelectTypedTimes() {
@@ -261,7 +275,10 @@ std::optional<double> TForm1::AskStandMoment() {
                                                            : QString()));
     // A range selected with Shift (a click selects one interval) offers its start.
     if (selection_) {
-        dialog.setTextValue(QStringLiteral("+") + ElapsedText(selection_->fromSeconds));
+        // As ParseTimePoint reads it: a point before the tenths, whatever the locale.
+        dialog.setTextValue(QStringLiteral("+") +
+                            ElapsedText(selection_->fromSeconds)
+                                .replace(QString::fromStdString(kest::LocaleDecimalSeparator()), QStringLiteral(".")));
     }
     for (;;) {
         if (dialog.exec() != QDialog::Accepted) {
@@ -316,8 +333,10 @@ bool TForm1::ShowOrthostatic(std::optional<double> standSeconds, bool confirm) {
             view = EvaluateOrthostaticOf(session_, typed);
             continue;
         }
-        // The phases shaded, the moment in view, before the question.
+        // The phases shaded, the moment in view, before the question; the selection's shade
+        // would hide them.
         const kest::OrthostaticTest& t = view.test;
+        Chart1->ShowSelection(0, 0);
         Chart1->ShadeRanges({{t.lying.first, t.lying.end, kLyingShade, QStringLiteral("лёжа")},
                              {t.transition.first, t.transition.end, kTransitionShade, QStringLiteral("переход")},
                              {t.standing.first, t.standing.end, kStandingShade, QStringLiteral("стоя")}});

@@ -96,6 +96,7 @@ void TForm1::mmTrendClick() {
     if (trend_ == nullptr) {
         trend_ = new TrendWindow(this);
         connect(trend_, &TrendWindow::WindowChosen, this, &TForm1::ShowWindow);
+        connect(trend_->Plot(), &TrendPlot::TimeRangeSelected, this, &TForm1::SelectTimes);
         // Beside the grid, whose row a click in the trend selects.
         trend_->PlaceClearOf(QRect(GroupBox2->mapToGlobal(QPoint(0, 0)), GroupBox2->size()));
     }

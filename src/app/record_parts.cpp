@@ -67,6 +67,10 @@ SegmentChoiceResult ChoiceOfTimes(const RecordSession& whole, const QString& fro
     SegmentChoiceResult r;
     const std::optional<double> start = StartOfDay(whole);
     const auto resolve = [&](const QString& text, const QString& what) -> std::optional<double> {
+        if (text.trimmed().isEmpty()) {
+            r.problem = what + QStringLiteral(": введите время.");
+            return std::nullopt;
+        }
         const std::optional<kest::TimePoint> point = kest::ParseTimePoint(text.trimmed().toStdString());
         if (!point) {
             r.problem = what + QStringLiteral(": «") + text.trimmed() +

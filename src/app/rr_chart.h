@@ -141,7 +141,7 @@ public:
 
 signals:
     /// Shift and a box dragged over a paged chart: the intervals [first, end) (0-based) whose bars
-    /// it spans; none spanned, no signal.
+    /// it spans; Shift and a click: the interval under it.
     void RangeSelected(std::size_t first, std::size_t end);
 
 protected:

@@ -74,7 +74,8 @@ void RRChart::ShadeRanges(const std::vector<Shade>& shades) {
         text->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
         text->setPadding(QMargins(4, 0, 0, 0));
         text->setFont(DialogFont(kShadeFontPixels));
-        text->setColor(shade.colour.darker(300));
+        // The label in the shade's own hue, opaque and dark enough to read.
+        text->setColor(QColor(shade.colour.rgb()).darker(170));
         text->setText(shade.label);
         text->setSelectable(false);
         text->setClipToAxisRect(true);
@@ -106,7 +107,13 @@ void RRChart::mouseMoveEvent(QMouseEvent* event) {
 
 void RRChart::mouseReleaseEvent(QMouseEvent* event) {
     if (dragFrom_ && event->button() == Qt::LeftButton) {
-        const auto [first, end] = IntervalsBetween(*dragFrom_, xAxis->pixelToCoord(event->position().x()));
+        auto [first, end] = IntervalsBetween(*dragFrom_, xAxis->pixelToCoord(event->position().x()));
+        if (first == end && points_ > 0) {
+            // A click selects the interval under it: a moment of the record.
+            const double key = std::clamp(std::round(*dragFrom_), 1.0, double(points_));
+            first = static_cast<std::size_t>(key) - 1;
+            end = first + 1;
+        }
         dragFrom_.reset();
         ShowSelection(first, end);
         if (first < end) {

@@ -335,6 +335,16 @@ void TrendPlot::MarkWindow(int number) {
 }
 
 void TrendPlot::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier) != 0) {
+        // The start of a range of the record, not a window.
+        for (QCPAxisRect* row : rows_) {
+            if (row->rect().contains(event->pos())) {
+                dragFrom_ = row->axis(QCPAxis::atBottom)->pixelToCoord(event->pos().x());
+                event->accept();
+                return;
+            }
+        }
+    }
     if (event->button() == Qt::LeftButton) {
         for (QCPAxisRect* row : rows_) {
             if (row->rect().contains(event->pos())) {
@@ -348,6 +358,20 @@ void TrendPlot::mousePressEvent(QMouseEvent* event) {
         }
     }
     QCustomPlot::mousePressEvent(event);
+}
+
+void TrendPlot::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragFrom_ && event->button() == Qt::LeftButton && !rows_.empty()) {
+        const double to = rows_.front()->axis(QCPAxis::atBottom)->pixelToCoord(event->pos().x());
+        const double from = *dragFrom_;
+        dragFrom_.reset();
+        if (to != from) {
+            emit TimeRangeSelected(std::max(0.0, std::min(from, to)), std::max(from, to));
+        }
+        event->accept();
+        return;
+    }
+    QCustomPlot::mouseReleaseEvent(event);
 }
 
 bool TrendPlot::LabelClasses(int step) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 #include <qcustomplot.h>
+#include <optional>
 #include <vector>
 
 class QTableWidget;
@@ -26,7 +27,8 @@ HourTable HourlyTable(const RecordSession& session, const std::string& decimalSe
 /// A record's windows against the time each starts from the record's start (h:mm:ss), in five
 /// rows sharing that time axis: the functional class as coloured bands, the expression %, Mean,
 /// SDNN and b1. Windows that do not count (non-stationary, or without a class) are marked in
-/// every row, and so are the gaps of the record. A click picks the window nearest to it.
+/// every row, and so are the gaps of the record. A click picks the window nearest to it; a box
+/// dragged with Shift selects the part of the record it spans (TimeRangeSelected).
 class TrendPlot : public QCustomPlot {
     Q_OBJECT
 public:
@@ -46,9 +48,12 @@ public:
 signals:
     /// The user clicked near window `number` (1-based).
     void WindowChosen(int number);
+    /// Shift and a box dragged across the plot: the times it spans, s from the record's start.
+    void TimeRangeSelected(double fromSeconds, double toSeconds);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QCPAxisRect* AddRow(const QString& label);
@@ -60,6 +65,7 @@ private:
     int classLabelStep_ = 0;
     std::vector<double> starts_;
     std::vector<QCPItemStraightLine*> cursor_;
+    std::optional<double> dragFrom_;  // the time where a Shift drag began, s
 };
 
 /// The legend of the trend: each class's colour, number and name, and what the marks mean.
