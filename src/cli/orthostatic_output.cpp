@@ -51,6 +51,8 @@ std::string Fixed(std::optional<double> v, int decimals, std::string_view sep) {
 
 std::string Signed(std::optional<double> v, int decimals, std::string_view sep) {
     if (!v) return "—";
+    // A change that rounds to nothing is no change, and has no sign.
+    if (std::abs(*v) < 0.5 * std::pow(10.0, -decimals)) return FormatFixed(0.0, 0, decimals, sep);
     // Appended in turn: "+" + a temporary is an insert at its front, which GCC 12 at -O3 takes
     // for an overlapping copy (https://gcc.gnu.org/bugzilla/show_bug.cgi?id=105329).
     std::string s = *v > 0 ? "+" : "";

@@ -359,8 +359,21 @@ std::string WriteOrthostatic(OutputBuffer& out, const Settings& settings, const 
     o.standingSeconds = ps.standingSeconds;
     const OrthostaticTest test = EvaluateOrthostatic(whole.series.intervals, whole.series.gaps, o);
     if (test.problem) throw PartError(OrthostaticProblemText(*test.problem));
+    // The phases as the test found them: their intervals, not a range cut again (whose end, the
+    // record's, no interval ends before).
     const auto phase = [&](const char* label, const OrthostaticPhase& ph) {
-        return CutPart(whole, label, ph.fromSeconds, ph.toSeconds, label);
+        Part p;
+        p.name = label;
+        p.fromSeconds = ph.fromSeconds;
+        p.toSeconds = ph.toSeconds;
+        p.first = ph.first;
+        p.end = ph.end;
+        p.series = CutSeries(whole.series, ph.first, ph.end);
+        p.run = PartRun(whole, ph.first, ph.end, p.series);
+        p.segment.name = p.name;
+        p.segment.fromSeconds = ph.fromSeconds;
+        p.segment.toSeconds = ph.toSeconds;
+        return p;
     };
     const Part lying = phase("lying", test.lying);
     const Part standing = phase("standing", test.standing);

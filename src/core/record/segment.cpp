@@ -38,7 +38,9 @@ SegmentBounds FindSegment(std::span<const double> rr, std::span<const RecordGap>
     }
     b.first = static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(), fromMs) - starts.begin());
     b.end = b.first;
-    while (b.end < rr.size() && starts[b.end] + rr[b.end] < toMs) {
+    // A range to the record's end (or past it) holds its last interval, which ends there.
+    const bool toEnd = toMs >= recordMs;
+    while (b.end < rr.size() && (toEnd || starts[b.end] + rr[b.end] < toMs)) {
         ++b.end;
     }
     if (b.end == b.first) {

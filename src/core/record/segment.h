@@ -23,7 +23,8 @@ enum class SegmentProblem : std::uint8_t {
 };
 
 /// The intervals [first, end) of a record that lie wholly within [from, to) s: an interval is in
-/// when its start is at or after `from` and its end is before `to`, on IntervalStartsMs()'s timeline.
+/// when its start is at or after `from` and its end is before `to`, on IntervalStartsMs()'s timeline;
+/// a range that reaches the record's end holds its last interval too.
 struct SegmentBounds {
     std::size_t first = 0;
     std::size_t end = 0;

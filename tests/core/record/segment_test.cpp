@@ -36,7 +36,7 @@ TEST(FindSegment, TakesTheIntervalsWhollyWithinTheRange) {
         {0, kEnd, 0, 10},  {0, 3, 0, 2},    // [2,3) ends at 3: not before 3
         {0, 3.001, 0, 3},  {2.5, 6, 3, 5},  // a start inside an interval skips it
         {6, 13, 6, 7},     {6, 11, 6, 6},   // the gap holds no interval
-        {11, kEnd, 6, 10},
+        {11, kEnd, 6, 10}, {11, 15, 6, 10},  // to the record's end: its last interval too
     };
     for (const auto& c : cases) {
         const SegmentBounds b = FindSegment(s.intervals, s.gaps, c.from, c.to);
