@@ -320,6 +320,7 @@ bool TForm1::ShowRecord() {
     Chart1->FitPoints(*ARR, session_.RecordSource() != RecordSession::Source::BuiltIn);
     Chart1->MarkPoints(*ARR, session_.MarkedIntervals());
     Chart1->MarkGaps(session_.AnalysedRecordGaps());
+    Chart1->SetClockStart(session_.StartOfDay());
     Chart1->ShowSelection(0, 0);
     Chart1->ShadeRanges({});
     Memo->document()->setModified(false);

@@ -92,6 +92,12 @@ public:
     std::vector<kest::RecordGap> AnalysedRecordGaps() const;
     /// Total duration of the loaded record (s); 0 before a record is loaded.
     double Duration() const { return duration_; }
+    /// The record's start as seconds after midnight, when its file states one (an HRM header,
+    /// a sectioned file's start time); none otherwise.
+    std::optional<double> StartOfDay() const {
+        if (reading_ && reading_->startTime) return reading_->startTime->secondOfDay;
+        return std::nullopt;
+    }
     /// How the file was read (everything but the values); none for the built-in record.
     const std::optional<kest::RRSeries>& Reading() const { return reading_; }
 

@@ -97,8 +97,9 @@ private:
 // each interval (key i + 1).
 class ElapsedTicker : public QCPAxisTicker {
 public:
-    ElapsedTicker(QCPAxis* axis, std::shared_ptr<std::vector<double>> ends)
-        : axis_(axis), ends_(std::move(ends)) {}
+    ElapsedTicker(QCPAxis* axis, std::shared_ptr<std::vector<double>> ends,
+                  std::shared_ptr<std::optional<double>> clockStart = {})
+        : axis_(axis), ends_(std::move(ends)), clockStart_(std::move(clockStart)) {}
 
     // The time at key `key` (interval number, fractions in between).
     double TimeAt(double key) const {
@@ -150,7 +151,15 @@ protected:
     }
     int getSubTickCount(double) override { return 0; }
     QString getTickLabel(double tick, const QLocale&, QChar, int) override {
-        const auto total = static_cast<long long>(std::llround(TimeAt(tick)));
+        auto total = static_cast<long long>(std::llround(TimeAt(tick)));
+        if (clockStart_ && clockStart_->has_value()) {
+            // The time of day: from the record's start, around midnight as often as it passes.
+            total = (total + static_cast<long long>(std::llround(**clockStart_))) % 86400;
+            return QStringLiteral("%1:%2:%3")
+                .arg(total / 3600, 2, 10, QLatin1Char('0'))
+                .arg(total / 60 % 60, 2, 10, QLatin1Char('0'))
+                .arg(total % 60, 2, 10, QLatin1Char('0'));
+        }
         return QStringLiteral("%1:%2:%3")
             .arg(total / 3600)
             .arg(total / 60 % 60, 2, 10, QLatin1Char('0'))
@@ -160,6 +169,7 @@ protected:
 private:
     QCPAxis* axis_;
     std::shared_ptr<std::vector<double>> ends_;
+    std::shared_ptr<std::optional<double>> clockStart_;  // set for the clock axis's ticker only
 };
 
 const QColor kOutlierColour(230, 120, 0);
@@ -301,6 +311,7 @@ RRChart::RRChart(QWidget* parent)
     StyleAxis(*yAxis, gridColour);
     intervalTicker_ = QSharedPointer<QCPAxisTicker>(new IntervalTicker(xAxis));
     timeTicker_ = QSharedPointer<QCPAxisTicker>(new ElapsedTicker(xAxis, ends_));
+    clockTicker_ = QSharedPointer<QCPAxisTicker>(new ElapsedTicker(xAxis, ends_, clockStart_));
     xAxis->setTicker(intervalTicker_);
     yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new DurationTicker(yAxis)));
     xAxis->setRange(0, kPointsPerPage);
@@ -558,6 +569,13 @@ void RRChart::contextMenuEvent(QContextMenuEvent* event) {
     elapsed->setObjectName(QStringLiteral("ChartTimeAxis"));
     elapsed->setCheckable(true);
     elapsed->setChecked(timeAxis_ == TimeAxis::Elapsed);
+    if (clockStart_->has_value()) {
+        QAction* clock = menu.addAction(QStringLiteral("Ось X: время суток"), this,
+                                        [this] { SetTimeAxis(TimeAxis::Clock); });
+        clock->setObjectName(QStringLiteral("ChartClockAxis"));
+        clock->setCheckable(true);
+        clock->setChecked(timeAxis_ == TimeAxis::Clock);
+    }
     QAction* all = menu.addAction(QStringLiteral("Шкала RR по всем значениям"), this,
                                   [this](bool on) { ShowAllValues(on); });
     all->setObjectName(QStringLiteral("ChartAllValues"));
@@ -593,10 +611,24 @@ void RRChart::ShowAllValues(bool on) {
 }
 
 void RRChart::SetTimeAxis(TimeAxis axis) {
+    if (axis == TimeAxis::Clock && !clockStart_->has_value()) {
+        axis = TimeAxis::Elapsed;
+    }
     timeAxis_ = axis;
-    xAxis->setTicker(axis == TimeAxis::Elapsed ? timeTicker_ : intervalTicker_);
-    xAxis->setLabel(axis == TimeAxis::Elapsed ? QStringLiteral("Время от начала записи, ч:мм:сс") : QString());
+    xAxis->setTicker(axis == TimeAxis::Clock     ? clockTicker_
+                     : axis == TimeAxis::Elapsed ? timeTicker_
+                                                 : intervalTicker_);
+    xAxis->setLabel(axis == TimeAxis::Clock     ? QStringLiteral("Время суток, чч:мм:сс")
+                    : axis == TimeAxis::Elapsed ? QStringLiteral("Время от начала записи, ч:мм:сс")
+                                                : QString());
     replot(rpQueuedReplot);
+}
+
+void RRChart::SetClockStart(std::optional<double> secondOfDay) {
+    *clockStart_ = secondOfDay;
+    if (timeAxis_ == TimeAxis::Clock && !secondOfDay) {
+        SetTimeAxis(TimeAxis::Elapsed);
+    }
 }
 
 void RRChart::UpdateTimes() {

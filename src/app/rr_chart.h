@@ -72,6 +72,7 @@ public:
     enum class TimeAxis {
         Intervals,  ///< interval numbers, as designed
         Elapsed,    ///< the time from the record's start, h:mm:ss, gaps included
+        Clock,      ///< the time of day, hh:mm:ss, where the record's start is known
     };
 
     /// Makes the axes fit the points of `series`; the first page is shown. Without paging the
@@ -115,6 +116,10 @@ public:
     void ShowAllValues(bool on);
     /// Shows interval numbers or the time from the record's start on the horizontal axis.
     void SetTimeAxis(TimeAxis axis);
+    /// The record's start as seconds after midnight, which the clock time axis counts from; none:
+    /// the record states no start, and the clock axis is not offered (the chart falls back to the
+    /// elapsed time if it showed the clock).
+    void SetClockStart(std::optional<double> secondOfDay);
     TimeAxis Axis() const { return timeAxis_; }
 
     /// The whole record of `bars` on one chart, `marked` points marked as MarkPoints() does, as an image of `size` (logical pixels) drawn at
@@ -175,8 +180,10 @@ private:
     const RRBars* series_ = nullptr;  // the points last fitted
     QSharedPointer<QCPAxisTicker> intervalTicker_;
     QSharedPointer<QCPAxisTicker> timeTicker_;
+    QSharedPointer<QCPAxisTicker> clockTicker_;  // the time of day, from clockStart_
     // Time (s) at the end of each interval, gaps included: the elapsed time axis's scale.
     std::shared_ptr<std::vector<double>> ends_;
+    std::shared_ptr<std::optional<double>> clockStart_ = std::make_shared<std::optional<double>>();
     TimeAxis timeAxis_ = TimeAxis::Intervals;
     int pageCount_ = 1;
     int points_ = 0;

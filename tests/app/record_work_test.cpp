@@ -827,6 +827,17 @@ void RecordWorkTest::ChartZoomsPagesAndShowsTime() {
     QVERIFY(qAbs(ticks[ten] - 540) < 1e-6);
     QCOMPARE(chart.xAxis->label(), QStringLiteral("Время от начала записи, ч:мм:сс"));
 
+    // A record that states its start shows the time of day, around midnight; one that does not
+    // falls back to the time from its start.
+    chart.SetClockStart(23 * 3600 + 55 * 60);
+    chart.SetTimeAxis(RRChart::TimeAxis::Clock);
+    chart.replot();
+    const QVector<QString> clock = chart.xAxis->tickVectorLabels();
+    QVERIFY2(clock.contains(QStringLiteral("00:05:00")), qPrintable(QStringList(clock.begin(), clock.end()).join(' ')));
+    QCOMPARE(chart.xAxis->label(), QStringLiteral("Время суток, чч:мм:сс"));
+    chart.SetClockStart(std::nullopt);
+    QCOMPARE(chart.Axis(), RRChart::TimeAxis::Elapsed);
+
     // A far value stands at the top edge, marked, until the range is asked to hold every value.
     bars->data()->begin()->value = 5867;
     chart.FitPoints(*bars, true);
