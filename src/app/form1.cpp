@@ -244,6 +244,7 @@ void TForm1::CreateCommands() {
     connect(mmSaveReport, &QAction::triggered, this, [this] { mmSaveReportClick(); });
     connect(mmPrint, &QAction::triggered, this, [this] { mmPrintClick(); });
     connect(mmTrend, &QAction::triggered, this, [this] { mmTrendClick(); });
+    CreateStoreCommands();
     UpdateCommands();
 }
 
@@ -477,6 +478,7 @@ void TForm1::UpdateCommands() {
     mmPrint->setEnabled(analysed);
     mmTrend->setEnabled(analysed && !session_.Result()->windows.empty());
     mmIndices->setEnabled(session_.HasRecord());
+    mmSaveExam->setEnabled(analysed);
 }
 
 void TForm1::StrGridAvDrawCell(QPainter& canvas, int ACol, int ARow, const QRect& Rect,

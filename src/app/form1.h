@@ -10,6 +10,7 @@
 #include "app/read_files.h"
 #include "app/record_session.h"
 #include "app/report_document.h"
+#include "app/store_session.h"
 
 class QAction;
 class QGroupBox;
@@ -27,6 +28,7 @@ class StringGridModel;
 class StringGridView;
 class IndicesWindow;
 class TrendWindow;
+class ExaminationsWindow;
 
 /// What a saved report holds and how it is written.
 enum class ReportFormat {
@@ -63,6 +65,11 @@ public:
     QAction* mmPrint = nullptr;
     QAction* mmTrend = nullptr;
     QAction* mmIndices = nullptr;
+    // The examinations' commands, after those (form1_store.cpp).
+    QAction* mmSubject = nullptr;
+    QAction* mmSaveExam = nullptr;
+    QAction* mmExams = nullptr;
+    QAction* mmDatabase = nullptr;
 
     // The window itself (form1.cpp).
     /// Runs once, when the controls exist and carry their settings: fixes the bar width.
@@ -108,6 +115,28 @@ public:
     /// Selects window `number` (1-based) in the grid and shows the chart page where it starts.
     void ShowWindow(int number);
 
+    // The examinations (form1_store.cpp).
+    /// "Обследуемый…": the subject card; false when it was cancelled.
+    bool mmSubjectClick();
+    /// "Сохранить обследование": stores the analysed record as an examination of the subject
+    /// (asked for first when none is chosen); false when nothing was saved.
+    bool mmSaveExamClick();
+    /// "Обследования": the subjects and their examinations.
+    void mmExamsClick();
+    /// "База данных…": asks for the database file and uses it from now on.
+    void mmDatabaseClick();
+    /// Uses the database file `path` from now on (remembered).
+    void UseDatabase(const QString& path);
+    /// Shows stored examination `id` as it was saved: chart, grid and report; false, after an
+    /// error dialog, when it cannot be read.
+    bool OpenExamination(std::int64_t id);
+    /// The report header naming the subject; empty when no subject is chosen.
+    QStringList SubjectHeaderLines() const;
+    /// The examinations window, once opened; null before.
+    ExaminationsWindow* Examinations() const { return exams_; }
+    /// The subject and examination details chosen.
+    const StoreSession& Store() const { return store_; }
+
     /// What the window works on.
     const RecordSession& Session() const { return session_; }
     /// The texts of the results grid.
@@ -148,6 +177,11 @@ private:
     void WatchForLoneAlt(QObject* watched, QEvent* event);
     void UpdateTitle();
     void UpdateCommands();
+    void CreateStoreCommands();
+    /// The examination's details: as entered for the record shown, else from the record.
+    ExamDetails CurrentDetails() const;
+    /// Writes (again) the subject's lines at the top of the report.
+    void ShowSubjectHeader();
 
     // Files (form1_files.cpp).
     /// Loads the record "Open RR" loads into the session; false, after the error dialog, when it
@@ -188,6 +222,10 @@ private:
     QPointer<QWidget> altFocus_;  // and which widget had it
     bool reading_ = false;  // a record file is being read off the window's thread
     ReadFiles readFiles_;  // every file read since start, which no save may write over
+    StoreSession store_;
+    ExaminationsWindow* exams_ = nullptr;  // a child of the window, made on first use
+    QString enteredFor_;  // the record the examination's details were entered for
+    int headerLines_ = 0;  // the report's first lines that name the subject
     std::optional<bool> gridAppendix_;  // the save dialog's choice of the grid appendix, while saving
 };
 

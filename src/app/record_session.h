@@ -42,6 +42,11 @@ public:
     static FileRecord ReadFile(const QString& path, const kest::ReadOptions& options = {});
     /// Loads a record that ReadFile made; drops the previous record and its analysis.
     void LoadFile(FileRecord record);
+    /// Loads a stored examination's series: `intervals` as read, with `gaps` (first interval
+    /// after each), the artefacts found in it and, when the examination was corrected, the
+    /// correction. `name` is the file the examination was read from. Drops the previous record.
+    void LoadStored(QString name, std::vector<double> intervals, std::vector<std::size_t> gaps,
+                    std::vector<kest::Artefact> artefacts, std::optional<kest::ArtefactCorrection> correction);
     /// Analyses the loaded record (again, if it was analysed already).
     void Analyse();
     /// From now on the record's artefacts are corrected: Intervals() is the corrected series,
@@ -62,6 +67,8 @@ public:
     const std::vector<double>& Intervals() const {
         return correction_ ? correction_->intervals : intervals_;
     }
+    /// The record as loaded, before any correction.
+    const std::vector<double>& LoadedIntervals() const { return intervals_; }
     /// The artefacts found in a record file, by interval of the record as loaded; none are looked
     /// for in the built-in record, which keeps its designed look.
     const std::vector<kest::Artefact>& Artefacts() const { return artefacts_; }
