@@ -225,6 +225,7 @@ private:
     StoreSession store_;
     ExaminationsWindow* exams_ = nullptr;  // a child of the window, made on first use
     QString enteredFor_;  // the record the examination's details were entered for
+    bool entryPending_ = false;  // entered before an analysis: for the record analysed next
     int headerLines_ = 0;  // the report's first lines that name the subject
     std::optional<bool> gridAppendix_;  // the save dialog's choice of the grid appendix, while saving
 };

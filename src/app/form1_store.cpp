@@ -48,7 +48,7 @@ void TForm1::CreateStoreCommands() {
 }
 
 ExamDetails TForm1::CurrentDetails() const {
-    if (store_.detailsEntered && enteredFor_ == session_.FilePath()) {
+    if (store_.detailsEntered && (entryPending_ || enteredFor_ == session_.FilePath())) {
         return store_.details;
     }
     ExamDetails details = RecordedDetails(session_);
@@ -78,7 +78,10 @@ bool TForm1::mmSubjectClick() {
     }
     store_.subject = card.ChosenSubject();
     store_.details = card.Details();
-    store_.detailsEntered = card.DateChanged() || (store_.detailsEntered && enteredFor_ == session_.FilePath());
+    store_.detailsEntered =
+        card.DateChanged() || (store_.detailsEntered && (entryPending_ || enteredFor_ == session_.FilePath()));
+    // Entered before the analysis, the details are those of the record analysed next.
+    entryPending_ = !session_.IsAnalysed();
     enteredFor_ = session_.FilePath();
     ShowSubjectHeader();
     return true;
@@ -87,6 +90,10 @@ bool TForm1::mmSubjectClick() {
 void TForm1::ShowSubjectHeader() {
     if (!session_.IsAnalysed()) {
         return;
+    }
+    if (entryPending_) {
+        enteredFor_ = session_.FilePath();
+        entryPending_ = false;
     }
     const bool modified = Memo->document()->isModified();
     QTextCursor cursor(Memo->document());
@@ -204,7 +211,7 @@ bool TForm1::OpenExamination(std::int64_t id) {
     store_.subject = subject;
     store_.details = DetailsOf(*exam);
     store_.detailsEntered = true;
-    enteredFor_ = session_.FilePath();
+    entryPending_ = true;  // bound to the stored record by its analysis
     mmAnalysisRRClick();
     raise();
     activateWindow();
