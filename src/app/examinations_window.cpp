@@ -1,6 +1,10 @@
 #include "app/examinations_window.h"
 
+#include <QFileDialog>
 #include <QHBoxLayout>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextDocument>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -279,8 +283,20 @@ CompareDialog::CompareDialog(const kest::Examination& first, const kest::Examina
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->setVisible(false);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto* pdf = new QPushButton(QStringLiteral("Сохранить PDF…"), this);
+    pdf->setObjectName(QStringLiteral("CompareSavePdf"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);
+    layout->addWidget(pdf, 0, Qt::AlignRight);
+    title_ = QStringLiteral("Сравнение обследований от %1 и %2").arg(DateText(first.recordedAt), DateText(second.recordedAt));
+    connect(pdf, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить сравнение"), QString(),
+                                                          QStringLiteral("PDF (*.pdf)"));
+        QString problem;
+        if (!path.isEmpty() && !SavePdf(path, problem)) {
+            QMessageBox::critical(this, windowTitle(), QStringLiteral("Сравнение не сохранено.\n%1: %2").arg(path, problem));
+        }
+    });
 
     const auto row = [this](const QString& name, std::optional<double> a, std::optional<double> b, int decimals) {
         const int r = table_->rowCount();
@@ -344,6 +360,44 @@ QStringList CompareDialog::Lines() const {
         lines << cells.join(QLatin1Char('\t'));
     }
     return lines;
+}
+
+bool CompareDialog::SavePdf(const QString& path, QString& problem) const {
+    QString html = QStringLiteral("<h3>%1</h3><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\"><tr>").arg(title_.toHtmlEscaped());
+    for (int c = 0; c < table_->columnCount(); ++c) {
+        html += QStringLiteral("<th>%1</th>").arg(table_->horizontalHeaderItem(c)->text().toHtmlEscaped());
+    }
+    html += QStringLiteral("</tr>");
+    for (const QString& line : Lines()) {
+        html += QStringLiteral("<tr>");
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        for (int c = 0; c < cells.size(); ++c) {
+            html += QStringLiteral("<td%1>%2</td>").arg(c > 0 ? QStringLiteral(" align=\"right\"") : QString(),
+                                                       cells[c].toHtmlEscaped());
+        }
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    // Health data: written beside the target, only its owner reads it, moved into place whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        problem = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter pdf(&file);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setTitle(title_);
+        pdf.setCreator(QStringLiteral("KEST.HRV"));
+        QTextDocument document;
+        document.setHtml(html);
+        document.print(&pdf);
+    }
+    if (!file.commit()) {
+        problem = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace kest::app

@@ -69,9 +69,12 @@ public:
     CompareDialog(const kest::Examination& first, const kest::Examination& second, QWidget* parent = nullptr);
     /// The comparison as text lines, "name\tfirst\tsecond\tdifference".
     QStringList Lines() const;
+    /// Writes the comparison as a PDF file (mode 0600); false with `problem` worded when it cannot.
+    bool SavePdf(const QString& path, QString& problem) const;
 
 private:
     QTableWidget* table_ = nullptr;
+    QString title_;
 };
 
 }  // namespace kest::app

@@ -329,6 +329,13 @@ void ExaminationsTest::TwoComparedAndOneDeleted() {
     QCOMPARE(mean.at(3), QString::number(secondMean - firstMean, 'f', 1));
     QVERIFY(!line(QStringLiteral("Функциональный класс")).isEmpty());
     QVERIFY(!line(QStringLiteral("rmssd")).isEmpty());  // the indices, by their keys
+    const QString pdf = dir_->filePath(QStringLiteral("compare.pdf"));
+    QString problem;
+    QVERIFY2(compare->SavePdf(pdf, problem), qPrintable(problem));
+    QFile written(pdf);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.read(5) == "%PDF-");
+    QCOMPARE(written.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     compare->close();
 
     // Deleted after the question; asked and refused, it stays.
