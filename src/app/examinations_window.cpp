@@ -65,6 +65,7 @@ ExaminationsWindow::ExaminationsWindow(StoreSession& store, QWidget* parent) : Q
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->setVisible(false);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setStretchLastSection(true);
 
     const auto button = [this](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
@@ -283,6 +284,7 @@ CompareDialog::CompareDialog(const kest::Examination& first, const kest::Examina
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->setVisible(false);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setStretchLastSection(true);
     auto* pdf = new QPushButton(QStringLiteral("Сохранить PDF…"), this);
     pdf->setObjectName(QStringLiteral("CompareSavePdf"));
     auto* layout = new QVBoxLayout(this);
@@ -324,8 +326,18 @@ CompareDialog::CompareDialog(const kest::Examination& first, const kest::Examina
         return field(*e.results.summary);
     };
     using S = kest::StoredSummary;
-    row(QStringLiteral("Условия: ") + ConditionsRu(first.conditions) + QStringLiteral(" / ") + ConditionsRu(second.conditions),
-        std::nullopt, std::nullopt, 0);
+    {
+        table_->insertRow(0);
+        const QStringList cells = {QStringLiteral("Условия"), ConditionsRu(first.conditions), ConditionsRu(second.conditions),
+                                   first.conditions == second.conditions ? QString() : QStringLiteral("другие")};
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            if (c > 0) {
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
+            table_->setItem(0, c, item);
+        }
+    }
     row(QStringLiteral("Функциональный класс"), summary(first, [](const S& s) { return double(s.functionalClass); }),
         summary(second, [](const S& s) { return double(s.functionalClass); }), 0);
     row(QStringLiteral("Выраженность, %"), summary(first, [](const S& s) { return double(s.percent); }),
@@ -342,10 +354,14 @@ CompareDialog::CompareDialog(const kest::Examination& first, const kest::Examina
     row(QStringLiteral("Уровень b1"), summary(first, [](const S& s) { return double(s.levels.nb1); }),
         summary(second, [](const S& s) { return double(s.levels.nb1); }), 0);
     row(QStringLiteral("RMSSD, мс"), first.results.rmssdMs, second.results.rmssdMs, 1);
-    if (first.results.indices && second.results.indices) {
+    // The indices, where either examination has them.
+    if (first.results.indices || second.results.indices) {
+        const auto value = [](const kest::Examination& e, kest::IndexId id) -> std::optional<double> {
+            return e.results.indices ? (*e.results.indices)[id].value : std::nullopt;
+        };
         for (const kest::IndexInfo& info : kest::IndexInfos) {
-            row(QString::fromUtf8(info.key.data(), static_cast<qsizetype>(info.key.size())),
-                (*first.results.indices)[info.id].value, (*second.results.indices)[info.id].value, info.decimals);
+            row(QString::fromUtf8(info.key.data(), static_cast<qsizetype>(info.key.size())), value(first, info.id),
+                value(second, info.id), info.decimals);
         }
     }
 }

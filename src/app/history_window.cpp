@@ -92,7 +92,20 @@ void HistoryWindow::SetSubject(const QString& name, std::vector<kest::ExamListin
         for (const std::string& c : known) {
             conditions_->addItem(c.empty() ? QStringLiteral("не указаны") : ConditionsRu(c), QString::fromStdString(c) + QLatin1Char('|'));
         }
-        conditions_->setCurrentIndex(std::max(0, conditions_->findData(was)));
+        // Lying and standing apart from the start: the conditions most examinations have.
+        std::string most;
+        std::size_t mostCount = 0;
+        for (const std::string& c : known) {
+            const auto n = static_cast<std::size_t>(std::count_if(exams_.begin(), exams_.end(),
+                                                                  [&](const kest::ExamListing& e) { return e.conditions == c; }));
+            if (n > mostCount) {
+                most = c;
+                mostCount = n;
+            }
+        }
+        const int chosen = was.isEmpty() ? conditions_->findData(QString::fromStdString(most) + QLatin1Char('|'))
+                                         : conditions_->findData(was);
+        conditions_->setCurrentIndex(std::max(0, chosen));
     }
     Recompute();
 }
@@ -178,22 +191,30 @@ void HistoryWindow::Draw() {
 
     // ln RMSSD: the usual range shaded, the 7-day mean, the values, and those outside marked.
     QCPAxisRect* ln = rects[4];
-    QCPGraph* low = plot_->addGraph(ln->axis(QCPAxis::atBottom), ln->axis(QCPAxis::atLeft));
-    QCPGraph* high = plot_->addGraph(ln->axis(QCPAxis::atBottom), ln->axis(QCPAxis::atLeft));
-    for (QCPGraph* g : {low, high}) {
-        g->setPen(QPen(QColor(120, 180, 120)));
-        g->setSelectable(QCP::stNone);
-    }
-    high->setBrush(QBrush(QColor(120, 200, 120, 70)));
-    high->setChannelFillGraph(low);
-    QCPGraph* rolling = plot_->addGraph(ln->axis(QCPAxis::atBottom), ln->axis(QCPAxis::atLeft));
-    rolling->setPen(QPen(QColor(200, 100, 0), 2));
-    rolling->setSelectable(QCP::stNone);
+    // One band and one rolling line for each conditions: lying and standing values never joined.
+    std::set<std::string> groups;
     for (const Row& r : rows_) {
-        low->addData(r.time, r.values.usualLow.value_or(nan));
-        high->addData(r.time, r.values.usualHigh.value_or(nan));
-        if (r.values.lnRmssd7d) {
-            rolling->addData(r.time, *r.values.lnRmssd7d);
+        groups.insert(r.exam.conditions);
+    }
+    for (const std::string& conditions : groups) {
+        QCPGraph* low = plot_->addGraph(ln->axis(QCPAxis::atBottom), ln->axis(QCPAxis::atLeft));
+        QCPGraph* high = plot_->addGraph(ln->axis(QCPAxis::atBottom), ln->axis(QCPAxis::atLeft));
+        for (QCPGraph* g : {low, high}) {
+            g->setPen(QPen(QColor(120, 180, 120)));
+            g->setSelectable(QCP::stNone);
+        }
+        high->setBrush(QBrush(QColor(120, 200, 120, 70)));
+        high->setChannelFillGraph(low);
+        QCPGraph* rolling = plot_->addGraph(ln->axis(QCPAxis::atBottom), ln->axis(QCPAxis::atLeft));
+        rolling->setPen(QPen(QColor(200, 100, 0), 2));
+        rolling->setSelectable(QCP::stNone);
+        for (const Row& r : rows_) {
+            if (r.exam.conditions != conditions) {
+                continue;
+            }
+            low->addData(r.time, r.values.usualLow.value_or(nan));
+            high->addData(r.time, r.values.usualHigh.value_or(nan));
+            rolling->addData(r.time, r.values.lnRmssd7d.value_or(nan));
         }
     }
     scatter(ln, ln->axis(QCPAxis::atLeft), Qt::darkBlue, [](const Row& r) { return r.values.lnRmssd; });
@@ -202,6 +223,10 @@ void HistoryWindow::Draw() {
     });
     outside->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(Qt::red, 2), Qt::NoBrush, 12));
 
+    QSharedPointer<QCPAxisTickerFixed> whole(new QCPAxisTickerFixed);
+    whole->setTickStep(1);
+    whole->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+    rects[0]->axis(QCPAxis::atLeft)->setTicker(whole);
     for (QCPAxisRect* rect : rects) {
         for (QCPAxis* axis : {rect->axis(QCPAxis::atLeft), rect->axis(QCPAxis::atRight)}) {
             bool found = false;
@@ -217,7 +242,9 @@ void HistoryWindow::Draw() {
                     found = true;
                 }
             }
-            if (found) {
+            if (found && axis == rects[0]->axis(QCPAxis::atLeft)) {
+                axis->setRange(range.lower - 0.5, range.upper + 0.5);  // classes are whole numbers
+            } else if (found) {
                 const double pad = std::max(range.size() * 0.1, 0.5 * (std::abs(range.center()) * 0.02 + 0.01));
                 axis->setRange(range.lower - pad, range.upper + pad);
             }

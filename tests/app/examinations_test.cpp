@@ -387,9 +387,12 @@ void ExaminationsTest::HistoryPlotsTheStoreValues() {
     Find<QPushButton>(*exams, "ExamHistory")->click();
     auto* history = exams->findChild<kest::app::HistoryWindow*>(QStringLiteral("HistoryWindow"));
     QVERIFY(history != nullptr);
-    QCOMPARE(history->Rows().size(), std::size_t{13});
-
+    // It opens on the conditions most examinations have; each in its own conditions, all of them.
     auto* conditions = Find<QComboBox>(*history, "HistoryConditions");
+    QCOMPARE(conditions->currentText(), QStringLiteral("лёжа"));
+    QCOMPARE(history->Rows().size(), std::size_t{12});
+    conditions->setCurrentIndex(0);
+    QCOMPARE(history->Rows().size(), std::size_t{13});
     conditions->setCurrentIndex(conditions->findText(QStringLiteral("лёжа")));
     Find<QComboBox>(*history, "HistorySd")->setCurrentIndex(1);  // ± 1 SD
     const std::vector<kest::app::HistoryRow>& rows = history->Rows();
