@@ -6,7 +6,8 @@
 // Input: one byte choosing the reader, then for WFDB: two bytes (little-endian) giving the
 // header's length, the header, two bytes giving the signal bytes' length, those, and the
 // annotation bytes to the end. For ISHNE: the ECG file's bytes up to a "\nANN\n" mark, then the
-// annotation file. For EDF: the file.
+// annotation file. For EDF: the file. A first byte 0xFE reads the rest as a FIT file, 0xFD as an
+// ECG text (the next byte choosing its column and whether a rate is given).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,9 @@
 #include <string_view>
 
 #include "core/signal/annotation_beats.h"
+#include "core/signal/ecg_text.h"
 #include "core/signal/edf_layout.h"
+#include "core/signal/fit_reader.h"
 #include "core/signal/ishne_record.h"
 #include "core/signal/signal_channel.h"
 #include "core/signal/signal_messages.h"
@@ -159,11 +162,47 @@ void Edf(std::string_view in) {
     }
 }
 
+void Fit(std::string_view in) {
+    try {
+        const kest::FitBeats beats = kest::ParseFit(in, "fuzz.fit");
+        Check(!beats.intervals_ms.empty() && beats.offsets.size() == beats.intervals_ms.size());
+        for (const double v : beats.intervals_ms) Check(v >= 0 && v < 65535);
+        const kest::RRSeries s = kest::SeriesOfFitBeats(beats);
+        Check(s.intervals.size() == s.lines.size() && s.signal.has_value());
+    } catch (const kest::SignalReadError& e) {
+        Check(ValidUtf8(e.what()));
+    }
+}
+
+void EcgText(std::string_view in) {
+    if (in.empty()) return;
+    kest::EcgTextOptions options;
+    const auto choice = static_cast<unsigned char>(in[0]);
+    options.column = choice & 3;
+    if ((choice & 4) != 0) options.sampleRate = 250;
+    in.remove_prefix(1);
+    try {
+        const kest::SignalRecord r = kest::ParseEcgText(in, "fuzz.csv", options);
+        Check(r.channels.size() == 1 && !r.channels[0].samples.empty());
+        CheckRecord(r);
+    } catch (const kest::SignalReadError& e) {
+        Check(ValidUtf8(e.what()));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::string_view in(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (data[0] == 0xFE) {
+        Fit(in);
+        return 0;
+    }
+    if (data[0] == 0xFD) {
+        EcgText(in);
+        return 0;
+    }
     switch (data[0] % 3) {
         case 0: Wfdb(in); break;
         case 1: Ishne(in); break;

@@ -244,6 +244,7 @@ void TForm1::CreateCommands() {
     connect(mmSaveReport, &QAction::triggered, this, [this] { mmSaveReportClick(); });
     connect(mmPrint, &QAction::triggered, this, [this] { mmPrintClick(); });
     connect(mmTrend, &QAction::triggered, this, [this] { mmTrendClick(); });
+    CreatePartsCommands();
     CreateStoreCommands();
     UpdateCommands();
 }
@@ -479,6 +480,10 @@ void TForm1::UpdateCommands() {
     mmTrend->setEnabled(analysed && !session_.Result()->windows.empty());
     mmIndices->setEnabled(session_.HasRecord());
     mmSaveExam->setEnabled(analysed);
+    // The parts of a record file only: the built-in record keeps its designed look.
+    const bool file = WholeRecord().RecordSource() == RecordSession::Source::File;
+    mmSegment->setVisible(file);
+    mmOrthostatic->setVisible(file);
 }
 
 void TForm1::StrGridAvDrawCell(QPainter& canvas, int ACol, int ARow, const QRect& Rect,

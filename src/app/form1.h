@@ -7,13 +7,16 @@
 #include <optional>
 #include <vector>
 
+#include "app/orthostatic_view.h"
 #include "app/read_files.h"
+#include "app/record_parts.h"
 #include "app/record_session.h"
 #include "app/report_document.h"
 #include "app/store_session.h"
 
 class QAction;
 class QGroupBox;
+class QLabel;
 class QMenuBar;
 class QPainter;
 class QPlainTextEdit;
@@ -27,6 +30,8 @@ class RRChart;
 class StringGridModel;
 class StringGridView;
 class IndicesWindow;
+class OrthostaticWindow;
+class SegmentsWindow;
 class TrendWindow;
 class ExaminationsWindow;
 
@@ -65,6 +70,9 @@ public:
     QAction* mmPrint = nullptr;
     QAction* mmTrend = nullptr;
     QAction* mmIndices = nullptr;
+    // The parts of a record file; hidden until one is open.
+    QAction* mmSegment = nullptr;
+    QAction* mmOrthostatic = nullptr;
     // The examinations' commands, after those (form1_store.cpp).
     QAction* mmSubject = nullptr;
     QAction* mmSaveExam = nullptr;
@@ -115,6 +123,33 @@ public:
     /// Selects window `number` (1-based) in the grid and shows the chart page where it starts.
     void ShowWindow(int number);
 
+    // The parts of a record (form1_parts.cpp).
+    /// "Анализ фрагмента": shows the segments' window and analyses the selection, if any.
+    void mmSegmentClick();
+    /// Makes intervals [first, end) of the record shown (0-based) the selection.
+    void SelectIntervals(std::size_t first, std::size_t end);
+    /// Makes the typed times of the segments' window the selection; false, after a dialog, when
+    /// they name no part of the record.
+    bool SelectTypedTimes();
+    /// Analyses `choice` (of the whole record) as a record of its own: its chart, grid and report.
+    /// A part too short for a window is refused in a dialog; false then.
+    bool AnalyseSegment(const SegmentChoice& choice);
+    /// Shows the whole record again after a segment.
+    void ShowWholeRecord();
+    /// "Ортостатическая проба": finds the moment of standing (or asks for it), asks to confirm,
+    /// shades the phases and shows them side by side; the report gains the test's block.
+    void mmOrthostaticClick();
+    /// Shows the test at the moment `standSeconds` given, or found when none; false, after a
+    /// dialog, when it cannot be evaluated.
+    bool ShowOrthostatic(std::optional<double> standSeconds, bool confirm);
+    /// The selection, in the whole record; none before one is made.
+    const std::optional<SegmentChoice>& Selection() const { return selection_; }
+    /// The named segments.
+    const SegmentList& Segments() const { return segments_; }
+    /// The whole record, whether a segment of it is shown or not.
+    const RecordSession& WholeRecord() const { return whole_ ? *whole_ : session_; }
+    SegmentsWindow* SegmentsPanel() const { return segmentsWindow_; }
+    OrthostaticWindow* OrthostaticPanel() const { return orthostaticWindow_; }
     // The examinations (form1_store.cpp).
     /// "Обследуемый…": the subject card; false when it was cancelled.
     bool mmSubjectClick();
@@ -200,6 +235,16 @@ private:
     bool SettleReportEdits();
     /// The grid of a new record or analysis starts at its first row, nothing selected.
     void StartGridAtTop();
+    /// A new record forgets the parts of the one before: its selection, segments and test.
+    void ForgetParts();
+
+    // The parts of a record (form1_parts.cpp).
+    void CreatePartsCommands();
+    void OpenSegmentsWindow();
+    void ShowSelectionText();
+    void RefreshSegmentList();
+    /// Asks for the moment of standing as a time; none when the user gives up.
+    std::optional<double> AskStandMoment();
 
     // Exports (form1_exports.cpp).
     void SaveGridAsCsv();
@@ -222,12 +267,19 @@ private:
     QPointer<QWidget> altFocus_;  // and which widget had it
     bool reading_ = false;  // a record file is being read off the window's thread
     ReadFiles readFiles_;  // every file read since start, which no save may write over
+    std::optional<bool> gridAppendix_;
+    std::optional<RecordSession> whole_;  // the whole record while a segment of it is shown
+    std::optional<SegmentChoice> shown_;  // that segment
+    std::optional<SegmentChoice> selection_;
+    SegmentList segments_;
+    SegmentsWindow* segmentsWindow_ = nullptr;  // made on first use
+    OrthostaticWindow* orthostaticWindow_ = nullptr;
+    QLabel* selectionLabel_ = nullptr;  // in the status bar, shown with a selection  // the save dialog's choice of the grid appendix, while saving
     StoreSession store_;
     ExaminationsWindow* exams_ = nullptr;  // a child of the window, made on first use
     QString enteredFor_;  // the record the examination's details were entered for
     bool entryPending_ = false;  // entered before an analysis: for the record analysed next
     int headerLines_ = 0;  // the report's first lines that name the subject
-    std::optional<bool> gridAppendix_;  // the save dialog's choice of the grid appendix, while saving
 };
 
 }  // namespace kest::app

@@ -209,6 +209,7 @@ bool TForm1::LoadRecordFile(const QString& path) {
             }
             if (!read.error) {
                 session_.LoadFile(std::move(*read.record));
+                ForgetParts();
                 return true;
             }
             try {
@@ -277,6 +278,7 @@ void TForm1::ReviewReading() {
 bool TForm1::LoadStartRecord() {
     if (recordFile_.isEmpty()) {
         session_.LoadBuiltIn();
+        ForgetParts();
         return true;
     }
     return LoadRecordFile(recordFile_);
@@ -317,6 +319,8 @@ bool TForm1::ShowRecord() {
     Chart1->FitPoints(*ARR, session_.RecordSource() != RecordSession::Source::BuiltIn);
     Chart1->MarkPoints(*ARR, session_.MarkedIntervals());
     Chart1->MarkGaps(session_.AnalysedRecordGaps());
+    Chart1->ShowSelection(0, 0);
+    Chart1->ShadeRanges({});
     Memo->document()->setModified(false);
     StartGridAtTop();
     UpdateTitle();

@@ -204,6 +204,7 @@ bool TForm1::OpenExamination(std::int64_t id) {
         QMessageBox::critical(this, kStoreTitle, QStringLiteral("Обследование %1 не найдено.").arg(id));
         return false;
     }
+    ForgetParts();  // a segment shown, the selection and the named segments were the other record's
     RestoreExamination(session_, *exam);
     if (!ShowRecord()) {
         return false;

@@ -6,6 +6,7 @@
 
 #include "app/no_diagnosis_ru.h"
 #include "core/artefacts/artefact_texts.h"
+#include "core/base/number_format.h"
 #include "core/model/no_diagnosis.h"
 #include "core/model/report.h"
 #include "core/model/trend.h"
@@ -55,12 +56,24 @@ void RecordSession::LoadStored(QString name, std::vector<double> intervals, std:
     }
 }
 
+void RecordSession::LoadSegment(FileRecord record, SegmentLabel label) {
+    LoadFile(std::move(record));
+    segment_ = std::move(label);
+}
+
+std::string RecordSession::SegmentLine(const SegmentLabel& label, const std::string& decimalSeparator) {
+    return "Фрагмент «" + label.name + "»: " + kest::FormatFixed(label.fromSeconds, 0, 1, decimalSeparator) + "–" +
+           kest::FormatFixed(label.toSeconds, 0, 1, decimalSeparator) +
+           " с, RR-интервалов: " + kest::FormatInt(static_cast<std::int64_t>(label.intervals));
+}
+
 void RecordSession::Take(Source source, QString path, std::vector<double> intervals,
                          std::optional<kest::RRSeries> reading, std::vector<kest::Artefact> artefacts) {
     analysis_.reset();
     windowStarts_ = {};
     indices_.reset();
     correction_.reset();
+    segment_.reset();
     source_ = source;
     path_ = std::move(path);
     intervals_ = std::move(intervals);
@@ -144,7 +157,13 @@ std::vector<std::string> RecordSession::ReportLines(const std::string& decimalSe
     if (!analysis_) {
         return {};
     }
-    std::vector<std::string> lines = kest::ReportLines(*analysis_, decimalSeparator);
+    std::vector<std::string> lines;
+    if (segment_) {
+        lines.push_back(SegmentLine(*segment_, decimalSeparator));  // the report names the part it is of
+    }
+    for (std::string& line : kest::ReportLines(*analysis_, decimalSeparator)) {
+        lines.push_back(std::move(line));
+    }
     if (const std::optional<kest::NoDiagnosis> why = kest::WhyNoDiagnosis(*analysis_, AnalysedRecordGaps())) {
         lines.push_back(NoDiagnosisTextRu(*why, decimalSeparator));  // in the place of the report
     }

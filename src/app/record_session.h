@@ -31,6 +31,15 @@ public:
         std::vector<kest::Artefact> artefacts;
     };
 
+    /// The part of a record a session holds when it holds a segment: its name, its range in the
+    /// whole record (s from the first beat) and its number of intervals.
+    struct SegmentLabel {
+        std::string name;
+        double fromSeconds = 0;
+        double toSeconds = 0;
+        std::size_t intervals = 0;
+    };
+
     /// Loads the built-in record; drops the previous record and its analysis.
     void LoadBuiltIn();
     /// Reads `path` and loads it; drops the previous record and its analysis. Throws
@@ -47,6 +56,13 @@ public:
     /// correction. `name` is the file the examination was read from. Drops the previous record.
     void LoadStored(QString name, std::vector<double> intervals, std::vector<std::size_t> gaps,
                     std::vector<kest::Artefact> artefacts, std::optional<kest::ArtefactCorrection> correction);
+    /// Loads a segment of a record file, cut from it as a record of its own, with its label; drops
+    /// the previous record and its analysis. The report then begins with the segment's line.
+    void LoadSegment(FileRecord record, SegmentLabel label);
+    /// The segment loaded with LoadSegment; none for a whole record.
+    const std::optional<SegmentLabel>& Segment() const { return segment_; }
+    /// The line that names the segment in the report: its name, range and intervals.
+    static std::string SegmentLine(const SegmentLabel& label, const std::string& decimalSeparator);
     /// Analyses the loaded record (again, if it was analysed already).
     void Analyse();
     /// From now on the record's artefacts are corrected: Intervals() is the corrected series,
@@ -111,6 +127,7 @@ private:
     std::optional<kest::Analysis> analysis_;
     std::vector<double> windowStarts_;
     mutable std::optional<kest::HrvIndices> indices_;
+    std::optional<SegmentLabel> segment_;
 };
 
 }  // namespace kest::app

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QVector>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 #include <qcustomplot.h>
 
@@ -49,7 +51,10 @@ private:
 /// a file) also zooms and pages: Ctrl+wheel or +/- zoom, a box dragged with the mouse shows the
 /// intervals it spans, the wheel and the arrow, Page Up/Down, Home and End keys page, 0 or Escape
 /// go back to pages of kPointsPerPage; its context menu offers the time from the record's start
-/// on the horizontal axis. The chart without paging (the built-in record) has none of this.
+/// on the horizontal axis. On a paged chart a box dragged with Shift held selects a range of
+/// intervals (RangeSelected), shaded until the next; the zoom box without Shift stays as it is.
+/// Ranges can also be shaded with a label (ShadeRanges), for the phases of a test. The chart
+/// without paging (the built-in record) has none of this.
 class RRChart : public QCustomPlot {
     Q_OBJECT
 public:
@@ -118,12 +123,36 @@ public:
                                    QSize size, double scale,
                                    const std::vector<kest::RecordGap>& gaps = {});
 
+    /// Shades intervals [first, end) (0-based) as the selected range; first >= end removes it.
+    void ShowSelection(std::size_t first, std::size_t end);
+    /// The shade of the selected range; null when none is shown.
+    QCPItemRect* SelectionBox() const { return selection_; }
+    /// A range of intervals [first, end) shaded in `colour` with `label` at its top.
+    struct Shade {
+        std::size_t first = 0;
+        std::size_t end = 0;
+        QColor colour;
+        QString label;
+    };
+    /// Shades `shades`, in place of the ones shaded before; empty: none.
+    void ShadeRanges(const std::vector<Shade>& shades);
+    /// The shades of ShadeRanges(), in its order.
+    const std::vector<QCPItemRect*>& Shades() const { return shades_; }
+
+signals:
+    /// Shift and a box dragged over a paged chart: the intervals [first, end) (0-based) whose bars
+    /// it spans; none spanned, no signal.
+    void RangeSelected(std::size_t first, std::size_t end);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void updateLayout() override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void PlacePager();
@@ -132,6 +161,10 @@ private:
     void Zoom(double factor, double centre);
     // The vertical range and the marks beyond it, for the points last fitted.
     void FitValues();
+    /// The range rectangle spanning keys `from` to `to` over the whole height, below the bars.
+    QCPItemRect* RangeRect(double from, double to, const QColor& colour);
+    /// The intervals [first, end) whose bars lie between keys `a` and `b`.
+    std::pair<std::size_t, std::size_t> IntervalsBetween(double a, double b) const;
 
     QScrollBar* pager_;
     QCPGraph* marks_ = nullptr;
@@ -151,6 +184,10 @@ private:
     bool paged_ = false;
     bool allValues_ = false;  // the vertical range spans every value, outliers included
     std::vector<std::size_t> markedIndices_;  // of MarkPoints()
+    QCPItemRect* selection_ = nullptr;
+    std::vector<QCPItemRect*> shades_;
+    std::vector<QCPItemText*> shadeTexts_;
+    std::optional<double> dragFrom_;  // the key where a Shift drag began
 };
 
 }  // namespace kest::app

@@ -48,7 +48,12 @@ std::string MethodText(const ArtefactOptions& o) {
 // on line 6".
 std::string Where(const RRSeries* series, std::size_t interval) {
     if (series != nullptr && interval < series->lines.size()) {
-        const std::string line = "line " + Int(series->lines[interval]);
+        // A signal record has beats, not lines: its beats are numbered from 1 (annotated beats
+        // by their place among all the annotations, as an annotation viewer counts them).
+        const char* const place = !series->signal                              ? "line "
+                                  : series->source == SeriesSource::Annotations ? "annotation "
+                                                                                : "beat ";
+        const std::string line = place + Int(series->lines[interval]);
         return series->rowOrder ? "interval " + Int(interval + 1) + " on " + line : line;
     }
     return "interval " + Int(interval + 1);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/no_diagnosis_text.h"
+#include "cli/signal_run.h"
 #include "core/artefacts/edits_file.h"
 #include "core/model/class_texts.h"
 #include "core/model/report.h"
@@ -164,6 +165,31 @@ void AppendWindow(std::string& out, const WindowResult& w, std::string_view sep,
     out += "]}"sv;
 }
 
+// Where a signal record's beats came from, and the intervals next to its non-normal beats.
+json SignalJson(const RRSeries& series) {
+    const SignalOrigin& o = *series.signal;
+    json j = {{"format", o.format},
+              {"source", series.source == SeriesSource::Detected      ? "detected"
+                         : series.source == SeriesSource::Annotations ? "annotations"
+                                                                      : "device"},
+              {"detector", o.detector.empty() ? json(nullptr) : json(o.detector)},
+              {"annotation_file", o.annotationFile.empty() ? json(nullptr) : json(o.annotationFile)},
+              {"channel", o.channel == 0 ? json(nullptr) : json(o.channel)},
+              {"channel_label", o.channel == 0 ? json(nullptr) : json(o.label)},
+              {"rate_hz", o.rateHz > 0 ? json(o.rateHz) : json(nullptr)},
+              {"start", o.start.empty() ? json(nullptr) : json(o.start)},
+              {"first_beat_s", series.firstBeat_s}};
+    json other = json::array();
+    for (const OtherBeatInterval& b : IntervalsNextToOtherBeats(series)) {
+        // "-" where the interval starts after a gap, at a beat whose code does not count.
+        other.push_back({{"interval", b.interval + 1},
+                         {"line", series.lines[b.interval]},
+                         {"codes", std::string{b.starts != 0 ? b.starts : '-', b.ends}}});
+    }
+    j["other_beats"] = std::move(other);
+    return j;
+}
+
 json Record(std::string_view source, const RRSeries* series, std::size_t intervals, double durationSeconds,
             std::size_t gapWindows) {
     json r = {{"source", source}, {"intervals", intervals}, {"duration_s", durationSeconds}};
@@ -228,6 +254,7 @@ json Record(std::string_view source, const RRSeries* series, std::size_t interva
                         {"accepted", c.accepted}, {"proposals", c.proposals}}},
                       {"applied", std::move(applied)}};
     }
+    if (series->signal) r["signal"] = SignalJson(*series);
     return r;
 }
 

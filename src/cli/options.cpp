@@ -28,7 +28,9 @@ constexpr const char* kDescription =
     "grid (tab-separated: headers, one line per window of 256 intervals), an empty line and\n"
     "the report. A FILE holds RR intervals in ms (or s), one or more values per line,\n"
     "separated by blanks, ',', ';' or tabs; '-' reads standard input. How each file was\n"
-    "read, and any suspicious values, are reported on stderr.";
+    "read, and any suspicious values, are reported on stderr. A FILE may also be a signal\n"
+    "record (a WFDB record, EDF/EDF+/BDF, ISHNE Holter, a FIT file, or an ECG text with\n"
+    "--input ecg): its beats are found by the detector, or taken from its annotations.";
 
 /// The options as the command line gives them, before their checks.
 struct OptionValues {
@@ -55,12 +57,16 @@ struct OptionValues {
     PartValues parts;
     std::string edits;
     std::string lang;
+    std::string channel;
+    std::string annotations;
+    std::string exportBeats;
 };
 
 /// The options that say how a FILE is read: without a FILE they have nothing to apply to.
 constexpr const char* kReadingOptions[] = {"--unit",  "--column", "--row-type", "--separator", "--decimal-comma",
                                            "--input", "--sample-rate", "--force",
-                                           "--skip-lines-without-value", "--thousands-comma"};
+                                           "--skip-lines-without-value", "--thousands-comma",
+                                           "--channel", "--annotations", "--export-beats"};
 
 // Most worker threads: far more than any machine has CPUs, and few enough that a slip of the
 // keyboard (--threads 100000000) cannot ask for the memory of millions of threads.
@@ -120,10 +126,20 @@ void DeclareOptions(CLI::App& app, OptionValues& v) {
                  "A comma between digits groups thousands (1,012 = 1012), never a decimal comma nor a separator");
     AddValue(app, "--input", v.input,
              "What the values are: intervals (default), beat-times (rising times of the beats), "
-             "peaks (rising sample indices of R peaks; needs the sample rate)")
-        ->check(CLI::IsMember({"intervals", "beat-times", "peaks"}));
+             "peaks (rising sample indices of R peaks; needs the sample rate), ecg (samples of an ECG "
+             "lead, one per line or in --column; needs --sample-rate or a time column; the beats are detected)")
+        ->check(CLI::IsMember({"intervals", "beat-times", "peaks", "ecg"}));
     AddValue(app, "--sample-rate", v.sampleRate,
-             "Sample rate of peak indices, Hz (else taken from a header such as 'Fs: 500')");
+             "Sample rate of peak indices or ECG samples, Hz (else taken from a header such as 'Fs: 500', "
+             "or an ECG's time column)");
+    AddValue(app, "--channel", v.channel,
+             "Channel of a signal record (WFDB, EDF/BDF, ISHNE) to find the beats on: N (from 1) or its "
+             "label (case ignored); default: the first labelled as an ECG lead");
+    AddValue(app, "--annotations", v.annotations,
+             "Take the beats of a signal record from its annotation file NAME.EXT (WFDB: atr, qrs ...; "
+             "ISHNE: ann; EDF+: edf, the file's own) instead of the detector");
+    AddValue(app, "--export-beats", v.exportBeats,
+             "Write every beat of the one signal record FILE to this CSV: time_s,rr_ms,kind");
     app.add_flag("--force", v.force,
                  "Analyse a record although more than a fifth of it lies outside 250-2500 ms (with warnings)");
     AddValue(app, "--threads", v.threads, "Worker threads (0 = one per CPU)")->check(ThreadCount());
@@ -328,6 +344,42 @@ ReadOptions ReadOptionsFrom(const CLI::App& app, const OptionValues& v) {
     return read;
 }
 
+// The options of signal records; --input ecg takes --column and --sample-rate for itself.
+SignalSettings SignalSettingsFrom(const CLI::App& app, const OptionValues& v, ReadOptions& read) {
+    SignalSettings s;
+    s.ecgText = v.input == "ecg";
+    if (s.ecgText) {
+        for (const char* name : {"--unit", "--separator", "--decimal-comma", "--thousands-comma",
+                                 "--skip-lines-without-value", "--force", "--channel", "--annotations"}) {
+            if (app.count(name) != 0) {
+                throw CLI::ValidationError(std::string(name) + " and --input ecg",
+                                           std::string("do not go together: an ECG text has one lead, in --column, "
+                                                       "and its beats are detected"));
+            }
+        }
+        if (std::count(v.files.begin(), v.files.end(), "-") != 0) {
+            throw CLI::ValidationError("--input ecg and FILE -", "an ECG is read from a file; give its name");
+        }
+        s.ecg.sampleRate = read.sampleRate;
+        s.ecg.column = read.column.value_or(0);
+        s.ecg.columnName = read.columnName;
+        read = ReadOptions{};
+    }
+    if (!v.channel.empty()) s.channel = v.channel;
+    s.annotations = v.annotations;
+    if (!v.annotations.empty() && (v.annotations.find('/') != std::string::npos || v.annotations[0] == '.')) {
+        throw CLI::ValidationError("--annotations " + v.annotations,
+                                   "expects the annotation file's extension (atr, qrs, ann ...), without a dot or a folder");
+    }
+    if (app.count("--export-beats") != 0) {
+        if (v.files.size() != 1 || v.files[0] == "-") {
+            throw CLI::ValidationError("--export-beats", "applies to one signal record FILE, not standard input");
+        }
+        s.exportBeats = v.exportBeats;
+    }
+    return s;
+}
+
 // The settings of a run, once every option has passed its checks; throws CLI::ValidationError
 // for one that does not.
 Settings SettingsFrom(const CLI::App& app, const OptionValues& v) {
@@ -337,6 +389,7 @@ Settings SettingsFrom(const CLI::App& app, const OptionValues& v) {
     settings.artefacts = ArtefactSettingsFrom(v);
     settings.indices = IndexOptionsFrom(app, v);
     settings.read = ReadOptionsFrom(app, v);
+    settings.signal = SignalSettingsFrom(app, v, settings.read);
     settings.threads = v.threads;
     settings.decimalSeparator = LocaleDecimalSeparator();
     settings.sections = settings.form == OutputForm::Text && v.files.size() > 1;

@@ -10,10 +10,20 @@
 #include "cli/record_observer.h"
 #include "core/indices/indices.h"
 #include "core/reading/rr_reader.h"
+#include "core/signal/ecg_text.h"
 
 namespace kest::cli {
 
 enum class OutputForm { Text, Json, SummaryCsv };
+
+/// How signal records (ECG files, WFDB, EDF, ISHNE, FIT) are read.
+struct SignalSettings {
+    bool ecgText = false;                ///< --input ecg: the FILE holds ECG samples as text
+    EcgTextOptions ecg;                  ///< its rate and column
+    std::optional<std::string> channel;  ///< --channel N|NAME
+    std::string annotations;             ///< --annotations EXT: beats from NAME.EXT, not the detector
+    std::string exportBeats;             ///< --export-beats FILE
+};
 
 /// How every record of a run is read, analysed and written, as the options ask.
 struct Settings {
@@ -28,6 +38,7 @@ struct Settings {
     std::string editsFile;                // --edits: hand edits to apply to the record
     Language language = Language::Russian;  // --lang: of the report and its blocks
     const RecordObserver* observer = nullptr;  // sees each record analysed (the examination store)
+    SignalSettings signal;
 };
 
 /// What the command line asks for: the settings and the files to analyse (none: the built-in

@@ -89,10 +89,20 @@ ArtefactRun PartRun(const WholeRecord& whole, std::size_t first, std::size_t end
     return run;
 }
 
-// The record's start as seconds after midnight, when its file states one.
+// The record's first beat as seconds after midnight, when its file states the start: the start an
+// RR file's header gives (HRM, [SECTION]s), or a signal record's clock start (WFDB, EDF, ISHNE:
+// "[DATE T]HH:MM:SS[.f]") plus the first beat's time. A FIT start is UTC ("…Z"), not the clock the
+// user read, and is not used.
 std::optional<double> StartOfDay(const RRSeries& series) {
-    if (!series.startTime) return std::nullopt;
-    return series.startTime->secondOfDay;
+    if (series.startTime) return series.startTime->secondOfDay;
+    if (!series.signal || series.signal->start.empty() || series.signal->start.back() == 'Z') return std::nullopt;
+    const std::string& text = series.signal->start;
+    const std::size_t t = text.find('T');
+    const std::string clock = t == std::string::npos ? text : text.substr(t + 1);
+    int h = 0, m = 0;
+    double sec = 0;
+    if (std::sscanf(clock.c_str(), "%d:%d:%lf", &h, &m, &sec) != 3) return std::nullopt;
+    return std::fmod(h * 3600.0 + m * 60.0 + sec + series.firstBeat_s, 86400.0);
 }
 
 std::string Seconds(double s) {

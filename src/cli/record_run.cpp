@@ -14,6 +14,7 @@
 #include "cli/ordered_texts.h"
 #include "cli/reading_notes.h"
 #include "cli/record_parts.h"
+#include "cli/signal_run.h"
 #include "cli/summary_csv.h"
 #include "cli/text_output.h"
 #include "core/artefacts/artefact_texts.h"
@@ -21,6 +22,7 @@
 #include "core/model/analysis.h"
 #include "core/model/no_diagnosis.h"
 #include "core/record/rr_record.h"
+#include "core/signal/signal_reasons.h"
 
 namespace kest::cli {
 
@@ -208,10 +210,29 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
     const std::size_t before = out.text().size();
     const std::size_t written = out.written();
     try {
-        ReadOptions read = settings.read;
-        read.threads = threads;  // a large file's data lines on the threads of its windows
-        RRSeries series = ReadRRFile(path, read);
-        result.err = ReadingNotes(name, series);
+        RRSeries series;
+        if (IsSignalFile(path, settings)) {
+            SignalSeries signal = ReadSignalSeries(path, settings);
+            series = std::move(signal.series);
+            result.err = std::move(signal.notes);
+            if (!settings.signal.exportBeats.empty()) {
+                ExportBeats(settings.signal.exportBeats, path, series, signal.beats);
+                result.err += name + ": " + FormatInt(static_cast<std::int64_t>(signal.beats.size())) +
+                              " beats written to " + settings.signal.exportBeats + '\n';
+            }
+            result.err += OtherBeatsNote(name, series);
+        } else {
+            const SignalSettings& s = settings.signal;
+            if (s.channel || !s.annotations.empty() || !s.exportBeats.empty()) {
+                throw std::runtime_error(std::string(s.channel ? "--channel" : !s.annotations.empty() ? "--annotations" : "--export-beats") +
+                                         " applies to signal records (WFDB, EDF/BDF, ISHNE, FIT, --input ecg), "
+                                         "and this is read as an RR file");
+            }
+            ReadOptions read = settings.read;
+            read.threads = threads;  // a large file's data lines on the threads of its windows
+            series = ReadRRFile(path, read);
+            result.err = ReadingNotes(name, series);
+        }
         if (!settings.editsFile.empty()) {
             series = ApplyEditsFile(path, series, settings);
             result.err += EditsNote(name, *series.edits);
@@ -221,6 +242,12 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
             result.err += AnalyseParts(out, settings, name, series, threads);
             return result;
         }
+        if (series.signal && series.intervals.size() < kMinIntervals) {
+            // A signal record has no columns nor lines to name: its beats say what was read.
+            throw std::runtime_error("only " + std::to_string(series.intervals.size()) + " RR intervals (from " +
+                                     std::to_string(series.intervals.size() + series.gaps.size() + 1) + " beats); at least " +
+                                     std::to_string(kMinIntervals) + " are needed for one analysis window");
+        }
         RequireOneWindow(series, name);
         result.err += AnalysisNotes(name, AnalyseFittingMemory(out, settings, name, series, threads));
         return result;
@@ -228,6 +255,13 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
         throw;
     } catch (const RRReadError& e) {
         result.failure = Failure{e.line(), e.message(), e.what()};
+    } catch (const SignalReadError& e) {
+        // The message after "FILE:LINE: " where the problem is in the file named; else all of it.
+        const std::string what = e.what();
+        const std::string prefix = e.problem().file + (e.problem().line != 0 ? ":" + std::to_string(e.problem().line) : "") + ": ";
+        const bool here = e.problem().file == name && what.compare(0, prefix.size(), prefix) == 0;
+        result.failure = Failure{here ? e.problem().line : 0, here ? what.substr(prefix.size()) : what,
+                                 e.problem().file == name ? what : name + ": " + what};
     } catch (const std::bad_alloc&) {
         result.failure = Failure{0, "not enough memory for this record", {}};
     } catch (const std::exception& e) {

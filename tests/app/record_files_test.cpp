@@ -29,12 +29,16 @@
 #include "app/record_file_reading.h"
 #include "app/rr_chart.h"
 #include "form_controls.h"
+#include "test_files.h"
 
 using kest::app::ReportFormat;
 using kest::app::RRBars;
 using kest::app::TForm1;
 
 namespace {
+
+using kest::app::test::Answering;
+using kest::app::test::WriteFile;
 
 // A steady rhythm of 600 intervals, no artefact in it.
 std::vector<QByteArray> Steady() {
@@ -53,32 +57,9 @@ QByteArray Joined(const std::vector<QByteArray>& lines) {
     return text;
 }
 
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-    return path;
-}
-
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Runs `action` while a poll hands each modal dialog to `answer`, as a user would answer it.
-void Answering(const std::function<void(QWidget*)>& answer, const std::function<void()>& action) {
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&answer] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            answer(dialog);
-        }
-    });
-    poll.start();
-    action();
-    poll.stop();
 }
 
 // Clicks the button named `name` of a message box, and returns the box's details.

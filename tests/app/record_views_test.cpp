@@ -20,6 +20,7 @@
 #include "app/form1.h"
 #include "app/rr_chart.h"
 #include "form_controls.h"
+#include "test_files.h"
 
 using kest::app::ReportFormat;
 using kest::app::RRBars;
@@ -27,6 +28,9 @@ using kest::app::RRChart;
 using kest::app::TForm1;
 
 namespace {
+
+using kest::app::test::Answering;
+using kest::app::test::WriteFile;
 
 // A steady rhythm; with `missed`, interval 301 is two intervals long. The detection finds two
 // artefacts in that record: the missed beat, and a long interval at 496.
@@ -39,33 +43,6 @@ std::vector<double> Rhythm(int count, bool missed) {
         values[300] *= 2;
     }
     return values;
-}
-
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const std::vector<double>& values) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    QByteArray text;
-    for (const double v : values) {
-        text += QByteArray::number(v) + '\n';
-    }
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-    return path;
-}
-
-// Runs `action` while a poll hands each modal dialog to `answer`, as a user would answer it.
-void Answering(const std::function<void(QWidget*)>& answer, const std::function<void()>& action) {
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&answer] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            answer(dialog);
-        }
-    });
-    poll.start();
-    action();
-    poll.stop();
 }
 
 }  // namespace

@@ -49,6 +49,7 @@
 #include "core/record/rr_record.h"
 #include "core/record/rr_series.h"
 #include "form_controls.h"
+#include "test_files.h"
 
 using kest::app::ReportFormat;
 using kest::app::RRBars;
@@ -57,18 +58,8 @@ using kest::app::TForm1;
 
 namespace {
 
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const std::vector<double>& values) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    QByteArray text;
-    for (const double v : values) {
-        text += QByteArray::number(v) + '\n';
-    }
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-    return path;
-}
+using kest::app::test::Answering;
+using kest::app::test::WriteFile;
 
 std::vector<double> BuiltIn() { return {kest::RRRecord.begin(), kest::RRRecord.end()}; }
 
@@ -79,20 +70,6 @@ std::vector<double> Tense(std::size_t count) {
         values.push_back(700 + (i % 2 == 0 ? -15 : 15) + static_cast<double>(i * 37 % 7) - 3);
     }
     return values;
-}
-
-// Runs `action` while a poll answers the first modal dialog with `answer`, as a user would.
-void Answering(const std::function<void(QWidget*)>& answer, const std::function<void()>& action) {
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&answer] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            answer(dialog);
-        }
-    });
-    poll.start();
-    action();
-    poll.stop();
 }
 
 QString Normalised(QString text) { return text.simplified(); }

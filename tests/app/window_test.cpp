@@ -23,12 +23,15 @@
 #include "core/model/analysis.h"
 #include "core/model/results_grid.h"
 #include "form_controls.h"
+#include "test_files.h"
 
 using kest::app::RRBars;
 using kest::app::RRChart;
 using kest::app::TForm1;
 
 namespace {
+
+using kest::app::test::WriteFile;
 
 const QColor kTeal(0, 128, 128);
 const QColor kBlack(0, 0, 0);
@@ -86,15 +89,6 @@ QList<Dialog> AnsweringDialogs(const std::function<void()>& action) {
     action();
     poll.stop();
     return shown;
-}
-
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-    return path;
 }
 
 QByteArray Lines(const std::vector<double>& values) {

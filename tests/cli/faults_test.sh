@@ -103,6 +103,12 @@ few_processes() {
 
 if [ "$limits" != --no-limits ]; then
     chmod a+rx "$tmp" && chmod a+r "$tmp/long.txt"
+    # The least address space (KiB, in steps of 1 MiB) in which the program prints its version.
+    base_space=4000
+    while ! (ulimit -v "$base_space" && "$cli" --version >/dev/null 2>&1); do
+        base_space=$((base_space + 1000))
+        [ "$base_space" -le 200000 ] || { fail "kest-hrv-cli does not start in 200 MB of address space"; break; }
+    done
     for form in "" --json --summary-csv; do
         what="kest-hrv-cli ${form:-(grid)}"
         "$cli" $form --threads 1 "$tmp/long.txt" "$tmp/long.txt" >"$tmp/expected" 2>/dev/null
@@ -134,17 +140,19 @@ if [ "$limits" != --no-limits ]; then
 
         # Address space too small for the record: an error naming the file.
         (
-            ulimit -v 20000 || exit 99
+            ulimit -v $((base_space + 4000)) || exit 99
             "$cli" $form "$tmp/huge.txt" >/dev/null 2>"$tmp/err"
             echo $? >"$tmp/status"
         )
         expect_error "$tmp/status" "$tmp/err" \
             "kest-hrv-cli: error: $tmp/huge.txt: not enough memory for this record" \
-            "$what under ulimit -v 20000"
+            "$what under ulimit -v $((base_space + 4000))"
 
-        # Tighter and looser limits: the same output as without them, or the same error.
+        # Tighter and looser limits: the same output as without them, or the same error. They are
+        # counted from the least address space in which the program starts at all (its libraries'
+        # mappings), so that a library more does not turn the tightest into one it cannot start in.
         "$cli" $form "$tmp/big.txt" >"$tmp/expected" 2>/dev/null
-        for limit in 15000 30000 60000; do
+        for limit in $((base_space + 5000)) $((base_space + 20000)) $((base_space + 50000)); do
             (
                 ulimit -v "$limit" || exit 99
                 "$cli" $form "$tmp/big.txt" >"$tmp/out" 2>"$tmp/err"

@@ -57,6 +57,17 @@ enum class SeriesSource : std::uint8_t {
     Detected,     ///< beats found in a signal record's ECG
 };
 
+/// Where the beats of a record read from a heart's signal (ECG, a device's beat file) came from.
+struct SignalOrigin {
+    std::string format;        ///< "wfdb", "edf", "edf+", "bdf", "ishne", "fit", "ecg-text"
+    std::size_t channel = 0;   ///< 1-based channel the beats were found on or annotated for; 0 = none
+    std::string label;         ///< that channel's label; empty when none
+    double rateHz = 0;         ///< that channel's sample rate; 0 when the file holds no samples (FIT)
+    std::string detector;      ///< the detector's name when it found the beats; empty otherwise
+    std::string annotationFile;  ///< the annotation file the beats came from; empty otherwise
+    std::string start;         ///< the record's start as the file gives it (ISO 8601); empty when none
+};
+
 /// A record read from a file, and what the reader did to get it.
 struct RRSeries {
     std::vector<double> intervals;           ///< RR intervals in ms, in file order
@@ -97,6 +108,7 @@ struct RRSeries {
     std::string beatCodes;
     char firstBeatCode = 0;                  ///< code of the first beat, which ends no interval; 0 = none
     double firstBeat_s = 0;                  ///< time of the first beat from the record's start, s
+    std::optional<SignalOrigin> signal;      ///< set for a record read from a signal file only
 };
 
 /// For each gap, the index of the first interval after it (AnalysisOptions::gaps).

@@ -33,6 +33,7 @@ std::string_view SignalFormatText(SignalFormat format) {
         case SignalFormat::EdfPlus: return "edf+";
         case SignalFormat::Bdf: return "bdf";
         case SignalFormat::BdfPlus: return "bdf+";
+        case SignalFormat::EcgText: return "ecg-text";
         case SignalFormat::Wfdb: break;
     }
     return "wfdb";
@@ -107,6 +108,31 @@ std::string SignalProblemText(const SignalProblem& p) {
         case K::BeatsNotRising:
             return "annotation " + N(p.offset) + " at " + Shortest(p.value) +
                    " s is not after the beat before it";
+        case K::FitBadHeader: return "this is no FIT file: " + p.text;
+        case K::FitCrc:
+            return "the FIT " + p.text + " CRC does not match: stored " + N(p.expected) + ", computed " +
+                   Shortest(p.value) + " (the file is damaged)";
+        case K::FitCut:
+            return "the FIT file is cut short: the message here needs " + N(p.count) + " bytes, and " +
+                   N(p.expected) + " are left before its CRC";
+        case K::FitBadMessage: return "the FIT message cannot be read: " + p.text;
+        case K::FitNoHrv:
+            return "the FIT file holds no HRV messages (beat intervals) among its " + N(p.count) +
+                   " messages; record with the strap's HRV logging on";
+        case K::TooFewBeats:
+            return "only " + N(p.count) + " beats, and no two in a row to make an interval";
+        case K::NoBeatsDetected:
+            return "no beats found on channel " + N(p.count) + " (" + Quoted(p.text) + "): " + p.name +
+                   "; --channel N|NAME chooses another";
+        case K::EcgTextBad:
+            return "the ECG line cannot be read" + FieldText(p.field) + ": " + Quoted(p.text);
+        case K::EcgTextNoSamples: return "the file holds no ECG sample values";
+        case K::EcgTextNoRate:
+            return "the ECG samples' rate is not known: give --sample-rate HZ, or a time column in s";
+        case K::EcgTextColumn:
+            return "no column " + Quoted(p.text) + " (" +
+                   (p.name.empty() ? N(p.count) + " fields" : "the header names " + p.name) +
+                   "): --column N|NAME chooses the ECG's";
     }
     return "cannot be read";
 }
@@ -117,6 +143,8 @@ std::string SignalProblemMessage(const SignalProblem& p) {
         where += ":" + N(p.line);
     } else if (p.kind == SignalErrorKind::AnnotationBad || p.kind == SignalErrorKind::AnnotationCut ||
                p.kind == SignalErrorKind::IshneBadHeader || p.kind == SignalErrorKind::SignalFileTooShort ||
+               p.kind == SignalErrorKind::FitBadHeader || p.kind == SignalErrorKind::FitCrc ||
+               p.kind == SignalErrorKind::FitCut || p.kind == SignalErrorKind::FitBadMessage ||
                p.kind == SignalErrorKind::IshneCrc ||
                p.kind == SignalErrorKind::EdfBadHeader) {
         where += ", byte " + N(p.offset);

@@ -43,6 +43,17 @@ enum class SignalErrorKind : std::uint8_t {
     NoBeats,               ///< count (annotations), expected: the annotations hold fewer than two beats
     BeatsNotRising,        ///< offset (annotation index), value (s)
     NotASignalRecord,      ///< text (the first bytes): no WFDB header, ISHNE or EDF/BDF file
+    FitBadHeader,          ///< offset, text (what is wrong), value
+    FitCrc,                ///< offset (of the stored CRC), value (computed), expected (stored), text ("header"/"file")
+    FitCut,                ///< offset (where the message starts), count (bytes it needs), expected (bytes left)
+    FitBadMessage,         ///< offset, text (what is wrong), value
+    FitNoHrv,              ///< count (messages read): a FIT file without beat intervals
+    TooFewBeats,           ///< count (beats): fewer than two in a row to make an interval
+    NoBeatsDetected,       ///< count (1-based channel), text (the channel's label), name (why)
+    EcgTextBad,            ///< line, field, text: an ECG text line that cannot be read
+    EcgTextNoSamples,      ///< line (last): no sample value in the file
+    EcgTextNoRate,         ///< the ECG text gives no sample rate (no --sample-rate, no time column)
+    EcgTextColumn,         ///< text (the column asked for), name (the header's names), count (fields)
 };
 
 /// A reason a signal record cannot be read, with the values each front end words.

@@ -17,6 +17,7 @@ enum class SignalFormat : std::uint8_t {
     EdfPlus,  ///< EDF+ (continuous or discontinuous)
     Bdf,      ///< BDF (24-bit samples)
     BdfPlus,  ///< BDF+
+    EcgText,  ///< ECG samples in a text or CSV file
 };
 
 /// One signal of a record, in physical units.
