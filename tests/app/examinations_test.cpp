@@ -33,10 +33,13 @@
 #include "core/store/history.h"
 #include "core/store/sqlite_store.h"
 #include "form_controls.h"
+#include "test_files.h"
 
 using kest::app::ExaminationsWindow;
 using kest::app::ReportFormat;
 using kest::app::TForm1;
+using kest::app::test::Answering;
+using kest::app::test::WriteFile;
 
 namespace {
 
@@ -50,33 +53,6 @@ std::vector<double> Rhythm(int count, double level, double swing, bool missed = 
         values[300] *= 2;
     }
     return values;
-}
-
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const std::vector<double>& values) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    QByteArray text;
-    for (const double v : values) {
-        text += QByteArray::number(v) + '\n';
-    }
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-    return path;
-}
-
-// Runs `action` while a poll hands each modal dialog to `answer`, as a user would answer it.
-void Answering(const std::function<void(QWidget*)>& answer, const std::function<void()>& action) {
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&answer] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            answer(dialog);
-        }
-    });
-    poll.start();
-    action();
-    poll.stop();
 }
 
 // Every message Qt would print, so that a test can look for a name in them.
