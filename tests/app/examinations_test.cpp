@@ -80,6 +80,7 @@ private slots:
     void TwoComparedAndOneDeleted();
     void HistoryPlotsTheStoreValues();
     void WithoutASubjectTheReportIsAsBefore();
+    void AFileNotADatabaseIsRefusedAndLeftAlone();
 
 private:
     template <class T>
@@ -413,6 +414,29 @@ void ExaminationsTest::WithoutASubjectTheReportIsAsBefore() {
     QVERIFY(text.startsWith(TForm1::Caption() + QStringLiteral("\nЗапись: встроенная")));
     // Nothing was written to the database without a save.
     QVERIFY(!QFile::exists(db_));
+}
+
+void ExaminationsTest::AFileNotADatabaseIsRefusedAndLeftAlone() {
+    const QByteArray notes = "not a database\n";
+    const QString path = kest::app::test::WriteFile(*dir_, QStringLiteral("notes.sqlite"), notes);
+    OpenAndAnalyse(WriteFile(*dir_, QStringLiteral("morning.txt"), Rhythm(600, 1000, 40)));
+    QVERIFY(EnterSubject(kSurname, QDateTime(QDate(2026, 3, 2), QTime(7, 30)), QStringLiteral("лёжа")));
+    form_->UseDatabase(path);  // a new subject stays chosen
+    QString said;
+    bool saved = true;
+    Answering(
+        [&](QWidget* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                said = box->text();
+                box->accept();
+            }
+        },
+        [&] { saved = form_->mmSaveExamClick(); });
+    QVERIFY(!saved);
+    QVERIFY2(said.contains(path) && said.contains(QStringLiteral("не база данных")), qPrintable(said));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), notes);
 }
 
 QTEST_MAIN(ExaminationsTest)
