@@ -245,6 +245,7 @@ void TForm1::CreateCommands() {
     connect(mmPrint, &QAction::triggered, this, [this] { mmPrintClick(); });
     connect(mmTrend, &QAction::triggered, this, [this] { mmTrendClick(); });
     CreatePartsCommands();
+    CreateStoreCommands();
     UpdateCommands();
 }
 
@@ -484,6 +485,7 @@ void TForm1::UpdateCommands() {
     mmPrint->setEnabled(analysed);
     mmTrend->setEnabled(analysed && !session_.Result()->windows.empty());
     mmIndices->setEnabled(session_.HasRecord());
+    mmSaveExam->setEnabled(analysed);
     // The parts of a record file only: the built-in record keeps its designed look.
     const bool file = WholeRecord().RecordSource() == RecordSession::Source::File;
     mmSegment->setVisible(file);

@@ -12,6 +12,7 @@
 #include "app/record_parts.h"
 #include "app/record_session.h"
 #include "app/report_document.h"
+#include "app/store_session.h"
 
 class QAction;
 class QGroupBox;
@@ -32,6 +33,7 @@ class IndicesWindow;
 class OrthostaticWindow;
 class SegmentsWindow;
 class TrendWindow;
+class ExaminationsWindow;
 
 /// What a saved report holds and how it is written.
 enum class ReportFormat {
@@ -71,6 +73,11 @@ public:
     // The parts of a record file; hidden until one is open.
     QAction* mmSegment = nullptr;
     QAction* mmOrthostatic = nullptr;
+    // The examinations' commands, after those (form1_store.cpp).
+    QAction* mmSubject = nullptr;
+    QAction* mmSaveExam = nullptr;
+    QAction* mmExams = nullptr;
+    QAction* mmDatabase = nullptr;
 
     // The window itself (form1.cpp).
     /// Runs once, when the controls exist and carry their settings: fixes the bar width.
@@ -146,6 +153,27 @@ public:
     const RecordSession& WholeRecord() const { return whole_ ? *whole_ : session_; }
     SegmentsWindow* SegmentsPanel() const { return segmentsWindow_; }
     OrthostaticWindow* OrthostaticPanel() const { return orthostaticWindow_; }
+    // The examinations (form1_store.cpp).
+    /// "Обследуемый…": the subject card; false when it was cancelled.
+    bool mmSubjectClick();
+    /// "Сохранить обследование": stores the analysed record as an examination of the subject
+    /// (asked for first when none is chosen); false when nothing was saved.
+    bool mmSaveExamClick();
+    /// "Обследования": the subjects and their examinations.
+    void mmExamsClick();
+    /// "База данных…": asks for the database file and uses it from now on.
+    void mmDatabaseClick();
+    /// Uses the database file `path` from now on (remembered).
+    void UseDatabase(const QString& path);
+    /// Shows stored examination `id` as it was saved: chart, grid and report; false, after an
+    /// error dialog, when it cannot be read.
+    bool OpenExamination(std::int64_t id);
+    /// The report header naming the subject; empty when no subject is chosen.
+    QStringList SubjectHeaderLines() const;
+    /// The examinations window, once opened; null before.
+    ExaminationsWindow* Examinations() const { return exams_; }
+    /// The subject and examination details chosen.
+    const StoreSession& Store() const { return store_; }
 
     /// What the window works on.
     const RecordSession& Session() const { return session_; }
@@ -187,6 +215,11 @@ private:
     void WatchForLoneAlt(QObject* watched, QEvent* event);
     void UpdateTitle();
     void UpdateCommands();
+    void CreateStoreCommands();
+    /// The examination's details: as entered for the record shown, else from the record.
+    ExamDetails CurrentDetails() const;
+    /// Writes (again) the subject's lines at the top of the report.
+    void ShowSubjectHeader();
 
     // Files (form1_files.cpp).
     /// Loads the record "Open RR" loads into the session; false, after the error dialog, when it
@@ -245,6 +278,11 @@ private:
     SegmentsWindow* segmentsWindow_ = nullptr;  // made on first use
     OrthostaticWindow* orthostaticWindow_ = nullptr;
     QLabel* selectionLabel_ = nullptr;  // in the status bar, shown with a selection  // the save dialog's choice of the grid appendix, while saving
+    StoreSession store_;
+    ExaminationsWindow* exams_ = nullptr;  // a child of the window, made on first use
+    QString enteredFor_;  // the record the examination's details were entered for
+    bool entryPending_ = false;  // entered before an analysis: for the record analysed next
+    int headerLines_ = 0;  // the report's first lines that name the subject
 };
 
 }  // namespace kest::app

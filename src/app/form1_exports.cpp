@@ -46,6 +46,10 @@ ReportDocument TForm1::Document() const {
                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     document.memoLines = MemoLines(*Memo);
+    // The subject's lines head the report apart from the memo's.
+    document.subjectLines = SubjectHeaderLines();
+    document.memoLines.erase(document.memoLines.begin(),
+                             document.memoLines.begin() + std::min<qsizetype>(headerLines_, document.memoLines.size()));
     document.grid = cells_;
     document.withGrid = gridAppendix_.value_or(GridAppendixByDefault(session_));
     document.bars = ARR;

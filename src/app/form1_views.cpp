@@ -50,6 +50,8 @@ void TForm1::mmAnalysisRRClick() {
     for (const std::string& line : session_.ReportLines(separator)) {
         Memo->appendPlainText(QString::fromStdString(line));
     }
+    headerLines_ = 0;
+    ShowSubjectHeader();  // when a subject is chosen
     // The report opens at its first line, as it was made; the grid at its first window.
     Memo->moveCursor(QTextCursor::Start);
     Memo->verticalScrollBar()->setValue(0);

@@ -42,6 +42,20 @@ void RecordSession::LoadFile(FileRecord record) {
          std::move(record.artefacts));
 }
 
+void RecordSession::LoadStored(QString name, std::vector<double> intervals, std::vector<std::size_t> gaps,
+                               std::vector<kest::Artefact> artefacts,
+                               std::optional<kest::ArtefactCorrection> correction) {
+    kest::RRSeries reading;
+    for (const std::size_t before : gaps) {
+        reading.gaps.push_back(kest::RecordGap{before, 0, 0, false});
+    }
+    Take(Source::File, std::move(name), std::move(intervals), std::move(reading), std::move(artefacts));
+    if (correction) {
+        correction_ = std::move(correction);
+        duration_ = kest::RecordDuration(Intervals());
+    }
+}
+
 void RecordSession::LoadSegment(FileRecord record, SegmentLabel label) {
     LoadFile(std::move(record));
     segment_ = std::move(label);

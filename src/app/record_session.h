@@ -51,6 +51,11 @@ public:
     static FileRecord ReadFile(const QString& path, const kest::ReadOptions& options = {});
     /// Loads a record that ReadFile made; drops the previous record and its analysis.
     void LoadFile(FileRecord record);
+    /// Loads a stored examination's series: `intervals` as read, with `gaps` (first interval
+    /// after each), the artefacts found in it and, when the examination was corrected, the
+    /// correction. `name` is the file the examination was read from. Drops the previous record.
+    void LoadStored(QString name, std::vector<double> intervals, std::vector<std::size_t> gaps,
+                    std::vector<kest::Artefact> artefacts, std::optional<kest::ArtefactCorrection> correction);
     /// Loads a segment of a record file, cut from it as a record of its own, with its label; drops
     /// the previous record and its analysis. The report then begins with the segment's line.
     void LoadSegment(FileRecord record, SegmentLabel label);
@@ -78,6 +83,8 @@ public:
     const std::vector<double>& Intervals() const {
         return correction_ ? correction_->intervals : intervals_;
     }
+    /// The record as loaded, before any correction.
+    const std::vector<double>& LoadedIntervals() const { return intervals_; }
     /// The artefacts found in a record file, by interval of the record as loaded; none are looked
     /// for in the built-in record, which keeps its designed look.
     const std::vector<kest::Artefact>& Artefacts() const { return artefacts_; }

@@ -498,6 +498,10 @@ Layout LayOut(const QPaintDevice& device, const ReportDocument& document, const 
 
     // The summary.
     page.Text(QStringLiteral("Анализ вариабельности сердечного ритма"), fonts.title);
+    if (!document.subjectLines.isEmpty()) {
+        page.AlignedLines(document.subjectLines, fonts.body);
+        page.Space(kSectionGap, fonts.body);
+    }
     QStringList head;
     head << QStringLiteral("Программа:\t") + document.caption;
     head << (document.recordName.isEmpty()
@@ -765,7 +769,11 @@ bool WriteReportPdf(const QString& path, const ReportDocument& document, QString
 
 QString ReportDocumentText(const ReportDocument& document) {
     QString text;
-    text += document.caption + '\n' + RecordLine(document) + '\n' + DateLine(document) + "\n\n";
+    text += document.caption + '\n';
+    for (const QString& line : document.subjectLines) {
+        text += QString(line).replace(QLatin1Char('\t'), QLatin1Char(' ')) + '\n';
+    }
+    text += RecordLine(document) + '\n' + DateLine(document) + "\n\n";
     if (!document.readingNotes.isEmpty()) {
         text += kReadingNotesHeading + '\n' + document.readingNotes.join('\n') + "\n\n";
     }

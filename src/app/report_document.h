@@ -22,6 +22,7 @@ struct ReportDocument {
     QString recordName;  ///< the record file's name; empty for the built-in record
     QDateTime recordTime;  ///< when the record file was last written; invalid when unknown
     QDateTime made;      ///< when the report was made
+    QStringList subjectLines;  ///< who was examined, when and how, "name:\tvalue"; empty: no subject
     QStringList readingNotes;  ///< what the reader noted in the record file, one note a line
     QStringList memoLines;  ///< the report as the memo shows it, the user's edits included
     const StringGridModel* grid = nullptr;  ///< the results grid

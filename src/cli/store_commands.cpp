@@ -30,6 +30,7 @@
 #include "core/base/number_format.h"
 #include "core/base/text_safety.h"
 #include "core/model/no_diagnosis.h"
+#include "core/store/analysis_results.h"
 #include "core/store/examination_export.h"
 #include "core/store/history.h"
 #include "core/base/sha256.h"
@@ -258,14 +259,6 @@ std::string Number(double v) {
     return std::string(buf, r.ptr);
 }
 
-std::string LocalTime(std::time_t t) {
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
-    return text;
-}
-
 // --- opening the store ----------------------------------------------------------------------
 
 std::unique_ptr<ExaminationStore> Open(const Command& c) {
@@ -431,36 +424,6 @@ int SubjectImport(const Command& c, std::ostream& out) {
 
 // --- exam save ----------------------------------------------------------------------------
 
-/// The recording's time a record states: an HRM file's [Params] Date and StartTime, a wristband
-/// export's start time (unix seconds, shown in local time).
-std::optional<std::string> TimeInRecord(const RRSeries& s) {
-    if (s.format == RecordFormat::PolarHrm) {
-        std::string date, start;
-        for (const std::string& h : s.headers) {
-            if (h.rfind("Date=", 0) == 0) date = h.substr(5);
-            if (h.rfind("StartTime=", 0) == 0) start = h.substr(10);
-        }
-        while (!date.empty() && (date.back() == '\r' || date.back() == ' ')) date.pop_back();
-        if (date.size() != 8) return std::nullopt;
-        const std::string day = date.substr(0, 4) + '-' + date.substr(4, 2) + '-' + date.substr(6, 2);
-        if (!CivilDay(day)) return std::nullopt;
-        if (start.size() >= 8 && start[2] == ':' && start[5] == ':') {
-            try {
-                return ParseDate("StartTime", day + 'T' + start.substr(0, 8), true);
-            } catch (const Refused&) {
-            }
-        }
-        return day;
-    }
-    if ((s.format == RecordFormat::WristbandIbi || s.format == RecordFormat::WristbandSignal) && !s.headers.empty()) {
-        double seconds = 0;
-        const std::string& h = s.headers.front();
-        const auto r = std::from_chars(h.data(), h.data() + h.size(), seconds);
-        if (r.ec == std::errc{} && seconds > 0 && seconds < 1e11) return LocalTime(static_cast<std::time_t>(seconds));
-    }
-    return std::nullopt;
-}
-
 struct SaveRequest {
     std::int64_t subject = 0;
     std::optional<std::string> date;
@@ -498,18 +461,7 @@ Examination ExamOf(const RecordAnalysed& r, const SaveRequest& q, std::string& n
     st.readOptions = q.readOptions;
     e.programVersion = KEST_VERSION;
     const Analysis& an = r.analysis;
-    e.results.windows = static_cast<std::int64_t>(an.windows.size());
-    e.results.gapWindows = static_cast<std::int64_t>(std::count_if(an.windows.begin(), an.windows.end(),
-                                                                   [](const WindowResult& w) { return w.spansGap; }));
-    if (an.summary) {
-        const Summary& s = *an.summary;
-        e.results.summary = StoredSummary{s.stationaryCount, static_cast<double>(s.averages.Mean),
-                                          static_cast<double>(s.averages.SDNN), static_cast<double>(s.averages.b1),
-                                          s.levels, s.functionalClass, s.score, s.percent};
-    }
-    const std::span<const double> analysed = a.Analysed(r.rr);
-    e.results.rmssdMs = ComputeTimeDomain(analysed).rmssd.value;
-    e.results.indices = r.indices;
+    e.results = ResultsOfAnalysis(an, a.Analysed(r.rr), r.indices);
 
     // The outputs, as a run of this one record prints them.
     const std::string sep(r.decimalSeparator);
@@ -535,7 +487,7 @@ Examination ExamOf(const RecordAnalysed& r, const SaveRequest& q, std::string& n
     }
 
     // When it was recorded.
-    const std::optional<std::string> stated = r.series != nullptr ? TimeInRecord(*r.series) : std::nullopt;
+    const std::optional<std::string> stated = r.series != nullptr ? RecordedTimeInRecord(*r.series) : std::nullopt;
     const std::string name(r.source);
     if (q.date) {
         e.recordedAt = *q.date;
@@ -549,7 +501,7 @@ Examination ExamOf(const RecordAnalysed& r, const SaveRequest& q, std::string& n
     } else {
         struct stat st2 {};
         if (::stat(name.c_str(), &st2) == 0) {
-            e.recordedAt = LocalTime(st2.st_mtime);
+            e.recordedAt = LocalTimeText(st2.st_mtime);
             e.timeSource = TimeSource::FileTime;
             notes += name + ": note: the record does not say when it was made; the file's time " + e.recordedAt +
                      " is taken (--date sets it)\n";
@@ -719,7 +671,14 @@ int ExamShow(const Command& c, std::ostream& out) {
     const std::int64_t id = OneId("exam show", p);
     const auto e = Open(c)->LoadExamination(id);
     if (!e) throw StoreError(StoreProblem::UnknownExamination, StorePath(c), {}, id);
-    WriteOut(out, p.Has("--json") ? e->outputJson : e->outputText);
+    const std::string& shown = p.Has("--json") ? e->outputJson : e->outputText;
+    if (shown.empty()) {
+        // Saved from the window, which keeps the analysis but not a terminal's output of it.
+        throw Refused("exam show " + std::to_string(id) +
+                      ": saved from the window, without a terminal's output; 'exam history' and 'subject export' "
+                      "give its results");
+    }
+    WriteOut(out, shown);
     return 0;
 }
 
