@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing and runs every test: the whole suite (the 'ci' preset: dev, with
 # warnings as errors, less its debug information and the benchmarks, which scripts/run.sh builds),
-# the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer ('ci-asan': line
-# tables only), and the readers' fuzzers for a bounded time (FUZZ_SECONDS, default 60). Each stage
-# says how long it took.
+# the core's and the terminal's suites again under AddressSanitizer and UndefinedBehaviorSanitizer
+# ('ci-asan': line tables only; the 'asan' preset adds the window), and the readers' fuzzers for a
+# bounded time (FUZZ_SECONDS, default 60). Each stage says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
