@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     clang libclang-rt-dev
     libgtest-dev libbenchmark-dev
-    nlohmann-json3-dev libcli11-dev libfftw3-dev libsqlite3-dev libssl-dev
+    nlohmann-json3-dev libcli11-dev libfftw3-dev libsqlite3-dev
     qt6-base-dev libqcustomplot-dev xvfb
     qt6-translations-l10n poppler-utils
     fonts-crosextra-carlito fonts-dejavu-core
