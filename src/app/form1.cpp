@@ -245,6 +245,7 @@ void TForm1::CreateCommands() {
     connect(mmPrint, &QAction::triggered, this, [this] { mmPrintClick(); });
     connect(mmTrend, &QAction::triggered, this, [this] { mmTrendClick(); });
     CreatePartsCommands();
+    CreateEditCommands();
     UpdateCommands();
 }
 
@@ -482,6 +483,7 @@ void TForm1::UpdateCommands() {
     const bool file = WholeRecord().RecordSource() == RecordSession::Source::File;
     mmSegment->setVisible(file);
     mmOrthostatic->setVisible(file);
+    UpdateEditCommands();
 }
 
 void TForm1::StrGridAvDrawCell(QPainter& canvas, int ACol, int ARow, const QRect& Rect,

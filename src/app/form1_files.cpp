@@ -209,6 +209,7 @@ bool TForm1::LoadRecordFile(const QString& path) {
             }
             if (!read.error) {
                 session_.LoadFile(std::move(*read.record));
+                edits_.Stop();
                 ForgetParts();
                 return true;
             }
@@ -234,7 +235,9 @@ void TForm1::ReviewReading() {
         return;
     }
     QString notes = ReadingNotes(session_.FilePath(), *session_.Reading());
-    const std::vector<kest::Artefact>& artefacts = session_.Artefacts();
+    // With edits read back, their own decisions answer the question on the artefacts.
+    const std::vector<kest::Artefact> none;
+    const std::vector<kest::Artefact>& artefacts = edits_.Engaged() ? none : session_.Artefacts();
     if (notes.isEmpty() && artefacts.empty()) {
         return;
     }
@@ -278,6 +281,7 @@ void TForm1::ReviewReading() {
 bool TForm1::LoadStartRecord() {
     if (recordFile_.isEmpty()) {
         session_.LoadBuiltIn();
+        edits_.Stop();
         ForgetParts();
         return true;
     }
@@ -305,6 +309,7 @@ bool TForm1::ShowRecord() {
         ARR->Squeeze();
         const QString file = session_.FilePath();
         session_ = RecordSession();
+        edits_.Stop();
         Chart1->FitPoints(*ARR);
         Chart1->MarkPoints(*ARR, {});
         Chart1->MarkGaps({});
@@ -318,6 +323,7 @@ bool TForm1::ShowRecord() {
     // five intervals.
     Chart1->FitPoints(*ARR, session_.RecordSource() != RecordSession::Source::BuiltIn);
     Chart1->MarkPoints(*ARR, session_.MarkedIntervals());
+    MarkEditedBeats();
     Chart1->MarkGaps(session_.AnalysedRecordGaps());
     Chart1->ShowSelection(0, 0);
     Chart1->ShadeRanges({});
@@ -365,6 +371,7 @@ void TForm1::mmOpenRRClick() {
     }
     if (ShowRecord()) {
         mmOpenRR->setEnabled(false);
+        LoadEditsBeside();
         // Asked once the record is in view, as its marks are.
         ReviewReading();
     }
@@ -374,6 +381,7 @@ bool TForm1::OpenFile(const QString& path) {
     if (!SettleReportEdits() || !LoadRecordFile(path) || !ShowRecord()) {
         return false;
     }
+    LoadEditsBeside();
     ReviewReading();
     return true;
 }

@@ -84,6 +84,9 @@ void RRChart::ShadeRanges(const std::vector<Shade>& shades) {
 }
 
 void RRChart::mousePressEvent(QMouseEvent* event) {
+    if (EditPress(event)) {
+        return;
+    }
     if (paged_ && event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier) != 0 &&
         axisRect()->rect().contains(event->position().toPoint())) {
         dragFrom_ = xAxis->pixelToCoord(event->position().x());
@@ -95,6 +98,9 @@ void RRChart::mousePressEvent(QMouseEvent* event) {
 }
 
 void RRChart::mouseMoveEvent(QMouseEvent* event) {
+    if (EditMove(event)) {
+        return;
+    }
     if (dragFrom_) {
         const auto [first, end] = IntervalsBetween(*dragFrom_, xAxis->pixelToCoord(event->position().x()));
         ShowSelection(first, end);
@@ -105,6 +111,9 @@ void RRChart::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void RRChart::mouseReleaseEvent(QMouseEvent* event) {
+    if (EditRelease(event)) {
+        return;
+    }
     if (dragFrom_ && event->button() == Qt::LeftButton) {
         const auto [first, end] = IntervalsBetween(*dragFrom_, xAxis->pixelToCoord(event->position().x()));
         dragFrom_.reset();

@@ -129,6 +129,8 @@ public:
             out.intervals.push_back(b.value);
             out.lines.push_back(b.line);
             out.state.push_back(b.state);
+            out.starts.push_back(beats_[k - 1].timeMs / 1000.0);
+            out.ends.push_back(b.timeMs / 1000.0);
             ++count;
         }
         // A gap after the last interval leaves nothing out of the analysis.
