@@ -62,6 +62,7 @@ ArtefactReview::ArtefactReview(EditSession& edits, QWidget* parent) : QDialog(pa
     Reject = button(QStringLiteral("Отклонить"), "ReviewReject");
     AcceptKind = button(QStringLiteral("Принять все этого вида"), "ReviewAcceptKind");
     RejectKind = button(QStringLiteral("Отклонить все этого вида"), "ReviewRejectKind");
+    AcceptRest = button(QStringLiteral("Принять остальные"), "ReviewAcceptRest");
     AcceptAll = button(QStringLiteral("Исправить артефакты"), "ReviewAcceptAll");
     RejectAll = button(QStringLiteral("Оставить как есть"), "ReviewRejectAll");
     Problem = new QLabel(this);
@@ -71,6 +72,7 @@ ArtefactReview::ArtefactReview(EditSession& edits, QWidget* parent) : QDialog(pa
     auto* one = new QHBoxLayout;
     one->addWidget(Accept);
     one->addWidget(Reject);
+    one->addWidget(AcceptRest);
     one->addStretch();
     one->addWidget(AcceptAll);
     one->addWidget(RejectAll);
@@ -89,6 +91,13 @@ ArtefactReview::ArtefactReview(EditSession& edits, QWidget* parent) : QDialog(pa
     connect(Reject, &QPushButton::clicked, this, [this] { Decide(false); });
     connect(AcceptKind, &QPushButton::clicked, this, [this] { DecideKind(true, false); });
     connect(RejectKind, &QPushButton::clicked, this, [this] { DecideKind(false, false); });
+    connect(AcceptRest, &QPushButton::clicked, this, [this] {
+        const std::optional<kest::BeatEditProblem> problem = edits_.AcceptTheRest();
+        Problem->setText(problem ? QStringLiteral("Не все исправления приняты: правка %1 невозможна.").arg(problem->edit + 1)
+                                 : QString());
+        Refresh();
+        emit Changed();
+    });
     connect(AcceptAll, &QPushButton::clicked, this, [this] { DecideKind(true, true); });
     connect(RejectAll, &QPushButton::clicked, this, [this] { DecideKind(false, true); });
     connect(Table, &QTableWidget::currentCellChanged, this, [this](int row) {

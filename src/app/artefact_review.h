@@ -29,6 +29,7 @@ public:
     QPushButton* Reject = nullptr;
     QPushButton* AcceptKind = nullptr;
     QPushButton* RejectKind = nullptr;
+    QPushButton* AcceptRest = nullptr;
     QPushButton* AcceptAll = nullptr;
     QPushButton* RejectAll = nullptr;
     QLabel* Problem = nullptr;

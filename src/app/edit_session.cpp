@@ -140,17 +140,24 @@ std::optional<kest::BeatEditProblem> EditSession::Review(std::size_t p, bool acc
     return Do({{accept ? kest::BeatEditOp::Accept : kest::BeatEditOp::Reject, proposals_[p].time, 0}});
 }
 
+std::optional<kest::BeatEditProblem> EditSession::AcceptTheRest() {
+    return ReviewWhere(true, [this](std::size_t p) { return !Decision(p).has_value(); });
+}
+
 std::optional<kest::BeatEditProblem> EditSession::ReviewAll(std::optional<kest::ArtefactKind> kind, bool accept) {
+    return ReviewWhere(accept, [&](std::size_t p) {
+        const std::optional<bool> decided = Decision(p);
+        return (!kind || proposals_[p].kind == *kind) && !(decided && *decided == accept);
+    });
+}
+
+std::optional<kest::BeatEditProblem> EditSession::ReviewWhere(bool accept,
+                                                              const std::function<bool(std::size_t)>& which) {
     std::vector<kest::BeatEdit> group;
     for (std::size_t p = 0; p < proposals_.size(); ++p) {
-        if (kind && proposals_[p].kind != *kind) {
-            continue;
+        if (which(p)) {
+            group.push_back({accept ? kest::BeatEditOp::Accept : kest::BeatEditOp::Reject, proposals_[p].time, 0});
         }
-        const std::optional<bool> decided = Decision(p);
-        if (decided && *decided == accept) {
-            continue;
-        }
-        group.push_back({accept ? kest::BeatEditOp::Accept : kest::BeatEditOp::Reject, proposals_[p].time, 0});
     }
     // A correction whose beats were edited by hand since cannot be accepted: it is left out.
     for (;;) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -52,6 +53,8 @@ public:
     /// Accepts (or rejects) every correction of `kind` (every one when none), in one group; those
     /// a hand edit has changed since are left out.
     std::optional<kest::BeatEditProblem> ReviewAll(std::optional<kest::ArtefactKind> kind, bool accept);
+    /// Accepts every correction not decided on yet, in one group.
+    std::optional<kest::BeatEditProblem> AcceptTheRest();
 
     /// The time (s from the first beat as read, to the ms) at chart key `key`: interval i spans the
     /// keys i + 0.5 to i + 1.5, from its first beat to its last.
@@ -68,6 +71,7 @@ public:
 
 private:
     void Show();
+    std::optional<kest::BeatEditProblem> ReviewWhere(bool accept, const std::function<bool(std::size_t)>& which);
 
     RecordSession* session_ = nullptr;
     kest::RRSeries record_;

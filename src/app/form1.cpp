@@ -184,6 +184,9 @@ void TForm1::CreateControls() {
     setCentralWidget(client_);
 
     CreateChartPanel();
+    // The commands that answer the chart, once it is there.
+    connect(Chart1, &RRChart::RangeSelected, this, &TForm1::SelectIntervals);
+    CreateEditCommands();
     CreateReportBox();
     CreateResultsBox(style);
     CreateKeyboard();
@@ -245,7 +248,6 @@ void TForm1::CreateCommands() {
     connect(mmPrint, &QAction::triggered, this, [this] { mmPrintClick(); });
     connect(mmTrend, &QAction::triggered, this, [this] { mmTrendClick(); });
     CreatePartsCommands();
-    CreateEditCommands();
     UpdateCommands();
 }
 

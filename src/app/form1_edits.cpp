@@ -99,6 +99,9 @@ void TForm1::CreateEditCommands() {
 }
 
 void TForm1::UpdateEditCommands() {
+    if (mmEdits == nullptr) {
+        return;  // not made yet
+    }
     const bool file = session_.RecordSource() == RecordSession::Source::File && !whole_;
     mmEdits->setVisible(WholeRecord().RecordSource() == RecordSession::Source::File);
     mmEdits->setEnabled(file);
