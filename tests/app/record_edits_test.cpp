@@ -223,9 +223,72 @@ void RecordEditsTest::ReviewedAndEditedSeriesIsTheTerminals() {
     QCOMPARE(printed.at(rows.size() + 1), QString());
 }
 
-void RecordEditsTest::ReopenedRecordKeepsItsEdits() {}
+void RecordEditsTest::ReopenedRecordKeepsItsEdits() {
+    const QString path = WriteFile(dir_.filePath(QStringLiteral("kept.txt")), RRText(RhythmWithArtefacts()));
+    Open(path);
+    ReviewAndEdit();
+    QVERIFY(form_->SaveEdits());
+    const std::vector<kest::BeatEdit> done(form_->Edits().Done().begin(), form_->Edits().Done().end());
+    const std::vector<double> edited = form_->Session().Intervals();
+    const QStringList report = MemoLines();
 
-void RecordEditsTest::EditsOfAnotherRecordAreRefused() {}
+    // Opened again, with no question on the artefacts: the saved decisions answer it.
+    QStringList shown;
+    Open(path, &shown);
+    QCOMPARE(shown, QStringList());
+    QCOMPARE(std::vector<kest::BeatEdit>(form_->Edits().Done().begin(), form_->Edits().Done().end()), done);
+    QCOMPARE(form_->Session().Intervals(), edited);
+    QVERIFY(form_->mmUndo->isEnabled());
+    Choose("mmAnalysisRR");
+    QCOMPARE(MemoLines(), report);
+    QVERIFY(!Chart()->EditMarks()->data()->isEmpty());
+
+    // The edited series as an RR file reads back to the same values; never over the record.
+    const QString exported = dir_.filePath(QStringLiteral("kept-edited.txt"));
+    QVERIFY(form_->ExportEditedRR(exported));
+    QCOMPARE(kest::ReadRRFile(QFile::encodeName(exported).toStdString()).intervals, edited);
+    Answering([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->accept(); },
+              [&] { QVERIFY(!form_->ExportEditedRR(path)); });
+    QCOMPARE(kest::ReadRRFile(QFile::encodeName(path).toStdString()).intervals, RhythmWithArtefacts());
+}
+
+void RecordEditsTest::EditsOfAnotherRecordAreRefused() {
+    const QString path = WriteFile(dir_.filePath(QStringLiteral("changed.txt")), RRText(RhythmWithArtefacts()));
+    Open(path);
+    ReviewAndEdit();
+    QVERIFY(form_->SaveEdits());
+    const QString edits = path + QStringLiteral(".kest-edits.json");
+    QFile file(edits);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+
+    const struct {
+        const char* what;
+        QByteArray record;
+        QByteArray edits;
+        QString reason;
+    } cases[] = {
+        {"a changed record", RRText(RhythmWithArtefacts()) + "1000\n", saved, QStringLiteral("другой записи")},
+        {"damaged edits", RRText(RhythmWithArtefacts()), saved.left(saved.size() / 2), QStringLiteral("это не JSON")},
+        {"an edit of no beat", RRText(RhythmWithArtefacts()),
+         QByteArray(saved).replace("\"edits\": [", "\"edits\": [{\"op\": \"delete\", \"time_s\": 3.0001},"),
+         QStringLiteral("правка 1")},
+    };
+    for (const auto& c : cases) {
+        WriteFile(path, c.record);
+        WriteFile(edits, c.edits);
+        QStringList shown;
+        Open(path, &shown);
+        QVERIFY2(shown.size() == 1 && shown.front().contains(c.reason), c.what);
+        QVERIFY2(shown.front().contains(QStringLiteral("ни одна правка не применена")), c.what);
+        QVERIFY2(!form_->Edits().Engaged() && !form_->Session().Edits(), c.what);
+        // The refused file stays as it was.
+        QFile kept(edits);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY2(kept.readAll() == c.edits, c.what);
+    }
+}
 
 QTEST_MAIN(RecordEditsTest)
 #include "record_edits_test.moc"
