@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <pwd.h>
+#include <unistd.h>
 
 #include "app/artefact_review.h"
 #include "app/edits_messages_ru.h"
@@ -36,7 +38,11 @@ QString Examiner() {
         return set;
     }
     const QString user = qEnvironmentVariable("USER");
-    return user.isEmpty() ? qEnvironmentVariable("LOGNAME") : user;
+    if (!user.isEmpty()) {
+        return user;
+    }
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QString();
 }
 
 }  // namespace

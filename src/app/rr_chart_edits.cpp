@@ -62,7 +62,8 @@ void RRChart::MarkEdited(const RRBars& series, const std::vector<std::size_t>& i
         if (i < static_cast<std::size_t>(points->size())) {
             const auto point = points->at(static_cast<int>(i));
             keys << point->key;
-            values << std::min(point->value + 2.5 * lift, top);
+            // A bar below the range has its mark just inside the lower edge.
+            values << std::clamp(point->value + 2.5 * lift, yAxis->range().lower + lift, top);
         }
     }
     editMarks_->setData(keys, values, true);
