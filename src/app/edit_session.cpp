@@ -106,6 +106,14 @@ void EditSession::Redo() {
 
 void EditSession::Show() {
     const bool analysed = session_->IsAnalysed();
+    if (history_.Done().empty() && !session_->Correction()) {
+        // Every edit undone: the record is shown as it was read, as before the first.
+        session_->SetEdits(std::nullopt);
+        if (analysed) {
+            session_->Analyse();
+        }
+        return;
+    }
     RecordSession::EditedSeries series;
     series.intervals = edited_.intervals;
     series.lines = edited_.lines;

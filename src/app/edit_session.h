@@ -27,7 +27,8 @@ public:
     void Stop();
     /// Whether a record file is being edited.
     bool Ready() const { return session_ != nullptr; }
-    /// Whether any group was done since Start(): the session then shows the edited series.
+    /// Whether any group was done (or edits loaded) since Start(): the session then shows the
+    /// edited series, or the record as read once every edit is undone.
     bool Engaged() const { return engaged_; }
 
     const std::vector<kest::CorrectionProposal>& Proposals() const { return proposals_; }

@@ -99,9 +99,12 @@ void TForm1::CreateEditCommands() {
         }
     });
     mmExportRR->setObjectName(QStringLiteral("mmExportRR"));
-    // Ctrl+Z over the whole window; the report keeps its own while it has the focus.
-    addAction(mmUndo);
-    addAction(mmRedo);
+    // Ctrl+Z over the whole window and the review list; the report and any line being typed keep
+    // their own while they have the focus.
+    for (QAction* a : {mmUndo, mmRedo}) {
+        a->setShortcutContext(Qt::ApplicationShortcut);
+        addAction(a);
+    }
 }
 
 void TForm1::UpdateEditCommands() {
