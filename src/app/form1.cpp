@@ -184,9 +184,7 @@ void TForm1::CreateControls() {
     setCentralWidget(client_);
 
     CreateChartPanel();
-    // The commands that answer the chart, once it is there.
-    connect(Chart1, &RRChart::RangeSelected, this, &TForm1::SelectIntervals);
-    CreateEditCommands();
+    CreateEditCommands();  // its commands answer the chart
     CreateReportBox();
     CreateResultsBox(style);
     CreateKeyboard();

@@ -309,7 +309,6 @@ bool TForm1::ShowRecord() {
         ARR->Squeeze();
         const QString file = session_.FilePath();
         session_ = RecordSession();
-        edits_.Stop();
         Chart1->FitPoints(*ARR);
         Chart1->MarkPoints(*ARR, {});
         Chart1->MarkGaps({});
@@ -323,7 +322,6 @@ bool TForm1::ShowRecord() {
     // five intervals.
     Chart1->FitPoints(*ARR, session_.RecordSource() != RecordSession::Source::BuiltIn);
     Chart1->MarkPoints(*ARR, session_.MarkedIntervals());
-    MarkEditedBeats();
     Chart1->MarkGaps(session_.AnalysedRecordGaps());
     Chart1->ShowSelection(0, 0);
     Chart1->ShadeRanges({});
@@ -332,6 +330,7 @@ bool TForm1::ShowRecord() {
     UpdateTitle();
     mmAnalysisRR->setEnabled(true);
     UpdateCommands();
+    MarkEditedBeats();
     return true;
 }
 

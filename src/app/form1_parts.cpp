@@ -56,6 +56,7 @@ void TForm1::CreatePartsCommands() {
     MainMenu->addAction(mmOrthostatic);
     connect(mmSegment, &QAction::triggered, this, [this] { mmSegmentClick(); });
     connect(mmOrthostatic, &QAction::triggered, this, [this] { mmOrthostaticClick(); });
+    connect(Chart1, &RRChart::RangeSelected, this, &TForm1::SelectIntervals);
 
     selectionLabel_ = new QLabel(this);
     selectionLabel_->setObjectName(QStringLiteral("SelectionLabel"));
