@@ -46,6 +46,7 @@ void EditSession::Start(RecordSession& session) {
 
 void EditSession::Stop() {
     session_ = nullptr;
+    analysisDue_ = false;
     record_ = {};
     proposals_.clear();
     history_ = {};
@@ -105,11 +106,12 @@ void EditSession::Redo() {
 }
 
 void EditSession::Show() {
-    const bool analysed = session_->IsAnalysed();
+    const bool analysed = session_->IsAnalysed() || analysisDue_;
+    analysisDue_ = analysed && !analysesAgain_;
     if (history_.Done().empty() && !session_->Correction()) {
         // Every edit undone: the record is shown as it was read, as before the first.
         session_->SetEdits(std::nullopt);
-        if (analysed) {
+        if (analysed && analysesAgain_) {
             session_->Analyse();
         }
         return;
@@ -121,7 +123,7 @@ void EditSession::Show() {
     series.state = edited_.state;
     series.counts = edited_.counts;
     session_->SetEdits(std::move(series));
-    if (analysed) {
+    if (analysed && analysesAgain_) {
         session_->Analyse();
     }
 }

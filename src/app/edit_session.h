@@ -23,6 +23,11 @@ public:
     /// (those of CorrectArtefacts on the record as read). When the session shows the record's
     /// correction already, its first group accepts every correction. Nothing for another record.
     void Start(RecordSession& session);
+    /// Whether a change analyses the series again when it was analysed (the default), or leaves
+    /// that to the caller (AnalysisDue()), which shows the analysis as it makes it.
+    void SetAnalysesAgain(bool on) { analysesAgain_ = on; }
+    /// The series was analysed before the last change and, without SetAnalysesAgain, is not now.
+    bool AnalysisDue() const { return analysisDue_; }
     /// Forgets the record: no session is edited any more.
     void Stop();
     /// Whether a record file is being edited.
@@ -82,6 +87,8 @@ private:
     std::size_t doneGroups_ = 0;
     kest::EditedRecord edited_;
     bool engaged_ = false;
+    bool analysesAgain_ = true;
+    bool analysisDue_ = false;
 };
 
 /// The edits file beside `recordPath`: FILE.kest-edits.json.

@@ -48,6 +48,7 @@ QString Examiner() {
 }  // namespace
 
 void TForm1::CreateEditCommands() {
+    edits_.SetAnalysesAgain(false);
     auto* menu = new QMenu(QStringLiteral("Правка ударов"), this);
     menu->setObjectName(QStringLiteral("EditsMenu"));
     mmEdits = MainMenu->addMenu(menu);
@@ -134,8 +135,8 @@ bool TForm1::StartEditing() {
 void TForm1::ShowEdited() {
     const double lower = Chart1->xAxis->range().lower;
     const double upper = Chart1->xAxis->range().upper;
-    const bool analysed = session_.IsAnalysed();
-    // The edit session analysed the series again; the views show it.
+    // The analysis is made again as "Analysis RR" makes it, once, and shown.
+    const bool analysed = edits_.AnalysisDue() || session_.IsAnalysed();
     ShowRecord();
     Chart1->ShowRange(lower, upper);
     if (analysed) {
