@@ -31,7 +31,7 @@ void EditSession::Start(RecordSession& session) {
     }
     session_ = &session;
     record_ = *session.Reading();
-    record_.intervals = session.ReadIntervals();
+    record_.intervals = session.LoadedIntervals();
     const std::vector<std::size_t> gaps = kest::GapStarts(record_);
     if (!session.Artefacts().empty()) {
         const kest::ArtefactCorrection correction = kest::CorrectArtefacts(record_.intervals, {}, gaps);

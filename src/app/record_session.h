@@ -92,8 +92,8 @@ public:
     const std::vector<double>& Intervals() const {
         return edits_ ? edits_->intervals : correction_ ? correction_->intervals : intervals_;
     }
-    /// The record as loaded, before any correction or edit (ms).
-    const std::vector<double>& ReadIntervals() const { return intervals_; }
+    /// The record as loaded, before any correction.
+    const std::vector<double>& LoadedIntervals() const { return intervals_; }
     /// The artefacts found in a record file, by interval of the record as loaded; none are looked
     /// for in the built-in record, which keeps its designed look.
     const std::vector<kest::Artefact>& Artefacts() const { return artefacts_; }
