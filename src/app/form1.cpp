@@ -184,6 +184,7 @@ void TForm1::CreateControls() {
     setCentralWidget(client_);
 
     CreateChartPanel();
+    CreateEditCommands();  // its commands answer the chart
     CreateReportBox();
     CreateResultsBox(style);
     CreateKeyboard();
@@ -490,6 +491,7 @@ void TForm1::UpdateCommands() {
     const bool file = WholeRecord().RecordSource() == RecordSession::Source::File;
     mmSegment->setVisible(file);
     mmOrthostatic->setVisible(file);
+    UpdateEditCommands();
 }
 
 void TForm1::StrGridAvDrawCell(QPainter& canvas, int ACol, int ARow, const QRect& Rect,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/edit_session.h"
 #include "app/orthostatic_view.h"
 #include "app/read_files.h"
 #include "app/record_parts.h"
@@ -29,6 +30,7 @@ class RRBars;
 class RRChart;
 class StringGridModel;
 class StringGridView;
+class ArtefactReview;
 class IndicesWindow;
 class OrthostaticWindow;
 class SegmentsWindow;
@@ -78,6 +80,26 @@ public:
     QAction* mmSaveExam = nullptr;
     QAction* mmExams = nullptr;
     QAction* mmDatabase = nullptr;
+
+    // The hand edits of a record file's beats (form1_edits.cpp); hidden until one is open.
+    QAction* mmEdits = nullptr;
+    QAction* mmUndo = nullptr;
+    QAction* mmRedo = nullptr;
+    QAction* mmReview = nullptr;
+    QAction* mmSaveEdits = nullptr;
+    QAction* mmExportRR = nullptr;
+    void mmReviewClick();
+    /// Saves the edits in force beside the record, FILE.kest-edits.json.
+    bool SaveEdits();
+    /// Writes the edited series to `path` as an RR file.
+    bool ExportEditedRR(const QString& path);
+    void UndoEdit();
+    void RedoEdit();
+    /// Does `group` on the record shown and shows the result; false (and a status message) when
+    /// it cannot be done.
+    bool DoEdits(std::vector<kest::BeatEdit> group);
+    const EditSession& Edits() const { return edits_; }
+    ArtefactReview* Review() const { return review_; }
 
     // The window itself (form1.cpp).
     /// Runs once, when the controls exist and carry their settings: fixes the bar width.
@@ -249,6 +271,15 @@ private:
     /// Asks for the moment of standing as a time; none when the user gives up.
     std::optional<double> AskStandMoment();
 
+    // The hand edits (form1_edits.cpp).
+    void CreateEditCommands();
+    void UpdateEditCommands();
+    bool StartEditing();
+    void ShowEdited();
+    void MarkEditedBeats();
+    void EditOnChart(int mode, double fromKey, double toKey);
+    bool LoadEditsBeside();
+
     // Exports (form1_exports.cpp).
     void SaveGridAsCsv();
     /// Asks where and in which form, and saves the report there; false when nothing was saved.
@@ -277,6 +308,9 @@ private:
     SegmentList segments_;
     SegmentsWindow* segmentsWindow_ = nullptr;  // made on first use
     OrthostaticWindow* orthostaticWindow_ = nullptr;
+    EditSession edits_;
+    ArtefactReview* review_ = nullptr;  // made on first use
+    std::string recordSha256_;  // of the record file, when it was opened
     QLabel* selectionLabel_ = nullptr;  // in the status bar, shown with a selection  // the save dialog's choice of the grid appendix, while saving
     StoreSession store_;
     ExaminationsWindow* exams_ = nullptr;  // a child of the window, made on first use

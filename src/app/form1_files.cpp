@@ -209,6 +209,7 @@ bool TForm1::LoadRecordFile(const QString& path) {
             }
             if (!read.error) {
                 session_.LoadFile(std::move(*read.record));
+                edits_.Stop();
                 ForgetParts();
                 return true;
             }
@@ -234,7 +235,9 @@ void TForm1::ReviewReading() {
         return;
     }
     QString notes = ReadingNotes(session_.FilePath(), *session_.Reading());
-    const std::vector<kest::Artefact>& artefacts = session_.Artefacts();
+    // With edits read back, their own decisions answer the question on the artefacts.
+    const std::vector<kest::Artefact> none;
+    const std::vector<kest::Artefact>& artefacts = edits_.Engaged() ? none : session_.Artefacts();
     if (notes.isEmpty() && artefacts.empty()) {
         return;
     }
@@ -278,6 +281,7 @@ void TForm1::ReviewReading() {
 bool TForm1::LoadStartRecord() {
     if (recordFile_.isEmpty()) {
         session_.LoadBuiltIn();
+        edits_.Stop();
         ForgetParts();
         return true;
     }
@@ -328,6 +332,7 @@ bool TForm1::ShowRecord() {
     UpdateTitle();
     mmAnalysisRR->setEnabled(true);
     UpdateCommands();
+    MarkEditedBeats();
     return true;
 }
 
@@ -367,6 +372,7 @@ void TForm1::mmOpenRRClick() {
     }
     if (ShowRecord()) {
         mmOpenRR->setEnabled(false);
+        LoadEditsBeside();
         // Asked once the record is in view, as its marks are.
         ReviewReading();
     }
@@ -376,6 +382,7 @@ bool TForm1::OpenFile(const QString& path) {
     if (!SettleReportEdits() || !LoadRecordFile(path) || !ShowRecord()) {
         return false;
     }
+    LoadEditsBeside();
     ReviewReading();
     return true;
 }

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "app/record_session.h"
+#include "core/artefacts/artefact_texts.h"
 #include "core/base/number_format.h"
 #include "core/indices/index_texts.h"
 
@@ -28,6 +29,9 @@ QString FromUtf8(std::string_view text) {
 }  // namespace
 
 QString IndicesSeriesText(const RecordSession& session) {
+    if (const auto& edits = session.Edits()) {
+        return QStringLiteral("Рассчитаны по ряду с правками. ") + FromUtf8(kest::EditsReportLine(edits->counts));
+    }
     if (const auto& correction = session.Correction()) {
         return QStringLiteral("Рассчитаны по исправленному ряду: артефакты исправлены, изменено "
                               "интервалов %1 из %2.")

@@ -21,7 +21,9 @@ kest::RRSeries WholeSeries(const RecordSession& whole) {
     kest::RRSeries series = whole.Reading() ? *whole.Reading() : kest::RRSeries{};
     series.intervals = whole.Intervals();
     series.gaps = whole.AnalysedRecordGaps();
-    if (whole.Correction()) {
+    if (whole.Edits()) {
+        series.lines = whole.Edits()->lines;
+    } else if (whole.Correction()) {
         const std::vector<std::uint32_t> read = std::move(series.lines);
         series.lines.clear();
         for (const kest::IntervalOrigin& o : whole.Correction()->origin) {

@@ -74,6 +74,7 @@ void RecordSession::Take(Source source, QString path, std::vector<double> interv
     indices_.reset();
     correction_.reset();
     segment_.reset();
+    edits_.reset();
     source_ = source;
     path_ = std::move(path);
     intervals_ = std::move(intervals);
@@ -82,7 +83,22 @@ void RecordSession::Take(Source source, QString path, std::vector<double> interv
     duration_ = kest::RecordDuration(intervals_);
 }
 
+void RecordSession::SetEdits(std::optional<EditedSeries> edits) {
+    edits_ = std::move(edits);
+    analysis_.reset();
+    windowStarts_ = {};
+    indices_.reset();
+    duration_ = kest::RecordDuration(Intervals());
+}
+
 std::vector<std::size_t> RecordSession::AnalysedGaps() const {
+    if (edits_) {
+        std::vector<std::size_t> gaps;
+        for (const kest::RecordGap& g : edits_->gaps) {
+            gaps.push_back(g.before);
+        }
+        return gaps;
+    }
     const std::vector<std::size_t> gaps =
         reading_ ? kest::GapStarts(*reading_) : std::vector<std::size_t>{};
     return correction_ ? kest::CorrectedGaps(*correction_, gaps) : gaps;
@@ -103,6 +119,14 @@ void RecordSession::CorrectArtefacts() {
 
 std::vector<std::size_t> RecordSession::MarkedIntervals() const {
     std::vector<std::size_t> marked;
+    if (edits_) {
+        for (std::size_t i = 0; i < edits_->state.size(); ++i) {
+            if (edits_->state[i] == 1) {
+                marked.push_back(i);  // corrected; the hand edits have marks of their own
+            }
+        }
+        return marked;
+    }
     if (correction_) {
         for (std::size_t i = 0; i < correction_->origin.size(); ++i) {
             if (correction_->origin[i].changed) {
@@ -129,6 +153,9 @@ void RecordSession::Analyse() {
 }
 
 std::vector<kest::RecordGap> RecordSession::AnalysedRecordGaps() const {
+    if (edits_) {
+        return edits_->gaps;
+    }
     if (!reading_) {
         return {};
     }
@@ -168,7 +195,9 @@ std::vector<std::string> RecordSession::ReportLines(const std::string& decimalSe
         lines.push_back(NoDiagnosisTextRu(*why, decimalSeparator));  // in the place of the report
     }
     // The artefacts found, kept or corrected; the built-in record is not looked over.
-    if (correction_) {
+    if (edits_) {
+        lines.push_back(kest::EditsReportLine(edits_->counts));
+    } else if (correction_) {
         lines.push_back(kest::CorrectedArtefactsReportLine(artefacts_.size(), intervals_.size(),
                                                            correction_->changedIntervals,
                                                            correction_->intervals.size(), decimalSeparator));

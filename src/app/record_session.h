@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/artefacts/artefacts.h"
+#include "core/record/beat_edit.h"
 #include "core/indices/indices.h"
 #include "core/model/analysis.h"
 #include "core/reading/rr_reader.h"
@@ -69,6 +70,19 @@ public:
     /// and the analysis is dropped. Does nothing when no artefact was found.
     void CorrectArtefacts();
 
+    /// A record file's series after hand edits (EditSession): it stands in for the record as read
+    /// and its correction in Intervals(), the gaps, the marks and the report.
+    struct EditedSeries {
+        std::vector<double> intervals;  ///< ms
+        std::vector<std::uint32_t> lines;
+        std::vector<kest::RecordGap> gaps;
+        std::vector<std::uint8_t> state;  ///< per interval: 0 untouched, 1 corrected, 2 edited by hand
+        kest::BeatEditCounts counts;
+    };
+    /// Shows the record with its edits, or (none) as it was before; drops the analysis.
+    void SetEdits(std::optional<EditedSeries> edits);
+    const std::optional<EditedSeries>& Edits() const { return edits_; }
+
     Source RecordSource() const { return source_; }
     bool HasRecord() const { return source_ != Source::None; }
     bool IsAnalysed() const { return analysis_.has_value(); }
@@ -81,7 +95,7 @@ public:
     /// The record the analysis sees (ms): the loaded one, or its corrected series after
     /// CorrectArtefacts(); empty before a record is loaded.
     const std::vector<double>& Intervals() const {
-        return correction_ ? correction_->intervals : intervals_;
+        return edits_ ? edits_->intervals : correction_ ? correction_->intervals : intervals_;
     }
     /// The record as loaded, before any correction.
     const std::vector<double>& LoadedIntervals() const { return intervals_; }
@@ -134,6 +148,7 @@ private:
     std::vector<double> windowStarts_;
     mutable std::optional<kest::HrvIndices> indices_;
     std::optional<SegmentLabel> segment_;
+    std::optional<EditedSeries> edits_;
 };
 
 }  // namespace kest::app

@@ -409,7 +409,7 @@ QString ArtefactLine(const RecordSession& session, const QStringList& shown, con
     if (session.RecordSource() != RecordSession::Source::File) {
         return {};
     }
-    if (session.Artefacts().empty()) {
+    if (session.Artefacts().empty() && !session.Edits()) {
         return QStringLiteral("Артефакты не найдены.");
     }
     const std::vector<std::string> lines = session.ReportLines(separator);

@@ -507,6 +507,9 @@ void RRChart::wheelEvent(QWheelEvent* event) {
 }
 
 void RRChart::keyPressEvent(QKeyEvent* event) {
+    if (EditKey(event)) {
+        return;
+    }
     if (!paged_) {
         QCustomPlot::keyPressEvent(event);
         return;
@@ -606,6 +609,9 @@ void RRChart::ShowAllValues(bool on) {
     FitValues();
     if (marks_ != nullptr) {
         MarkPoints(*series_, std::vector<std::size_t>(markedIndices_));
+    }
+    if (editMarks_ != nullptr) {
+        MarkEdited(*series_, std::vector<std::size_t>(editedIndices_));
     }
     replot(rpQueuedReplot);
 }

@@ -144,7 +144,29 @@ public:
     /// The shades of ShadeRanges(), in its order.
     const std::vector<QCPItemRect*>& Shades() const { return shades_; }
 
+    /// What a plain click or drag on a paged chart does (rr_chart_edits.cpp). Each has a key on the
+    /// chart (S, D, I, M, U) and a cursor; Select leaves the zoom box as it is, and Shift and a box
+    /// selects a range in every mode.
+    enum class EditMode {
+        Select,    ///< the zoom box
+        Delete,    ///< a click deletes the beat nearest it
+        Insert,    ///< a click splits the interval at the point clicked
+        Move,      ///< a beat dragged to another time
+        Unusable,  ///< a stretch dragged over becomes a gap
+    };
+    void SetEditMode(EditMode mode);
+    EditMode Mode() const { return editMode_; }
+    /// Marks the points of `series` with the given 0-based indices, edited by hand, by a mark of
+    /// their own (a blue diamond above the bar); empty: none.
+    void MarkEdited(const RRBars& series, const std::vector<std::size_t>& indices);
+    QCPGraph* EditMarks() const { return editMarks_; }
+
 signals:
+    /// The edit mode changed (SetEditMode, or its key on the chart).
+    void EditModeChanged(kest::app::RRChart::EditMode mode);
+    /// A click (both keys the same) or a drag in an edit mode other than Select, in chart keys
+    /// (interval i stands at key i + 1).
+    void EditAsked(kest::app::RRChart::EditMode mode, double fromKey, double toKey);
     /// Shift and a box dragged over a paged chart: the intervals [first, end) (0-based) whose bars
     /// it spans; Shift and a click: the interval under it.
     void RangeSelected(std::size_t first, std::size_t end);
@@ -171,6 +193,12 @@ private:
     /// The intervals [first, end) whose bars lie between keys `a` and `b`.
     std::pair<std::size_t, std::size_t> IntervalsBetween(double a, double b) const;
 
+    // The edit modes (rr_chart_edits.cpp): true when the event was theirs.
+    bool EditKey(QKeyEvent* event);
+    bool EditPress(QMouseEvent* event);
+    bool EditMove(QMouseEvent* event);
+    bool EditRelease(QMouseEvent* event);
+
     QScrollBar* pager_;
     QCPGraph* marks_ = nullptr;
     QCPGraph* outliers_ = nullptr;
@@ -195,6 +223,11 @@ private:
     std::vector<QCPItemRect*> shades_;
     std::vector<QCPItemText*> shadeTexts_;
     std::optional<double> dragFrom_;  // the key where a Shift drag began
+    EditMode editMode_ = EditMode::Select;
+    QCPGraph* editMarks_ = nullptr;
+    std::vector<std::size_t> editedIndices_;
+    std::optional<double> editFrom_;  // the key where an edit drag began
+    QCPItemRect* editStretch_ = nullptr;  // the stretch or the move being dragged
 };
 
 }  // namespace kest::app

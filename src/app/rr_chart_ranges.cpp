@@ -85,6 +85,9 @@ void RRChart::ShadeRanges(const std::vector<Shade>& shades) {
 }
 
 void RRChart::mousePressEvent(QMouseEvent* event) {
+    if (EditPress(event)) {
+        return;
+    }
     if (paged_ && event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier) != 0 &&
         axisRect()->rect().contains(event->position().toPoint())) {
         dragFrom_ = xAxis->pixelToCoord(event->position().x());
@@ -96,6 +99,9 @@ void RRChart::mousePressEvent(QMouseEvent* event) {
 }
 
 void RRChart::mouseMoveEvent(QMouseEvent* event) {
+    if (EditMove(event)) {
+        return;
+    }
     if (dragFrom_) {
         const auto [first, end] = IntervalsBetween(*dragFrom_, xAxis->pixelToCoord(event->position().x()));
         ShowSelection(first, end);
@@ -106,6 +112,9 @@ void RRChart::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void RRChart::mouseReleaseEvent(QMouseEvent* event) {
+    if (EditRelease(event)) {
+        return;
+    }
     if (dragFrom_ && event->button() == Qt::LeftButton) {
         auto [first, end] = IntervalsBetween(*dragFrom_, xAxis->pixelToCoord(event->position().x()));
         if (first == end && points_ > 0) {

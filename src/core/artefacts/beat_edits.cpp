@@ -129,6 +129,8 @@ public:
             out.intervals.push_back(b.value);
             out.lines.push_back(b.line);
             out.state.push_back(b.state);
+            out.starts.push_back(beats_[k - 1].timeMs / 1000.0);
+            out.ends.push_back(b.timeMs / 1000.0);
             ++count;
         }
         // A gap after the last interval leaves nothing out of the analysis.
@@ -294,7 +296,82 @@ private:
         return std::nullopt;
     }
 
+    // A review planned on the beats as they are: the beats [from, to) give way to `inner`.
+    struct Replacement {
+        std::size_t proposal = 0;
+        bool accept = false;
+        bool none = false;  // the correction is as asked already
+        std::size_t from = 0;
+        std::size_t to = 0;
+        std::vector<Beat> inner;
+    };
+
     std::optional<BeatEditProblem::Kind> Review(double t, bool accept) {
+        Replacement r;
+        if (const auto problem = PlanReview(t, accept, r)) {
+            return problem;
+        }
+        if (!r.none) {
+            beats_.insert(beats_.erase(beats_.begin() + static_cast<std::ptrdiff_t>(r.from),
+                                       beats_.begin() + static_cast<std::ptrdiff_t>(r.to)),
+                          r.inner.begin(), r.inner.end());
+            applied_[r.proposal] = r.accept;
+        }
+        return std::nullopt;
+    }
+
+public:
+    // Reviews of different corrections, one after another, in one pass over the beats: each
+    // correction's stretch is its own and the reviews before it leave its edges where they were,
+    // so each is planned on the beats before the run. `failed` is set to the one that cannot be
+    // applied. A run that names one correction twice goes one by one.
+    std::optional<BeatEditProblem::Kind> ReviewRun(std::span<const BeatEdit> run, std::size_t& failed) {
+        std::vector<Replacement> plans(run.size());
+        std::vector<bool> named(proposals_.size(), false);
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            failed = i;
+            if (const auto problem = PlanReview(run[i].time * 1000.0, run[i].op == BeatEditOp::Accept, plans[i])) {
+                return problem;
+            }
+            if (named[plans[i].proposal]) {
+                return ReviewOneByOne(run, failed);
+            }
+            named[plans[i].proposal] = true;
+        }
+        std::vector<const Replacement*> order;
+        for (const Replacement& r : plans) {
+            if (!r.none) {
+                order.push_back(&r);
+            }
+        }
+        std::sort(order.begin(), order.end(), [](const Replacement* a, const Replacement* b) { return a->from < b->from; });
+        std::vector<Beat> beats;
+        beats.reserve(beats_.size() + run.size() * 4);
+        std::size_t next = 0;
+        for (const Replacement* r : order) {
+            beats.insert(beats.end(), beats_.begin() + static_cast<std::ptrdiff_t>(next),
+                         beats_.begin() + static_cast<std::ptrdiff_t>(r->from));
+            beats.insert(beats.end(), r->inner.begin(), r->inner.end());
+            next = r->to;
+            applied_[r->proposal] = r->accept;
+        }
+        beats.insert(beats.end(), beats_.begin() + static_cast<std::ptrdiff_t>(next), beats_.end());
+        beats_ = std::move(beats);
+        return std::nullopt;
+    }
+
+private:
+    std::optional<BeatEditProblem::Kind> ReviewOneByOne(std::span<const BeatEdit> run, std::size_t& failed) {
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            failed = i;
+            if (const auto problem = Review(run[i].time * 1000.0, run[i].op == BeatEditOp::Accept)) {
+                return problem;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<BeatEditProblem::Kind> PlanReview(double t, bool accept, Replacement& out) const {
         std::size_t p = proposals_.size();
         for (std::size_t i = 0; i < proposals_.size(); ++i) {
             if (std::abs(proposals_[i].time * 1000.0 - t) <= kMatchMs) {
@@ -305,7 +382,10 @@ private:
         if (p == proposals_.size()) {
             return BeatEditProblem::Kind::NoCorrection;
         }
+        out.proposal = p;
+        out.accept = accept;
         if (applied_[p] == accept) {
+            out.none = true;
             return std::nullopt;
         }
         const CorrectionProposal& c = proposals_[p];
@@ -322,7 +402,7 @@ private:
                 return BeatEditProblem::Kind::CorrectionEdited;
             }
         }
-        std::vector<Beat> inner;
+        std::vector<Beat>& inner = out.inner;
         if (accept && c.intervals.empty()) {
             return BeatEditProblem::Kind::NoCorrection;
         }
@@ -345,10 +425,8 @@ private:
                 inner.push_back(original_[o]);
             }
         }
-        const auto from = beats_.begin() + static_cast<std::ptrdiff_t>(*begin + 1);
-        const auto to = beats_.begin() + static_cast<std::ptrdiff_t>(*end + 1);
-        beats_.insert(beats_.erase(from, to), inner.begin(), inner.end());
-        applied_[p] = accept;
+        out.from = *begin + 1;
+        out.to = *end + 1;
         return std::nullopt;
     }
 
@@ -444,12 +522,23 @@ EditedRecord ApplyBeatEdits(const RRSeries& series, std::span<const CorrectionPr
                             std::span<const BeatEdit> edits) {
     EditedRecord out;
     Editor editor(series, proposals);
-    for (std::size_t i = 0; i < edits.size(); ++i) {
-        if (const auto problem = editor.Apply(edits[i], out.counts)) {
+    const auto isReview = [](const BeatEdit& e) { return e.op == BeatEditOp::Accept || e.op == BeatEditOp::Reject; };
+    for (std::size_t i = 0; i < edits.size();) {
+        // A run of reviews goes in one pass over the beats, each edit on its own in order otherwise:
+        // an "accept all" of a day's record is a thousand of them.
+        std::size_t end = i + 1;
+        while (end < edits.size() && isReview(edits[i]) && isReview(edits[end])) {
+            ++end;
+        }
+        std::size_t failedAt = 0;
+        const auto problem = end - i > 1 ? editor.ReviewRun(edits.subspan(i, end - i), failedAt)
+                                         : editor.Apply(edits[i], out.counts);
+        if (problem) {
             EditedRecord failed;
-            failed.problem = BeatEditProblem{*problem, i};
+            failed.problem = BeatEditProblem{*problem, i + failedAt};
             return failed;
         }
+        i = end;
     }
     editor.Finish(out);
     return out;

@@ -53,6 +53,9 @@ struct EditedRecord {
     /// Each interval's state, for marks: 0 untouched, 1 from an accepted correction, 2 edited by hand.
     std::vector<std::uint8_t> state;
     std::vector<bool> applied;       ///< per proposal: applied at the end
+    /// Each interval's two beats, s from the first beat as read: for naming them in new edits.
+    std::vector<double> starts;
+    std::vector<double> ends;
     BeatEditCounts counts;
     std::optional<BeatEditProblem> problem;  ///< then nothing else is set
 };

@@ -162,6 +162,41 @@ TEST_P(CorrectionReviewByMethod, AcceptingAllGivesTheCorrectedSeriesAndRejecting
     EXPECT_EQ(none.counts.accepted, 0u);
 }
 
+TEST(CorrectionReview, ARunOfReviewsGivesWhatTheyGiveOneByOne) {
+    const Corrected c = WithArtefacts();
+    ASSERT_GT(c.proposals.size(), 10u);
+    // Every third rejected, the rest accepted, after a hand edit; a run that names one correction
+    // twice is applied one review at a time, which the one run must equal.
+    std::vector<BeatEdit> run = {{Op::Insert, 0.5}};
+    for (std::size_t i = 0; i < c.proposals.size(); ++i) {
+        run.push_back({i % 3 == 0 ? Op::Reject : Op::Accept, c.proposals[i].time});
+    }
+    std::vector<BeatEdit> oneByOne = run;
+    oneByOne.push_back({Op::Reject, c.proposals[0].time});
+    const EditedRecord a = ApplyBeatEdits(c.series, c.proposals, run);
+    const EditedRecord b = ApplyBeatEdits(c.series, c.proposals, oneByOne);
+    ASSERT_FALSE(a.problem.has_value());
+    ASSERT_FALSE(b.problem.has_value());
+    EXPECT_EQ(a.intervals, b.intervals);
+    EXPECT_EQ(a.lines, b.lines);
+    EXPECT_EQ(a.state, b.state);
+    EXPECT_EQ(a.applied, b.applied);
+    EXPECT_EQ(a.starts, b.starts);
+    EXPECT_EQ(a.ends, b.ends);
+    ASSERT_EQ(a.gaps.size(), b.gaps.size());
+    for (std::size_t i = 0; i < a.gaps.size(); ++i) {
+        EXPECT_EQ(a.gaps[i].before, b.gaps[i].before);
+        EXPECT_EQ(a.gaps[i].seconds, b.gaps[i].seconds);
+    }
+    // A review in the run that cannot apply is named by its place in the whole list.
+    std::vector<BeatEdit> bad = run;
+    bad.insert(bad.begin() + 5, {Op::Accept, 0.123});
+    const EditedRecord r = ApplyBeatEdits(c.series, c.proposals, bad);
+    ASSERT_TRUE(r.problem.has_value());
+    EXPECT_EQ(r.problem->kind, BeatEditProblem::Kind::NoCorrection);
+    EXPECT_EQ(r.problem->edit, 5u);
+}
+
 TEST(CorrectionReview, MixedWithHandEditsAtTheSameBeat) {
     const Corrected c = WithArtefacts();
     const CorrectionProposal& p = c.proposals[3];
