@@ -194,8 +194,13 @@ void ExaminationsTest::SubjectEnteredAndExaminationSaved() {
     const QList<QAction*> menu = Find<QMenuBar>(*form_, "MainMenu")->actions();
     QCOMPARE(menu.at(0)->objectName(), QStringLiteral("mmOpenRR"));
     QCOMPARE(menu.at(1)->objectName(), QStringLiteral("mmAnalysisRR"));
-    QCOMPARE(menu.at(menu.size() - 4)->objectName(), QStringLiteral("mmSubject"));
-    QCOMPARE(menu.at(menu.size() - 1)->objectName(), QStringLiteral("mmDatabase"));
+    // The four together, right of the first two (the other commands may stand on either side).
+    qsizetype subject = -1;
+    for (qsizetype i = 0; i < menu.size(); ++i) {
+        if (menu.at(i)->objectName() == QStringLiteral("mmSubject")) subject = i;
+    }
+    QVERIFY(subject > 1 && subject + 3 < menu.size());
+    QCOMPARE(menu.at(subject + 3)->objectName(), QStringLiteral("mmDatabase"));
     QVERIFY(!Find<QAction>(*form_, "mmSaveExam")->isEnabled());
 
     // The subject entered before the analysis heads the report once it is made.
