@@ -206,6 +206,7 @@ bool TForm1::OpenExamination(std::int64_t id) {
     }
     ForgetParts();  // a segment shown, the selection and the named segments were the other record's
     RestoreExamination(session_, *exam);
+    edits_.Stop();  // the hand edits were the other record's too
     if (!ShowRecord()) {
         return false;
     }
