@@ -29,11 +29,14 @@
 #include "core/artefacts/artefact_texts.h"
 #include "core/reading/rr_reader.h"
 #include "form_controls.h"
+#include "test_files.h"
 
 using kest::app::RRChart;
 using kest::app::TForm1;
 
 namespace {
+
+using kest::app::test::Answering;
 
 // A steady rhythm with two missed beats (intervals twice as long) and a beat too many (an interval
 // split in two): the detection offers a correction for each.
@@ -66,19 +69,6 @@ QByteArray RRText(const std::vector<double>& values) {
     return text;
 }
 
-// Runs `action` while a poll hands each modal dialog to `answer`, as a user would answer it.
-void Answering(const std::function<void(QWidget*)>& answer, const std::function<void()>& action) {
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&answer] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            answer(dialog);
-        }
-    });
-    poll.start();
-    action();
-    poll.stop();
-}
 
 }  // namespace
 
