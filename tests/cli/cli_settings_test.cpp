@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/run_settings.h"
+#include "core/model/run_settings.h"
 #include "cli_run.h"
 #include "core/artefacts/edits_file.h"
 #include "core/base/sha256.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using kest::cli::SettingsToArguments;
+using kest::SettingsToArguments;
 using kest::cli::test::CliRun;
 using kest::cli::test::RunWith;
 using json = nlohmann::json;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/run_settings.h"
+#include "core/model/run_settings.h"
 #include "cli_run.h"
 #include "core/reading/rr_reader.h"
 #include "core/signal/detector.h"
@@ -144,7 +144,7 @@ TEST_F(SignalRecords, BeatsComeFromTheDetectorOrTheAnnotationsOnTheChosenChannel
             EXPECT_NE(r.err.find("4 beats are not normal (V 4)"), std::string::npos) << r.err;
         }
         // The document's settings re-run it: the channel and the annotations are among them.
-        std::vector<std::string> again = kest::cli::SettingsToArguments(json::parse(r.out)["settings"].dump());
+        std::vector<std::string> again = kest::SettingsToArguments(json::parse(r.out)["settings"].dump());
         again.insert(again.begin(), "--json");
         again.push_back(c.args.back());
         const json rerun = json::parse(RunWith(again).out);

@@ -1,4 +1,4 @@
-#include "cli/run_settings.h"
+#include "core/model/run_settings.h"
 
 #include <charconv>
 #include <utility>
@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-namespace kest::cli {
+namespace kest {
 
 namespace {
 
@@ -331,4 +331,4 @@ void AppendSettingsText(std::string& out, const RunSettings& settings, std::stri
     }
 }
 
-}  // namespace kest::cli
+}  // namespace kest

@@ -8,7 +8,7 @@
 
 #include "core/base/language.h"
 
-namespace kest::cli {
+namespace kest {
 
 /// Everything that changes a number of a record's results, as plain values: what the JSON
 /// "settings" object and the settings block of a report list, and what a re-run takes back.
@@ -116,4 +116,4 @@ std::vector<std::string> SettingsToArguments(std::string_view settingsJson);
 /// The options that re-run `settings` (SettingsToArguments of RunSettingsJson).
 std::vector<std::string> RunSettingsArguments(const RunSettings& settings);
 
-}  // namespace kest::cli
+}  // namespace kest
