@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "cli/artefact_output.h"
-#include "core/model/run_settings.h"
+#include "core/record/run_settings.h"
 #include "core/indices/indices.h"
 #include "core/model/analysis.h"
 

@@ -10,7 +10,7 @@
 #include "cli/artefact_output.h"
 #include "cli/options.h"
 #include "cli/output_buffer.h"
-#include "core/model/run_settings.h"
+#include "core/record/run_settings.h"
 #include "core/model/analysis.h"
 #include "core/reading/rr_reader.h"
 

@@ -3,76 +3,15 @@
 #include <charconv>
 
 #include "core/base/sha256.h"
-#include "core/indices/frequency_domain.h"
-#include "core/indices/nonlinear.h"
-#include "core/indices/sample_entropy.h"
-#include "core/indices/stress_index.h"
-#include "core/indices/time_domain.h"
+#include "core/indices/index_settings.h"
 #include "core/model/analysis.h"
-#include "core/reading/reading_messages.h"
+#include "core/reading/reading_settings.h"
 
 #ifndef KEST_VERSION
 #define KEST_VERSION "0.0.0"
 #endif
 
 namespace kest::cli {
-
-namespace {
-
-std::string_view UnitOption(RRUnit unit) {
-    switch (unit) {
-        case RRUnit::Milliseconds: return "ms";
-        case RRUnit::Seconds: return "s";
-        case RRUnit::Microseconds: return "us";
-        case RRUnit::Auto: break;
-    }
-    return "auto";
-}
-
-RunSettings::Reading ReadingOf(const ReadOptions& o, const RRSeries& series) {
-    RunSettings::Reading r;
-    r.input = InputKindText(series.input);
-    r.unit = UnitOption(series.unit);
-    r.unitDetected = series.unitDetected;
-    r.column = series.column;
-    r.columnName = series.columnName;
-    r.separator = SeparatorText(series.separator);
-    r.decimalComma = series.decimalComma;
-    r.sampleRateHz = series.sampleRate;
-    r.unitOption = UnitOption(o.unit);
-    r.columnOption = o.column ? std::to_string(*o.column) : o.columnName;
-    if (o.separator) r.separatorOption = SeparatorText(*o.separator);
-    r.decimalCommaOption = o.decimalComma;
-    r.thousandsComma = o.groupingComma;
-    r.skipLinesWithoutValue = o.skipLines;
-    r.rowType = o.rowType;
-    r.sampleRateOption = o.sampleRate;
-    r.force = o.force;
-    return r;
-}
-
-RunSettings::Indices IndicesOf(const IndexOptions& o) {
-    RunSettings::Indices i;
-    i.welchWindowSeconds = o.spectrum.welchWindowSeconds;
-    const FrequencyBands& b = o.spectrum.bands;
-    i.bandsHz[0] = b.vlfLow;
-    i.bandsHz[1] = b.lfLow;
-    i.bandsHz[2] = b.hfLow;
-    i.bandsHz[3] = b.hfHigh;
-    i.resamplingHz = kResampleHz;
-    i.welchOverlap = 0.5;  // WelchSpectrum's segments overlap by half
-    i.sampleEntropyM = kSampleEntropyM;
-    i.sampleEntropyR = kSampleEntropyTolerance;
-    i.dfaAlpha1[0] = kDfaShortFrom;
-    i.dfaAlpha1[1] = kDfaShortTo;
-    i.dfaAlpha2[0] = kDfaLongFrom;
-    i.dfaAlpha2[1] = kDfaLongTo;
-    i.stressBinMs = kStressBinWidth;
-    i.triangularBinMs = kTriangularBinWidth;
-    return i;
-}
-
-}  // namespace
 
 std::string TimePointText(const TimePoint& point) {
     std::string text = point.plus ? "+" : "";
@@ -94,7 +33,7 @@ RunSettings RunSettingsOf(const Settings& settings, const RRSeries* series, cons
     s.windowLength = kWindowLength;
     s.windowStep = kWindowStep;
     if (series != nullptr) {
-        s.reading = ReadingOf(settings.read, *series);
+        s.reading = ReadingSettingsOf(settings.read, *series);
         const SignalSettings& signal = settings.signal;
         if (signal.channel) s.reading->channel = *signal.channel;
         s.reading->annotations = signal.annotations;
@@ -114,7 +53,7 @@ RunSettings RunSettingsOf(const Settings& settings, const RRSeries* series, cons
         s.artefacts.corrections = artefacts.correction->artefacts.size();
         s.artefacts.changedIntervals = artefacts.correction->changedIntervals;
     }
-    if (settings.indices) s.indices = IndicesOf(*settings.indices);
+    if (settings.indices) s.indices = IndexSettingsOf(*settings.indices);
     if (segment != nullptr) {
         s.segment = *segment;
     } else if (settings.parts.orthostatic) {

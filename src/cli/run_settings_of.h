@@ -4,7 +4,7 @@
 
 #include "cli/artefact_output.h"
 #include "cli/options.h"
-#include "core/model/run_settings.h"
+#include "core/record/run_settings.h"
 #include "core/record/rr_record.h"
 #include "core/record/time_point.h"
 

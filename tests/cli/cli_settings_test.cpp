@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model/run_settings.h"
+#include "core/record/run_settings.h"
 #include "cli_run.h"
 #include "core/artefacts/edits_file.h"
 #include "core/base/sha256.h"

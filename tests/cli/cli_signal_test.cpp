@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/model/run_settings.h"
+#include "core/record/run_settings.h"
 #include "cli_run.h"
 #include "core/reading/rr_reader.h"
 #include "core/signal/detector.h"

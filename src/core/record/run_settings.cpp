@@ -1,4 +1,4 @@
-#include "core/model/run_settings.h"
+#include "core/record/run_settings.h"
 
 #include <charconv>
 #include <utility>
