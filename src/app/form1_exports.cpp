@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 #include "app/reading_notes.h"
 #include "app/report_document.h"
 #include "app/window_dialogs.h"
+#include "app/window_settings.h"
 
 // The exports: "Save report…" as PDF, text or the grid's CSV, the grid's own "save as CSV", and
 // "Print…". Copying from the grid is the grid's own (Ctrl+C).
@@ -50,6 +52,15 @@ ReportDocument TForm1::Document() const {
     document.subjectLines = SubjectHeaderLines();
     document.memoLines.erase(document.memoLines.begin(),
                              document.memoLines.begin() + std::min<qsizetype>(headerLines_, document.memoLines.size()));
+    if (session_.IsAnalysed()) {
+        const WindowEdits edits{edits_.Ready() ? edits_.Done() : std::span<const kest::BeatEdit>(),
+                                session_.RecordSource() == RecordSession::Source::File && !session_.IsStored()
+                                    ? QFile::encodeName(EditsPathOf(session_.FilePath())).toStdString()
+                                    : std::string()};
+        for (const std::string& line : WindowSettingsLines(WindowRunSettings(session_, edits), kest::Language::Russian)) {
+            document.settingsLines << QString::fromStdString(line);
+        }
+    }
     document.grid = cells_;
     document.withGrid = gridAppendix_.value_or(GridAppendixByDefault(session_));
     document.bars = ARR;

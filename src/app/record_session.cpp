@@ -30,6 +30,7 @@ RecordSession::FileRecord RecordSession::ReadFile(const QString& path, const kes
     series.intervals = {};
     record.artefacts = kest::DetectArtefacts(record.intervals, {}, kest::GapStarts(series));
     record.reading = std::move(series);
+    record.options = options;
     return record;
 }
 
@@ -40,6 +41,7 @@ void RecordSession::LoadFile(const QString& path, const kest::ReadOptions& optio
 void RecordSession::LoadFile(FileRecord record) {
     Take(Source::File, std::move(record.path), std::move(record.intervals), std::move(record.reading),
          std::move(record.artefacts));
+    readOptions_ = std::move(record.options);
 }
 
 void RecordSession::LoadStored(QString name, std::vector<double> intervals, std::vector<std::size_t> gaps,
@@ -50,6 +52,7 @@ void RecordSession::LoadStored(QString name, std::vector<double> intervals, std:
         reading.gaps.push_back(kest::RecordGap{before, 0, 0, false});
     }
     Take(Source::File, std::move(name), std::move(intervals), std::move(reading), std::move(artefacts));
+    stored_ = true;
     if (correction) {
         correction_ = std::move(correction);
         duration_ = kest::RecordDuration(Intervals());
@@ -80,6 +83,8 @@ void RecordSession::Take(Source source, QString path, std::vector<double> interv
     intervals_ = std::move(intervals);
     artefacts_ = std::move(artefacts);
     reading_ = std::move(reading);
+    readOptions_ = {};
+    stored_ = false;
     duration_ = kest::RecordDuration(intervals_);
 }
 

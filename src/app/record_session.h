@@ -30,6 +30,7 @@ public:
         std::vector<double> intervals;  ///< ms
         kest::RRSeries reading;         ///< how it was read, without the values
         std::vector<kest::Artefact> artefacts;
+        kest::ReadOptions options;      ///< what it was read with
     };
 
     /// The part of a record a session holds when it holds a segment: its name, its range in the
@@ -121,6 +122,10 @@ public:
     }
     /// How the file was read (everything but the values); none for the built-in record.
     const std::optional<kest::RRSeries>& Reading() const { return reading_; }
+    /// The options the record file was read with (the defaults for any other record).
+    const kest::ReadOptions& ReadOptionsUsed() const { return readOptions_; }
+    /// The record is a stored examination's series (LoadStored), not a file read now.
+    bool IsStored() const { return stored_; }
 
     /// The analysis of the loaded record; none before Analyse().
     const std::optional<kest::Analysis>& Result() const { return analysis_; }
@@ -142,6 +147,8 @@ private:
     std::vector<double> intervals_;
     double duration_ = 0;
     std::optional<kest::RRSeries> reading_;
+    kest::ReadOptions readOptions_;
+    bool stored_ = false;
     std::vector<kest::Artefact> artefacts_;
     std::optional<kest::ArtefactCorrection> correction_;
     std::optional<kest::Analysis> analysis_;

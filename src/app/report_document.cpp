@@ -620,6 +620,14 @@ Layout LayOut(const QPaintDevice& device, const ReportDocument& document, const 
         page.Space(kSectionGap, fonts.body);
     }
 
+    if (!document.settingsLines.isEmpty()) {
+        page.Text(document.settingsLines.front(), fonts.heading, page.LineHeight(fonts.body));
+        for (qsizetype i = 1; i < document.settingsLines.size(); ++i) {
+            page.Text(document.settingsLines[i], fonts.small);
+        }
+        page.Space(kSectionGap, fonts.body);
+    }
+
     if (document.grid != nullptr && document.withGrid) {
         const StringGridModel& grid = *document.grid;
         page.PageBreak();
@@ -802,6 +810,9 @@ QString ReportDocumentText(const ReportDocument& document) {
         for (const QStringList& row : hours.rows) {
             text += row.join('\t') + '\n';
         }
+    }
+    if (!document.settingsLines.isEmpty()) {
+        text += '\n' + document.settingsLines.join('\n') + '\n';
     }
     return text;
 }

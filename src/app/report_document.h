@@ -25,6 +25,7 @@ struct ReportDocument {
     QStringList subjectLines;  ///< who was examined, when and how, "name:\tvalue"; empty: no subject
     QStringList readingNotes;  ///< what the reader noted in the record file, one note a line
     QStringList memoLines;  ///< the report as the memo shows it, the user's edits included
+    QStringList settingsLines;  ///< the settings of the results: a title, then a line a group; empty: none
     const StringGridModel* grid = nullptr;  ///< the results grid
     bool withGrid = true;  ///< the grid of every window goes in as an appendix
     const RRBars* bars = nullptr;           ///< the record's chart points
@@ -49,7 +50,7 @@ struct PageChoice {
 /// report lines with their "name = value" values aligned, the three factors with their levels,
 /// the artefacts, the key indices, a place for the examiner's conclusion and signature, and for a
 /// record over an hour the trend and the hourly table. Then the table of all indices, the
-/// reading notes, and, with ReportDocument::withGrid, the results grid as an appendix. Every page
+/// reading notes, the settings of the results, and, with ReportDocument::withGrid, the results grid as an appendix. Every page
 /// has a running header (caption, file, date) and "стр. N из M" at its foot.
 int PaintReportDocument(QPagedPaintDevice& device, const ReportDocument& document,
                         const PageChoice& pages = {});

@@ -174,7 +174,16 @@ void RecordViewsTest::ReportNamesTheArtefacts() {
     QVERIFY(form_->SaveReport(text, ReportFormat::Text));
     QFile saved(text);
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    QVERIFY(QString::fromUtf8(saved.readAll()).contains(corrected));
+    const QString report = QString::fromUtf8(saved.readAll());
+    QVERIFY(report.contains(corrected));
+    // It ends with the settings that re-run it in the terminal.
+    const QStringList settings = report.trimmed().split('\n').mid(report.trimmed().split('\n').lastIndexOf(QStringLiteral("Параметры расчёта")));
+    QVERIFY2(settings.size() > 4, qPrintable(report.right(600)));
+    QVERIFY2(settings.filter(QStringLiteral("Артефакты: исправление, метод Lipponen & Tarvainen; исправлено: 2 ")).size() == 1,
+             qPrintable(settings.join('\n')));
+    QVERIFY2(settings.last().startsWith(QStringLiteral("Параметры командной строки: ")) &&
+                 settings.last().contains(QStringLiteral("--artefacts correct")),
+             qPrintable(settings.join('\n')));
 
     // The built-in record is not looked over, and its report stays as designed.
     Choose("mmOpenRR");

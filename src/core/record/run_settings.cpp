@@ -249,7 +249,7 @@ std::vector<std::string> SettingsToArguments(std::string_view settingsJson) {
         if (const auto v = Real(o, "transition_s")) Add(args, "--transition", Number(*v));
         if (const auto v = Real(o, "stand_phase_s")) Add(args, "--stand-phase", Number(*v));
     }
-    if (const json& e = Object(s, "edits"); !e.is_null()) Add(args, "--edits", Text(e, "file"));
+    if (const json& e = Object(s, "edits"); !e.is_null() && !Text(e, "file").empty()) Add(args, "--edits", Text(e, "file"));
     if (const std::string lang = Text(s, "lang"); !lang.empty() && lang != "ru") Add(args, "--lang", lang);
     return args;
 }
@@ -311,7 +311,10 @@ std::vector<std::string> RunSettingsLines(const RunSettings& s, std::string_view
                                  "; " + dfa);
     }
     if (s.segment) lines.push_back((en ? "Segment: " : "Фрагмент: ") + SegmentText(*s.segment, sep, language));
-    if (s.edits) {
+    if (s.edits && s.edits->file.empty()) {
+        // Edits made in the window and not saved: no file re-runs them.
+        lines.emplace_back(en ? "Edits: made by hand, not saved in an edits file" : "Правки: внесены вручную, в файл правок не сохранены");
+    } else if (s.edits) {
         lines.push_back((en ? "Edits: " : "Правки: ") + s.edits->file + " (SHA-256 " + s.edits->sha256 + ")");
     }
     std::string options;

@@ -1,0 +1,75 @@
+#include "app/window_settings.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/record_session.h"
+#include "core/artefacts/edits_file.h"
+#include "core/base/number_format.h"
+#include "core/base/sha256.h"
+#include "core/indices/index_settings.h"
+#include "core/model/analysis.h"
+#include "core/reading/reading_settings.h"
+
+namespace kest::app {
+
+namespace {
+
+// The SHA-256 of the edits file when it holds exactly `done`; empty otherwise.
+std::string EditsFileDigest(const std::string& file, std::span<const kest::BeatEdit> done) {
+    int error = 0;
+    std::string sha = kest::Sha256HexOfFile(file, error);
+    if (error != 0) return {};
+    std::string text;
+    {
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        if (f == nullptr) return {};
+        char buf[65536];
+        std::size_t n = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < (std::size_t{16} << 20)) {
+            text.append(buf, n);
+        }
+        std::fclose(f);
+    }
+    const kest::EditsFileRead read = kest::ParseEditsFile(text);
+    if (!read.file || !std::equal(read.file->edits.begin(), read.file->edits.end(), done.begin(), done.end())) {
+        return {};
+    }
+    return sha;
+}
+
+}  // namespace
+
+kest::RunSettings WindowRunSettings(const RecordSession& session, const WindowEdits& edits) {
+    kest::RunSettings s;
+    s.version = KEST_VERSION;
+    s.windowLength = kest::kWindowLength;
+    s.windowStep = kest::kWindowStep;
+    const bool builtIn = session.RecordSource() == RecordSession::Source::BuiltIn;
+    if (session.Reading() && !session.IsStored()) {
+        s.reading = kest::ReadingSettingsOf(session.ReadOptionsUsed(), *session.Reading());
+    }
+    s.artefacts.mode = builtIn ? "off" : "detect";
+    if (const auto& c = session.Correction(); c && !session.Edits()) {
+        s.artefacts.mode = "correct";
+        s.artefacts.corrected = true;
+        s.artefacts.corrections = c->artefacts.size();
+        s.artefacts.changedIntervals = c->changedIntervals;
+    }
+    s.indices = kest::IndexSettingsOf(kest::IndexOptions{});
+    if (const auto& segment = session.Segment()) {
+        s.segment = kest::RunSettings::Segment{segment->name, {}, {}, segment->fromSeconds, segment->toSeconds};
+    }
+    if (session.Edits() && !edits.done.empty()) {
+        // Named only when the file beside the record holds exactly these edits.
+        std::string digest = edits.file.empty() ? std::string() : EditsFileDigest(edits.file, edits.done);
+        s.edits = digest.empty() ? kest::RunSettings::Edits{} : kest::RunSettings::Edits{edits.file, std::move(digest)};
+    }
+    return s;
+}
+
+std::vector<std::string> WindowSettingsLines(const kest::RunSettings& settings, kest::Language language) {
+    return kest::RunSettingsLines(settings, kest::LocaleDecimalSeparator(), language);
+}
+
+}  // namespace kest::app
