@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "core/store/sqlite_handle.h"
+#include "core/store/stored_values.h"
 
 namespace kest {
 
@@ -24,8 +25,6 @@ using sqlite::SqliteDatabase;
 using sqlite::SqliteError;
 using sqlite::SqliteStatement;
 using sqlite::SqliteTransaction;
-
-static_assert(std::endian::native == std::endian::little, "the series blobs are little-endian IEEE doubles");
 
 // Version 1. Small columns first and the series and outputs last, so that listing rows reads
 // only the first page of each (the blobs sit on overflow pages).
@@ -194,78 +193,7 @@ void PrepareFile(const std::filesystem::path& path, std::int64_t known) {
     }
 }
 
-// --- values to and from columns ----------------------------------------------------------
-
-template <class T>
-std::span<const unsigned char> Bytes(const std::vector<T>& v) {
-    return {reinterpret_cast<const unsigned char*>(v.data()), v.size() * sizeof(T)};
-}
-
-template <class T>
-std::vector<T> FromBytes(std::span<const unsigned char> b, const std::string& path, const char* what) {
-    if (b.size() % sizeof(T) != 0) throw StoreError(StoreProblem::Damaged, path, std::string(what) + " has a broken length");
-    std::vector<T> v(b.size() / sizeof(T));
-    if (!b.empty()) std::memcpy(v.data(), b.data(), b.size());
-    return v;
-}
-
-std::vector<unsigned char> ArtefactBytes(const std::vector<Artefact>& artefacts) {
-    std::vector<unsigned char> out;
-    out.reserve(artefacts.size() * 9);
-    for (const Artefact& a : artefacts) {
-        const auto interval = static_cast<std::uint64_t>(a.interval);
-        const auto* p = reinterpret_cast<const unsigned char*>(&interval);
-        out.insert(out.end(), p, p + 8);
-        out.push_back(static_cast<unsigned char>(a.kind));
-    }
-    return out;
-}
-
-std::vector<Artefact> ArtefactsFrom(std::span<const unsigned char> b, const std::string& path) {
-    if (b.size() % 9 != 0) throw StoreError(StoreProblem::Damaged, path, "artefacts have a broken length");
-    std::vector<Artefact> out(b.size() / 9);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        std::uint64_t interval = 0;
-        std::memcpy(&interval, b.data() + i * 9, 8);
-        const unsigned char kind = b[i * 9 + 8];
-        if (kind >= kArtefactKinds) throw StoreError(StoreProblem::Damaged, path, "unknown artefact kind");
-        out[i] = {static_cast<std::size_t>(interval), static_cast<ArtefactKind>(kind)};
-    }
-    return out;
-}
-
-const char* TimeSourceText(TimeSource s) {
-    return s == TimeSource::File ? "file" : s == TimeSource::Entered ? "entered" : "file_time";
-}
-TimeSource TimeSourceFrom(const std::string& t) {
-    return t == "file" ? TimeSource::File : t == "entered" ? TimeSource::Entered : TimeSource::FileTime;
-}
-const char* ModeText(StoredArtefactMode m) {
-    return m == StoredArtefactMode::Off ? "off" : m == StoredArtefactMode::Detect ? "detect" : "correct";
-}
-StoredArtefactMode ModeFrom(const std::string& t) {
-    return t == "off" ? StoredArtefactMode::Off : t == "detect" ? StoredArtefactMode::Detect : StoredArtefactMode::Correct;
-}
-
-std::string UtcNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
-}
-
-std::string NewUid() {
-    std::random_device random;  // the kernel's generator
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string uid;
-    for (int i = 0; i < 4; ++i) {
-        std::uint32_t v = random();
-        for (int j = 0; j < 8; ++j, v >>= 4) uid += kHex[v & 15];
-    }
-    return uid;
-}
+using namespace stored;
 
 constexpr const char* kSubjectColumns =
     "id, uid, surname, given_name, patronymic, birth_date, sex, group_name, notes, created_at, changed_at";
@@ -335,6 +263,25 @@ public:
             s.Bind(1, id);
             if (!s.Step()) return std::nullopt;
             return SubjectFrom(s);
+        });
+    }
+
+    Subject UpdateSubject(const Subject& subject) override {
+        return Guard([&] {
+            SqliteTransaction t(*db_);
+            SqliteStatement s(*db_,
+                              "UPDATE subject SET surname = ?, given_name = ?, patronymic = ?, birth_date = ?, sex = ?, "
+                              "group_name = ?, notes = ?, changed_at = ? WHERE id = ?");
+            s.Bind(1, subject.surname).Bind(2, subject.givenName).Bind(3, subject.patronymic).Bind(4, subject.birthDate);
+            s.Bind(5, std::string_view(subject.sex == Sex::Male ? "m" : "f")).Bind(6, subject.group).Bind(7, subject.notes);
+            s.Bind(8, UtcNow()).Bind(9, subject.id).Run();
+            if (sqlite3_changes(db_->get()) == 0) throw StoreError(StoreProblem::UnknownSubject, path_, {}, subject.id);
+            SqliteStatement back(*db_, std::string("SELECT ") + kSubjectColumns + " FROM subject WHERE id = ?");
+            back.Bind(1, subject.id);
+            back.Step();
+            Subject out = SubjectFrom(back);
+            t.Commit();
+            return out;
         });
     }
 

@@ -119,6 +119,45 @@ TEST_F(SqliteStore, KeepsEveryFieldBitForBit) {
     EXPECT_FALSE(store->LoadExamination(999));
 }
 
+TEST_F(SqliteStore, UpdatesASubjectInPlace) {
+    const auto store = OpenSqliteStore(dir_ / "db.sqlite");
+    const kest::Subject was = store->AddSubject(kest::test::SomeSubject());
+    const kest::Subject other = store->AddSubject(kest::test::SomeSubject("Orlova"));
+    kest::Subject s = was;
+    s.surname = "Petrova-Orlova";
+    s.patronymic.reset();
+    s.group = "sculling";
+    s.notes = "moved";
+    s.sex = kest::Sex::Male;
+    s.uid = "ffffffffffffffffffffffffffffffff";  // not the store's to change
+    s.createdAt = "1999-01-01T00:00:00Z";
+    s.changedAt = "";
+    const kest::Subject got = store->UpdateSubject(s);
+    for (const kest::Subject& x : {got, *store->FindSubject(was.id)}) {
+        EXPECT_EQ(x.surname, "Petrova-Orlova");
+        EXPECT_FALSE(x.patronymic);
+        EXPECT_EQ(x.group, "sculling");
+        EXPECT_EQ(x.notes, "moved");
+        EXPECT_EQ(x.sex, kest::Sex::Male);
+        EXPECT_EQ(x.uid, was.uid);
+        EXPECT_EQ(x.createdAt, was.createdAt);
+        EXPECT_EQ(x.changedAt.size(), 20u);
+    }
+    EXPECT_EQ(store->FindSubject(other.id)->surname, "Orlova");
+    s.id = 999;
+    try {
+        store->UpdateSubject(s);
+        FAIL();
+    } catch (const StoreError& err) {
+        EXPECT_EQ(err.problem, StoreProblem::UnknownSubject);
+        EXPECT_EQ(err.id, 999);
+    }
+    s.id = was.id;
+    s.surname = "";
+    EXPECT_THROW(store->UpdateSubject(s), StoreError);  // refused whole
+    EXPECT_EQ(store->FindSubject(was.id)->surname, "Petrova-Orlova");
+}
+
 // The series stored is enough: analysed again it gives the stored results, bit for bit.
 TEST_F(SqliteStore, StoredSeriesAnalysedAgainGivesTheStoredResults) {
     const auto path = dir_ / "db.sqlite";
