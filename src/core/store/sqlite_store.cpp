@@ -97,7 +97,16 @@ CREATE TABLE examination_index (
 ) WITHOUT ROWID;
 )sql";
 
-constexpr std::array<SchemaMigration, 1> kMigrations = {{{1, kSchemaV1}}};
+// Version 2: an examination's hand edits, who made them and when, and the run's settings as the
+// JSON document gave them. Rows from before get none.
+constexpr std::string_view kSchemaV2 = R"sql(
+ALTER TABLE examination ADD COLUMN edits BLOB NOT NULL DEFAULT x'';
+ALTER TABLE examination ADD COLUMN edits_by TEXT NOT NULL DEFAULT '';
+ALTER TABLE examination ADD COLUMN edits_at TEXT NOT NULL DEFAULT '';
+ALTER TABLE examination ADD COLUMN settings_json TEXT NOT NULL DEFAULT '';
+)sql";
+
+constexpr std::array<SchemaMigration, 2> kMigrations = {{{1, kSchemaV1}, {2, kSchemaV2}}};
 
 constexpr int kBusyTimeoutMs = 10000;
 /// The database file grows by this much at a time.
@@ -341,7 +350,7 @@ public:
                 "source_sha256, program_version, saved_at, artefact_mode, artefacts_explicit, artefact_method, "
                 "artefact_threshold_ms, indices, welch_window_s, band_vlf_hz, band_lf_hz, band_hf_hz, band_end_hz, "
                 "read_options, windows, gap_windows, rmssd_ms, rr, corrected, gaps, artefacts, output_text, "
-                "output_json, ") + kSummaryColumns + " FROM examination WHERE id = ?");
+                "output_json, ") + kSummaryColumns + ", edits, edits_by, edits_at, settings_json FROM examination WHERE id = ?");
             s.Bind(1, id);
             if (!s.Step()) return std::nullopt;
             Examination e;
@@ -380,6 +389,10 @@ public:
             e.outputText = s.Text(30);
             e.outputJson = s.Text(31);
             e.results.summary = SummaryFrom(s, 32);
+            e.edits = EditsFrom(s.Blob(42), path_);
+            e.editsBy = s.Text(43);
+            e.editsAt = s.Text(44);
+            e.settingsJson = s.Text(45);
             if (e.settings.indices) e.results.indices = LoadIndices(e.id);
             return e;
         });
@@ -468,8 +481,8 @@ private:
             "artefact_method, artefact_threshold_ms, indices, welch_window_s, band_vlf_hz, band_lf_hz, band_hf_hz, "
             "band_end_hz, read_options, windows, gap_windows, rmssd_ms, rr, corrected, gaps, artefacts, "
             "output_text, output_json, ") + kSummaryColumns +
-            ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            ", edits, edits_by, edits_at, settings_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         const ResultSettings& st = e.settings;
         s.Bind(1, e.subjectId).Bind(2, keepUid && !e.uid.empty() ? e.uid : NewUid()).Bind(3, e.recordedAt);
         s.Bind(4, std::string_view(TimeSourceText(e.timeSource))).Bind(5, e.conditions).Bind(6, e.examiner);
@@ -504,6 +517,8 @@ private:
         } else {
             for (int i = 32; i <= 41; ++i) s.BindNull(i);
         }
+        const std::vector<unsigned char> edits = EditBytes(e.edits);
+        s.Bind(42, std::span<const unsigned char>(edits)).Bind(43, e.editsBy).Bind(44, e.editsAt).Bind(45, e.settingsJson);
         s.Run();
         const std::int64_t id = sqlite3_last_insert_rowid(db_->get());
         if (e.results.indices) {
