@@ -8,6 +8,7 @@
 #include "core/artefacts/artefacts.h"
 #include "core/indices/indices.h"
 #include "core/model/classes.h"
+#include "core/record/beat_edit.h"
 
 namespace kest {
 
@@ -90,6 +91,10 @@ struct Examination {
     std::string outputText;  ///< what the run printed as text
     std::string outputJson;  ///< what the run printed as JSON
     std::string savedAt;     ///< given by the store
+    std::vector<BeatEdit> edits;  ///< the hand edits applied to the record, in order; empty when none
+    std::string editsBy;          ///< who made them, as in the edits file; "" when not known
+    std::string editsAt;          ///< when, as in the edits file (UTC); "" when not known
+    std::string settingsJson;     ///< the run's "settings" object as JSON text; "" when not known
 
     /// The series the analysis saw.
     const std::vector<double>& Analysed() const { return corrected.empty() ? rr : corrected; }

@@ -1,6 +1,10 @@
 #include "core/store/examination_export.h"
 
+#include <tuple>
+
 #include <nlohmann/json.hpp>
+
+#include "core/artefacts/edits_file.h"
 
 namespace kest {
 
@@ -73,6 +77,12 @@ json ExamJson(const Examination& e) {
     j["results"] = results;
     j["output_text"] = e.outputText;
     j["output_json"] = e.outputJson;
+    json edits = json::array();
+    for (const BeatEdit& x : e.edits) edits.push_back({std::string(EditOpName(x.op)), x.time, x.to});
+    j["edits"] = edits;
+    j["edits_by"] = e.editsBy;
+    j["edits_at"] = e.editsAt;
+    j["settings_json"] = e.settingsJson;
     return j;
 }
 
@@ -171,6 +181,24 @@ Examination ExamFrom(const json& j) {
     }
     e.outputText = Get<std::string>(j, "output_text");
     e.outputJson = Get<std::string>(j, "output_json");
+    // Files written before the edits and the run's settings were kept have none of these.
+    if (j.contains("edits")) {
+        for (const auto& [op, time, to] : Get<std::vector<std::tuple<std::string, double, double>>>(j, "edits")) {
+            BeatEdit x{BeatEditOp::Delete, time, to};
+            bool known = false;
+            for (int k = 0; k <= static_cast<int>(BeatEditOp::Reject); ++k) {
+                if (EditOpName(static_cast<BeatEditOp>(k)) == op) {
+                    x.op = static_cast<BeatEditOp>(k);
+                    known = true;
+                }
+            }
+            if (!known) throw ExportFormatError("unknown edit \"" + op + "\"");
+            e.edits.push_back(x);
+        }
+    }
+    if (j.contains("edits_by")) e.editsBy = Get<std::string>(j, "edits_by");
+    if (j.contains("edits_at")) e.editsAt = Get<std::string>(j, "edits_at");
+    if (j.contains("settings_json")) e.settingsJson = Get<std::string>(j, "settings_json");
     return e;
 }
 

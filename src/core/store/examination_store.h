@@ -24,6 +24,9 @@ public:
     /// Every subject, by id.
     virtual std::vector<Subject> Subjects() = 0;
     virtual std::optional<Subject> FindSubject(std::int64_t id) = 0;
+    /// Changes a subject's fields (all but its id, uid and created time) to those given; the store
+    /// sets its changed time. Returns it as stored. Throws UnknownSubject.
+    virtual Subject UpdateSubject(const Subject& subject) = 0;
     /// Removes the subject and every examination of it, so that nothing of them is left in the
     /// store's files. Throws UnknownSubject.
     virtual void DeleteSubject(std::int64_t id) = 0;

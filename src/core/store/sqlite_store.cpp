@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "core/store/sqlite_handle.h"
+#include "core/store/stored_values.h"
 
 namespace kest {
 
@@ -24,8 +25,6 @@ using sqlite::SqliteDatabase;
 using sqlite::SqliteError;
 using sqlite::SqliteStatement;
 using sqlite::SqliteTransaction;
-
-static_assert(std::endian::native == std::endian::little, "the series blobs are little-endian IEEE doubles");
 
 // Version 1. Small columns first and the series and outputs last, so that listing rows reads
 // only the first page of each (the blobs sit on overflow pages).
@@ -98,7 +97,16 @@ CREATE TABLE examination_index (
 ) WITHOUT ROWID;
 )sql";
 
-constexpr std::array<SchemaMigration, 1> kMigrations = {{{1, kSchemaV1}}};
+// Version 2: an examination's hand edits, who made them and when, and the run's settings as the
+// JSON document gave them. Rows from before get none.
+constexpr std::string_view kSchemaV2 = R"sql(
+ALTER TABLE examination ADD COLUMN edits BLOB NOT NULL DEFAULT x'';
+ALTER TABLE examination ADD COLUMN edits_by TEXT NOT NULL DEFAULT '';
+ALTER TABLE examination ADD COLUMN edits_at TEXT NOT NULL DEFAULT '';
+ALTER TABLE examination ADD COLUMN settings_json TEXT NOT NULL DEFAULT '';
+)sql";
+
+constexpr std::array<SchemaMigration, 2> kMigrations = {{{1, kSchemaV1}, {2, kSchemaV2}}};
 
 constexpr int kBusyTimeoutMs = 10000;
 /// The database file grows by this much at a time.
@@ -194,78 +202,7 @@ void PrepareFile(const std::filesystem::path& path, std::int64_t known) {
     }
 }
 
-// --- values to and from columns ----------------------------------------------------------
-
-template <class T>
-std::span<const unsigned char> Bytes(const std::vector<T>& v) {
-    return {reinterpret_cast<const unsigned char*>(v.data()), v.size() * sizeof(T)};
-}
-
-template <class T>
-std::vector<T> FromBytes(std::span<const unsigned char> b, const std::string& path, const char* what) {
-    if (b.size() % sizeof(T) != 0) throw StoreError(StoreProblem::Damaged, path, std::string(what) + " has a broken length");
-    std::vector<T> v(b.size() / sizeof(T));
-    if (!b.empty()) std::memcpy(v.data(), b.data(), b.size());
-    return v;
-}
-
-std::vector<unsigned char> ArtefactBytes(const std::vector<Artefact>& artefacts) {
-    std::vector<unsigned char> out;
-    out.reserve(artefacts.size() * 9);
-    for (const Artefact& a : artefacts) {
-        const auto interval = static_cast<std::uint64_t>(a.interval);
-        const auto* p = reinterpret_cast<const unsigned char*>(&interval);
-        out.insert(out.end(), p, p + 8);
-        out.push_back(static_cast<unsigned char>(a.kind));
-    }
-    return out;
-}
-
-std::vector<Artefact> ArtefactsFrom(std::span<const unsigned char> b, const std::string& path) {
-    if (b.size() % 9 != 0) throw StoreError(StoreProblem::Damaged, path, "artefacts have a broken length");
-    std::vector<Artefact> out(b.size() / 9);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        std::uint64_t interval = 0;
-        std::memcpy(&interval, b.data() + i * 9, 8);
-        const unsigned char kind = b[i * 9 + 8];
-        if (kind >= kArtefactKinds) throw StoreError(StoreProblem::Damaged, path, "unknown artefact kind");
-        out[i] = {static_cast<std::size_t>(interval), static_cast<ArtefactKind>(kind)};
-    }
-    return out;
-}
-
-const char* TimeSourceText(TimeSource s) {
-    return s == TimeSource::File ? "file" : s == TimeSource::Entered ? "entered" : "file_time";
-}
-TimeSource TimeSourceFrom(const std::string& t) {
-    return t == "file" ? TimeSource::File : t == "entered" ? TimeSource::Entered : TimeSource::FileTime;
-}
-const char* ModeText(StoredArtefactMode m) {
-    return m == StoredArtefactMode::Off ? "off" : m == StoredArtefactMode::Detect ? "detect" : "correct";
-}
-StoredArtefactMode ModeFrom(const std::string& t) {
-    return t == "off" ? StoredArtefactMode::Off : t == "detect" ? StoredArtefactMode::Detect : StoredArtefactMode::Correct;
-}
-
-std::string UtcNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
-}
-
-std::string NewUid() {
-    std::random_device random;  // the kernel's generator
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string uid;
-    for (int i = 0; i < 4; ++i) {
-        std::uint32_t v = random();
-        for (int j = 0; j < 8; ++j, v >>= 4) uid += kHex[v & 15];
-    }
-    return uid;
-}
+using namespace stored;
 
 constexpr const char* kSubjectColumns =
     "id, uid, surname, given_name, patronymic, birth_date, sex, group_name, notes, created_at, changed_at";
@@ -338,6 +275,25 @@ public:
         });
     }
 
+    Subject UpdateSubject(const Subject& subject) override {
+        return Guard([&] {
+            SqliteTransaction t(*db_);
+            SqliteStatement s(*db_,
+                              "UPDATE subject SET surname = ?, given_name = ?, patronymic = ?, birth_date = ?, sex = ?, "
+                              "group_name = ?, notes = ?, changed_at = ? WHERE id = ?");
+            s.Bind(1, subject.surname).Bind(2, subject.givenName).Bind(3, subject.patronymic).Bind(4, subject.birthDate);
+            s.Bind(5, std::string_view(subject.sex == Sex::Male ? "m" : "f")).Bind(6, subject.group).Bind(7, subject.notes);
+            s.Bind(8, UtcNow()).Bind(9, subject.id).Run();
+            if (sqlite3_changes(db_->get()) == 0) throw StoreError(StoreProblem::UnknownSubject, path_, {}, subject.id);
+            SqliteStatement back(*db_, std::string("SELECT ") + kSubjectColumns + " FROM subject WHERE id = ?");
+            back.Bind(1, subject.id);
+            back.Step();
+            Subject out = SubjectFrom(back);
+            t.Commit();
+            return out;
+        });
+    }
+
     void DeleteSubject(std::int64_t id) override {
         Guard([&] {
             {
@@ -394,7 +350,7 @@ public:
                 "source_sha256, program_version, saved_at, artefact_mode, artefacts_explicit, artefact_method, "
                 "artefact_threshold_ms, indices, welch_window_s, band_vlf_hz, band_lf_hz, band_hf_hz, band_end_hz, "
                 "read_options, windows, gap_windows, rmssd_ms, rr, corrected, gaps, artefacts, output_text, "
-                "output_json, ") + kSummaryColumns + " FROM examination WHERE id = ?");
+                "output_json, ") + kSummaryColumns + ", edits, edits_by, edits_at, settings_json FROM examination WHERE id = ?");
             s.Bind(1, id);
             if (!s.Step()) return std::nullopt;
             Examination e;
@@ -433,6 +389,10 @@ public:
             e.outputText = s.Text(30);
             e.outputJson = s.Text(31);
             e.results.summary = SummaryFrom(s, 32);
+            e.edits = EditsFrom(s.Blob(42), path_);
+            e.editsBy = s.Text(43);
+            e.editsAt = s.Text(44);
+            e.settingsJson = s.Text(45);
             if (e.settings.indices) e.results.indices = LoadIndices(e.id);
             return e;
         });
@@ -521,8 +481,8 @@ private:
             "artefact_method, artefact_threshold_ms, indices, welch_window_s, band_vlf_hz, band_lf_hz, band_hf_hz, "
             "band_end_hz, read_options, windows, gap_windows, rmssd_ms, rr, corrected, gaps, artefacts, "
             "output_text, output_json, ") + kSummaryColumns +
-            ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            ", edits, edits_by, edits_at, settings_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         const ResultSettings& st = e.settings;
         s.Bind(1, e.subjectId).Bind(2, keepUid && !e.uid.empty() ? e.uid : NewUid()).Bind(3, e.recordedAt);
         s.Bind(4, std::string_view(TimeSourceText(e.timeSource))).Bind(5, e.conditions).Bind(6, e.examiner);
@@ -557,6 +517,8 @@ private:
         } else {
             for (int i = 32; i <= 41; ++i) s.BindNull(i);
         }
+        const std::vector<unsigned char> edits = EditBytes(e.edits);
+        s.Bind(42, std::span<const unsigned char>(edits)).Bind(43, e.editsBy).Bind(44, e.editsAt).Bind(45, e.settingsJson);
         s.Run();
         const std::int64_t id = sqlite3_last_insert_rowid(db_->get());
         if (e.results.indices) {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "core/store/examination_export.h"
 #include "store_fixture.h"
 
@@ -62,6 +64,21 @@ void ExpectSameExamination(const Examination& a, const Examination& b) {
     }
     EXPECT_EQ(a.outputText, b.outputText);
     EXPECT_EQ(a.outputJson, b.outputJson);
+    EXPECT_EQ(a.edits, b.edits);
+    EXPECT_EQ(a.editsBy, b.editsBy);
+    EXPECT_EQ(a.editsAt, b.editsAt);
+    EXPECT_EQ(a.settingsJson, b.settingsJson);
+}
+
+// Hand edits of every kind, with times that need all 17 digits to read back the same.
+void AddEdits(Examination& e) {
+    using kest::BeatEditOp;
+    e.edits = {{BeatEditOp::Delete, 12.345678901234567, 0}, {BeatEditOp::Insert, 0.1 + 0.2, 0},
+               {BeatEditOp::Move, 30.5, 30.6}, {BeatEditOp::Unusable, 40, 47.25},
+               {BeatEditOp::Accept, 50.001, 0}, {BeatEditOp::Reject, 1e-3, 0}};
+    e.editsBy = "examiner 2";
+    e.editsAt = "2027-01-02T09:30:00Z";
+    e.settingsJson = R"({"artefacts": "detect", "threads": 1})";
 }
 
 TEST_F(SqliteStore, MadeOnFirstUseForItsOwnerOnly) {
@@ -83,7 +100,7 @@ TEST_F(SqliteStore, MadeOnFirstUseForItsOwnerOnly) {
         }
     }
     EXPECT_EQ(SqlText(path, "PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(SqlText(path, "PRAGMA user_version"), "1");
+    EXPECT_EQ(SqlText(path, "PRAGMA user_version"), "2");
 }
 
 TEST_F(SqliteStore, DefaultPathFollowsXdgDataHome) {
@@ -106,6 +123,7 @@ TEST_F(SqliteStore, KeepsEveryFieldBitForBit) {
     for (const bool correct : {false, true}) {
         Examination e = kest::test::AnalysedExamination(s.id, correct ? 7 : 8, 700, correct, true);
         e.gaps = {300, 512};
+        if (correct) AddEdits(e);
         const std::int64_t id = store->SaveExaminations(std::span(&e, 1)).at(0);
         const auto back = store->LoadExamination(id);
         ASSERT_TRUE(back);
@@ -117,6 +135,45 @@ TEST_F(SqliteStore, KeepsEveryFieldBitForBit) {
     EXPECT_EQ(found->group, "rowing");
     EXPECT_EQ(found->uid.size(), 32u);
     EXPECT_FALSE(store->LoadExamination(999));
+}
+
+TEST_F(SqliteStore, UpdatesASubjectInPlace) {
+    const auto store = OpenSqliteStore(dir_ / "db.sqlite");
+    const kest::Subject was = store->AddSubject(kest::test::SomeSubject());
+    const kest::Subject other = store->AddSubject(kest::test::SomeSubject("Orlova"));
+    kest::Subject s = was;
+    s.surname = "Petrova-Orlova";
+    s.patronymic.reset();
+    s.group = "sculling";
+    s.notes = "moved";
+    s.sex = kest::Sex::Male;
+    s.uid = "ffffffffffffffffffffffffffffffff";  // not the store's to change
+    s.createdAt = "1999-01-01T00:00:00Z";
+    s.changedAt = "";
+    const kest::Subject got = store->UpdateSubject(s);
+    for (const kest::Subject& x : {got, *store->FindSubject(was.id)}) {
+        EXPECT_EQ(x.surname, "Petrova-Orlova");
+        EXPECT_FALSE(x.patronymic);
+        EXPECT_EQ(x.group, "sculling");
+        EXPECT_EQ(x.notes, "moved");
+        EXPECT_EQ(x.sex, kest::Sex::Male);
+        EXPECT_EQ(x.uid, was.uid);
+        EXPECT_EQ(x.createdAt, was.createdAt);
+        EXPECT_EQ(x.changedAt.size(), 20u);
+    }
+    EXPECT_EQ(store->FindSubject(other.id)->surname, "Orlova");
+    s.id = 999;
+    try {
+        store->UpdateSubject(s);
+        FAIL();
+    } catch (const StoreError& err) {
+        EXPECT_EQ(err.problem, StoreProblem::UnknownSubject);
+        EXPECT_EQ(err.id, 999);
+    }
+    s.id = was.id;
+    s.surname = "";
+    EXPECT_THROW(store->UpdateSubject(s), StoreError);  // refused whole
+    EXPECT_EQ(store->FindSubject(was.id)->surname, "Petrova-Orlova");
 }
 
 // The series stored is enough: analysed again it gives the stored results, bit for bit.
@@ -282,7 +339,7 @@ TEST_F(SqliteStore, RefusesFilesNotItsOwnAndLeavesThemAlone) {
             EXPECT_EQ(e.path, path.string());
             if (c.problem == StoreProblem::NewerSchema) {
                 EXPECT_EQ(e.version, 9);
-                EXPECT_EQ(e.known, 1);
+                EXPECT_EQ(e.known, 2);
             }
         }
         EXPECT_EQ(FileBytes(path), before);
@@ -294,7 +351,7 @@ TEST_F(SqliteStore, RefusesFilesNotItsOwnAndLeavesThemAlone) {
     }
 }
 
-constexpr std::string_view kV2 = "ALTER TABLE subject ADD COLUMN email TEXT";
+constexpr std::string_view kNext = "ALTER TABLE subject ADD COLUMN email TEXT";
 
 TEST_F(SqliteStore, MigratesAnOlderSchemaAfterACopy) {
     const auto path = dir_ / "db.sqlite";
@@ -302,20 +359,21 @@ TEST_F(SqliteStore, MigratesAnOlderSchemaAfterACopy) {
         const auto store = OpenSqliteStore(path);
         store->AddSubject(kest::test::SomeSubject());
     }
-    const std::vector<kest::SchemaMigration> next = {kest::SchemaMigrations()[0], {2, kV2}};
+    std::vector<kest::SchemaMigration> next(kest::SchemaMigrations().begin(), kest::SchemaMigrations().end());
+    next.push_back({3, kNext});
     {
         const auto store = OpenSqliteStore(path, next);
         EXPECT_EQ(store->Subjects().size(), 1u);
     }
     auto copy = path;
-    copy += ".v1.bak";
+    copy += ".v2.bak";
     ASSERT_TRUE(std::filesystem::exists(copy));
     struct stat st {};
     ASSERT_EQ(::stat(copy.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(SqlText(copy, "PRAGMA user_version"), "1");
+    EXPECT_EQ(SqlText(copy, "PRAGMA user_version"), "2");
     EXPECT_EQ(SqlText(copy, "SELECT surname FROM subject"), "Petrova");
-    EXPECT_EQ(SqlText(path, "PRAGMA user_version"), "2");
+    EXPECT_EQ(SqlText(path, "PRAGMA user_version"), "3");
     EXPECT_EQ(SqlText(path, "SELECT count(*) FROM pragma_table_info('subject') WHERE name = 'email'"), "1");
     // Back with the program that knows version 1 only: refused, and the file stays as it is.
     const std::string before = FileBytes(path);
@@ -328,11 +386,42 @@ TEST_F(SqliteStore, MigratesAnOlderSchemaAfterACopy) {
     EXPECT_EQ(FileBytes(path), before);
 }
 
+// A database of the first schema: every row kept, the examinations without edits or settings.
+TEST_F(SqliteStore, FirstSchemaIsMigratedKeepingEveryRow) {
+    const auto path = dir_ / "db.sqlite";
+    Examination e[2];
+    {
+        const auto store = OpenSqliteStore(path);
+        const auto s = store->AddSubject(kest::test::SomeSubject());
+        e[0] = kest::test::AnalysedExamination(s.id, 1, 700, true, true);
+        e[1] = kest::test::AnalysedExamination(s.id, 2);
+        store->SaveExaminations(e);
+    }
+    // Taken back to the first schema's tables, as a database the first version wrote.
+    SqlRun(path, "ALTER TABLE examination DROP COLUMN edits; ALTER TABLE examination DROP COLUMN edits_by; "
+                 "ALTER TABLE examination DROP COLUMN edits_at; ALTER TABLE examination DROP COLUMN settings_json; "
+                 "PRAGMA user_version = 1");
+    ASSERT_EQ(SqlText(path, "PRAGMA user_version"), "1");
+    const auto store = OpenSqliteStore(path);
+    EXPECT_EQ(SqlText(path, "PRAGMA user_version"), "2");
+    auto copy = path;
+    copy += ".v1.bak";
+    EXPECT_EQ(SqlText(copy, "SELECT count(*) FROM examination"), "2");
+    const auto list = store->ListExaminations(std::nullopt);
+    ASSERT_EQ(list.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) ExpectSameExamination(e[i], *store->LoadExamination(list[i].id));
+    Examination edited = e[1];
+    AddEdits(edited);
+    const std::int64_t id = store->SaveExaminations(std::span(&edited, 1)).at(0);
+    ExpectSameExamination(edited, *store->LoadExamination(id));
+}
+
 TEST_F(SqliteStore, MovesSubjectsBetweenStoresWithTheSameResults) {
     const auto from = OpenSqliteStore(dir_ / "a.sqlite");
     const auto s = from->AddSubject(kest::test::SomeSubject());
-    const Examination e[] = {kest::test::AnalysedExamination(s.id, 1, 900, true, true),
-                             kest::test::AnalysedExamination(s.id, 2)};
+    Examination e[] = {kest::test::AnalysedExamination(s.id, 1, 900, true, true),
+                       kest::test::AnalysedExamination(s.id, 2)};
+    AddEdits(e[0]);
     from->SaveExaminations(e);
     kest::SubjectRecord r{*from->FindSubject(s.id), {}};
     for (const auto& l : from->ListExaminations(s.id)) r.examinations.push_back(*from->LoadExamination(l.id));
@@ -361,6 +450,28 @@ TEST_F(SqliteStore, MovesSubjectsBetweenStoresWithTheSameResults) {
     }
     EXPECT_EQ(to->Subjects().size(), 2u);
     EXPECT_EQ(to->ListExaminations(std::nullopt).size(), 2u);
+    // A file written before the edits and settings were kept still imports, with none of them.
+    {
+        nlohmann::json old = nlohmann::json::parse(text);
+        for (const char* key : {"edits", "edits_by", "edits_at", "settings_json"}) {
+            old["subjects"][0]["examinations"][0].erase(key);
+        }
+        old["subjects"][0]["uid"] = std::string(32, '1');
+        old["subjects"][0]["examinations"][0]["uid"] = std::string(32, '2');
+        old["subjects"][0]["examinations"][1]["uid"] = std::string(32, '3');
+        const auto readOld = kest::ParseSubjects(old.dump());
+        ASSERT_EQ(readOld.at(0).examinations.size(), 2u);
+        const kest::Examination& x = readOld[0].examinations[0];
+        EXPECT_TRUE(x.edits.empty());
+        EXPECT_EQ(x.editsBy, "");
+        EXPECT_EQ(x.settingsJson, "");
+        to->ImportSubjects(readOld);
+    }
+    {
+        nlohmann::json bad = nlohmann::json::parse(text);
+        bad["subjects"][0]["examinations"][0]["edits"][0][0] = "erase";
+        EXPECT_THROW(kest::ParseSubjects(bad.dump()), kest::ExportFormatError);
+    }
     for (const char* bad : {"", "[]", "{\"format\": \"else\"}", "{\"format\": \"kest-hrv-subjects\", \"version\": 2}",
                             "{\"format\": \"kest-hrv-subjects\", \"version\": 1, \"subjects\": [{\"uid\": 5}]}"}) {
         EXPECT_THROW(kest::ParseSubjects(bad), kest::ExportFormatError) << bad;
