@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 #include <utility>
 
@@ -241,6 +243,19 @@ std::optional<kest::BeatEditProblem> EditSession::Load(const kest::EditsFile& fi
     engaged_ = true;
     Show();
     return std::nullopt;
+}
+
+QString EditsAuthor() {
+    const QString set = QSettings().value(QStringLiteral("examiner")).toString();
+    if (!set.isEmpty()) {
+        return set;
+    }
+    const QString user = qEnvironmentVariable("USER");
+    if (!user.isEmpty()) {
+        return user;
+    }
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QString();
 }
 
 QString EditsPathOf(const QString& recordPath) {

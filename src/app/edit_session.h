@@ -91,6 +91,9 @@ private:
     bool analysisDue_ = false;
 };
 
+/// Who makes the edits: the "Обследующий" setting, else the user's name in the system.
+QString EditsAuthor();
+
 /// The edits file beside `recordPath`: FILE.kest-edits.json.
 QString EditsPathOf(const QString& recordPath);
 

@@ -242,6 +242,8 @@ private:
     ExamDetails CurrentDetails() const;
     /// Writes (again) the subject's lines at the top of the report.
     void ShowSubjectHeader();
+    // Loads stored examination `exam` into the session, with its hand edits done again where they can be.
+    void RestoreEdited(const kest::Examination& exam);
 
     // Files (form1_files.cpp).
     /// Loads the record "Open RR" loads into the session; false, after the error dialog, when it

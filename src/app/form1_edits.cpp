@@ -8,7 +8,6 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableWidget>
-#include <pwd.h>
 #include <unistd.h>
 
 #include "app/artefact_review.h"
@@ -30,20 +29,6 @@ namespace {
 constexpr qint64 kMostEditsFileBytes = 64LL << 20;
 
 const QString kEditsRefused = QStringLiteral("Правки записи не загружены.");
-
-// Who makes the edits: the "Обследующий" setting, else the user's name in the system.
-QString Examiner() {
-    const QString set = QSettings().value(QStringLiteral("examiner")).toString();
-    if (!set.isEmpty()) {
-        return set;
-    }
-    const QString user = qEnvironmentVariable("USER");
-    if (!user.isEmpty()) {
-        return user;
-    }
-    const passwd* entry = ::getpwuid(::getuid());
-    return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : QString();
-}
 
 }  // namespace
 
@@ -261,7 +246,7 @@ bool TForm1::SaveEdits() {
                     QStringLiteral("%1: файл записи не прочитан, чтобы связать с ним правки.").arg(session_.FilePath()));
         return false;
     }
-    const std::string text = kest::FormatEditsFile(edits_.File(recordSha256_, Examiner().toStdString()));
+    const std::string text = kest::FormatEditsFile(edits_.File(recordSha256_, EditsAuthor().toStdString()));
     QString problem;
     if (!WritePrivateFile(path, QByteArray::fromStdString(text), problem)) {
         ShowMessage(this, QMessageBox::Critical, failure, QStringLiteral("%1: %2").arg(path, problem));

@@ -1,6 +1,8 @@
 #include "app/form1.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -13,6 +15,9 @@
 
 #include "app/examinations_window.h"
 #include "app/subject_card.h"
+#include "app/window_settings.h"
+#include "core/artefacts/edits_file.h"
+#include "core/record/run_settings.h"
 
 // The examinations: who is examined (the subject card), the report's header naming them, saving
 // the examination in the store, and the list of examinations, their history and comparison.
@@ -76,7 +81,16 @@ bool TForm1::mmSubjectClick() {
     if (card.exec() != QDialog::Accepted) {
         return false;
     }
-    store_.subject = card.ChosenSubject();
+    if (card.SubjectChanged()) {
+        try {
+            store_.subject = store_.Store().UpdateSubject(card.ChosenSubject());
+        } catch (const kest::StoreError& e) {
+            QMessageBox::critical(this, kStoreTitle, StoreErrorTextRu(e));
+            return false;
+        }
+    } else {
+        store_.subject = card.ChosenSubject();
+    }
     store_.details = card.Details();
     store_.detailsEntered =
         card.DateChanged() || (store_.detailsEntered && (entryPending_ || enteredFor_ == session_.FilePath()));
@@ -130,7 +144,15 @@ bool TForm1::mmSaveExamClick() {
         if (store_.subject->id == 0) {
             store_.subject = store.AddSubject(*store_.subject);
         }
-        const kest::Examination exam = ExaminationOf(session_, store_.subject->id, CurrentDetails());
+        ExamEdits edits;
+        if (session_.Edits() && edits_.Ready()) {
+            edits.done = edits_.Done();
+            edits.by = EditsAuthor().toStdString();
+            edits.at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+        }
+        const kest::Examination exam =
+            ExaminationOf(session_, store_.subject->id, CurrentDetails(), edits,
+                          kest::RunSettingsJson(WindowRunSettings(session_, WindowEdits{edits.done, {}})));
         const std::vector<std::int64_t> ids = store.SaveExaminations(std::span<const kest::Examination>(&exam, 1));
         statusBar()->showMessage(QStringLiteral("Обследование сохранено (№ %1).").arg(ids.front()));
         if (exams_ != nullptr && exams_->isVisible()) {
@@ -185,6 +207,24 @@ void TForm1::UseDatabase(const QString& path) {
     statusBar()->showMessage(QStringLiteral("База обследований: %1").arg(path));
 }
 
+void TForm1::RestoreEdited(const kest::Examination& exam) {
+    if (!exam.edits.empty()) {
+        // The edits done again on the record as read, where they give the series stored (so the
+        // report, the marks, undo and redo are as when it was saved); else the stored series alone.
+        session_.LoadStored(QFile::decodeName(QByteArray::fromStdString(exam.sourceName)), exam.rr, {}, exam.artefacts,
+                            std::nullopt);
+        edits_.Start(session_);
+        kest::EditsFile file;
+        file.edits = exam.edits;
+        if (edits_.Ready() && !edits_.Load(file) && session_.Intervals() == exam.corrected &&
+            session_.AnalysedGaps() == exam.gaps) {
+            return;
+        }
+        edits_.Stop();
+    }
+    RestoreExamination(session_, exam);
+}
+
 bool TForm1::OpenExamination(std::int64_t id) {
     if (reading_ || !SettleReportEdits()) {
         return false;
@@ -205,8 +245,8 @@ bool TForm1::OpenExamination(std::int64_t id) {
         return false;
     }
     ForgetParts();  // a segment shown, the selection and the named segments were the other record's
-    RestoreExamination(session_, *exam);
-    edits_.Stop();  // the hand edits were the other record's too
+    edits_.Stop();  // the hand edits were the other record's
+    RestoreEdited(*exam);
     if (!ShowRecord()) {
         return false;
     }

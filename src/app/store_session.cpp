@@ -182,7 +182,8 @@ QStringList ReportHeaderLines(const kest::Subject& subject, const ExamDetails& d
     return lines;
 }
 
-kest::Examination ExaminationOf(const RecordSession& session, std::int64_t subjectId, const ExamDetails& details) {
+kest::Examination ExaminationOf(const RecordSession& session, std::int64_t subjectId, const ExamDetails& details,
+                                const ExamEdits& edits, std::string settingsJson) {
     kest::Examination e;
     e.subjectId = subjectId;
     e.recordedAt = details.recordedAt.toString(kDateFormat).toStdString();
@@ -193,7 +194,14 @@ kest::Examination ExaminationOf(const RecordSession& session, std::int64_t subje
     const bool builtIn = session.RecordSource() == RecordSession::Source::BuiltIn;
     e.sourceName = builtIn ? std::string() : QFile::encodeName(session.FilePath()).toStdString();
     e.rr = session.LoadedIntervals();
-    if (session.Correction()) {
+    if (session.Edits()) {
+        // The edited series is what was analysed; the edits beside it make it again from the record.
+        e.corrected = session.Intervals();
+        e.artefacts = session.Artefacts();
+        e.edits.assign(edits.done.begin(), edits.done.end());
+        e.editsBy = edits.by;
+        e.editsAt = edits.at;
+    } else if (session.Correction()) {
         e.corrected = session.Correction()->intervals;
         e.artefacts = session.Correction()->artefacts;
     } else {
@@ -201,9 +209,10 @@ kest::Examination ExaminationOf(const RecordSession& session, std::int64_t subje
     }
     e.gaps = session.AnalysedGaps();
     // The window looks for artefacts with the default settings, except in the built-in record.
-    e.settings.artefactMode = builtIn              ? kest::StoredArtefactMode::Off
-                              : session.Correction() ? kest::StoredArtefactMode::Correct
-                                                     : kest::StoredArtefactMode::Detect;
+    e.settings.artefactMode = builtIn                                  ? kest::StoredArtefactMode::Off
+                              : session.Correction() && !session.Edits() ? kest::StoredArtefactMode::Correct
+                                                                         : kest::StoredArtefactMode::Detect;
+    e.settingsJson = std::move(settingsJson);
     e.settings.indices = kest::IndexOptions{};
     e.programVersion = KEST_VERSION;
     e.results = kest::ResultsOfAnalysis(*session.Result(), session.Intervals(), session.Indices());

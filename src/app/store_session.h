@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "core/store/examination.h"
 #include "core/store/examination_store.h"
@@ -57,9 +58,19 @@ int AgeAt(const std::string& birthDate, const QDate& on);
 /// conditions, examiner (the last two when given).
 QStringList ReportHeaderLines(const kest::Subject& subject, const ExamDetails& details);
 
-/// The analysed session as an examination of subject `subjectId`: the series as analysed, the
-/// artefact decisions, the settings, the results (with the standard indices), the file's SHA-256.
-kest::Examination ExaminationOf(const RecordSession& session, std::int64_t subjectId, const ExamDetails& details);
+/// The hand edits in force when an examination is saved: in order, who made them and when.
+struct ExamEdits {
+    std::span<const kest::BeatEdit> done;
+    std::string by;
+    std::string at;  ///< UTC, ISO 8601
+};
+
+/// The analysed session as an examination of subject `subjectId`: the series as analysed (with
+/// hand edits, the edited one, beside the record as read and the edits), the artefact decisions,
+/// the settings (`settingsJson`, the run's settings object), the results (with the standard
+/// indices), the file's SHA-256.
+kest::Examination ExaminationOf(const RecordSession& session, std::int64_t subjectId, const ExamDetails& details,
+                                const ExamEdits& edits = {}, std::string settingsJson = {});
 
 /// The details of a stored examination.
 ExamDetails DetailsOf(const kest::Examination& exam);

@@ -39,10 +39,14 @@ SubjectCard::SubjectCard(std::vector<kest::Subject> known, const std::optional<k
     search_->setPlaceholderText(QStringLiteral("Поиск по фамилии или имени"));
     list_ = Named(new QListWidget(knownBox), "KnownSubjects");
     auto* fresh = Named(new QPushButton(QStringLiteral("Новый обследуемый"), knownBox), "NewSubject");
+    edit_ = Named(new QPushButton(tr("Изменить данные"), knownBox), "EditSubject");
+    edit_->setToolTip(tr("Исправить данные выбранного обследуемого; его обследования остаются при нём"));
+    edit_->setEnabled(false);
     auto* knownLayout = new QVBoxLayout(knownBox);
     knownLayout->addWidget(search_);
     knownLayout->addWidget(list_);
     knownLayout->addWidget(fresh);
+    knownLayout->addWidget(edit_);
 
     auto* subjectBox = new QGroupBox(QStringLiteral("Обследуемый"), this);
     surname_ = Named(new QLineEdit(subjectBox), "Surname");
@@ -106,6 +110,7 @@ SubjectCard::SubjectCard(std::vector<kest::Subject> known, const std::optional<k
         }
     });
     connect(fresh, &QPushButton::clicked, this, &SubjectCard::StartNew);
+    connect(edit_, &QPushButton::clicked, this, &SubjectCard::EditChosen);
     connect(buttons, &QDialogButtonBox::accepted, this, &SubjectCard::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &SubjectCard::reject);
 
@@ -152,6 +157,8 @@ void SubjectCard::Choose(int index) {
     }
     const kest::Subject& s = known_[static_cast<std::size_t>(index)];
     chosen_ = s;
+    editing_ = false;
+    edit_->setEnabled(true);
     surname_->setText(Text(s.surname));
     given_->setText(Text(s.givenName));
     patronymic_->setText(Text(s.patronymic.value_or(std::string())));
@@ -164,6 +171,8 @@ void SubjectCard::Choose(int index) {
 
 void SubjectCard::StartNew() {
     chosen_.reset();
+    editing_ = false;
+    edit_->setEnabled(false);
     {
         const QSignalBlocker block(list_);
         list_->setCurrentRow(-1);
@@ -173,6 +182,15 @@ void SubjectCard::StartNew() {
         field->clear();
     }
     notes_->clear();
+    SetFieldsEditable(true);
+    surname_->setFocus();
+}
+
+void SubjectCard::EditChosen() {
+    if (!chosen_) {
+        return;
+    }
+    editing_ = true;
     SetFieldsEditable(true);
     surname_->setFocus();
 }
@@ -188,9 +206,31 @@ void SubjectCard::SetFieldsEditable(bool editable) {
 }
 
 kest::Subject SubjectCard::ChosenSubject() const {
-    if (chosen_) {
+    if (chosen_ && !editing_) {
         return *chosen_;
     }
+    kest::Subject s = FieldsSubject();
+    if (chosen_) {
+        // The same person, changed: the store keeps its id, uid and examinations.
+        s.id = chosen_->id;
+        s.uid = chosen_->uid;
+        s.createdAt = chosen_->createdAt;
+        s.changedAt = chosen_->changedAt;
+    }
+    return s;
+}
+
+bool SubjectCard::SubjectChanged() const {
+    if (!chosen_ || !editing_) {
+        return false;
+    }
+    const kest::Subject s = FieldsSubject();
+    const kest::Subject& c = *chosen_;
+    return s.surname != c.surname || s.givenName != c.givenName || s.patronymic != c.patronymic ||
+           s.birthDate != c.birthDate || s.sex != c.sex || s.group != c.group || s.notes != c.notes;
+}
+
+kest::Subject SubjectCard::FieldsSubject() const {
     kest::Subject s;
     s.surname = surname_->text().trimmed().toStdString();
     s.givenName = given_->text().trimmed().toStdString();
@@ -220,12 +260,13 @@ ExamDetails SubjectCard::Details() const {
 bool SubjectCard::DateChanged() const { return date_->dateTime() != initialDate_; }
 
 void SubjectCard::accept() {
-    if (!chosen_ && (surname_->text().trimmed().isEmpty() || given_->text().trimmed().isEmpty())) {
+    const bool entered = !chosen_ || editing_;
+    if (entered && (surname_->text().trimmed().isEmpty() || given_->text().trimmed().isEmpty())) {
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("Введите фамилию и имя обследуемого или выберите его из списка."));
         return;
     }
-    if (!chosen_ && birth_->date() > QDate::currentDate()) {
+    if (entered && birth_->date() > QDate::currentDate()) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Дата рождения позже сегодняшней."));
         return;
     }

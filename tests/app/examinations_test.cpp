@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <nlohmann/json.hpp>
 #include <QtTest>
 #include <cmath>
 #include <functional>
@@ -28,6 +29,7 @@
 #include "app/examinations_window.h"
 #include "app/form1.h"
 #include "app/history_window.h"
+#include "app/rr_chart.h"
 #include "app/string_grid.h"
 #include "app/subject_card.h"
 #include "core/store/history.h"
@@ -80,6 +82,8 @@ private slots:
     void TwoComparedAndOneDeleted();
     void HistoryPlotsTheStoreValues();
     void WithoutASubjectTheReportIsAsBefore();
+    void AKnownSubjectIsChangedInPlace();
+    void HandEditsArePartOfTheExamination();
     void AFileNotADatabaseIsRefusedAndLeftAlone();
 
 private:
@@ -419,6 +423,87 @@ void ExaminationsTest::WithoutASubjectTheReportIsAsBefore() {
     QVERIFY(text.startsWith(TForm1::Caption() + QStringLiteral("\nЗапись: встроенная")));
     // Nothing was written to the database without a save.
     QVERIFY(!QFile::exists(db_));
+}
+
+void ExaminationsTest::AKnownSubjectIsChangedInPlace() {
+    OpenAndAnalyse(WriteFile(*dir_, QStringLiteral("morning.txt"), Rhythm(1300, 1000, 40)));
+    QVERIFY(EnterSubject(kSurname, QDateTime(QDate(2026, 3, 2), QTime(7, 30)), QStringLiteral("лёжа")));
+    QVERIFY(form_->mmSaveExamClick());
+    const std::int64_t id = Exams()->Listed().front().subjectId;
+
+    // Chosen from the list, its fields are the stored ones until "Изменить данные".
+    bool accepted = false;
+    Answering(
+        [&](QWidget* dialog) {
+            auto* card = qobject_cast<kest::app::SubjectCard*>(dialog);
+            if (card == nullptr) {
+                return;
+            }
+            auto* edit = Find<QPushButton>(*card, "EditSubject");
+            Find<QListWidget>(*card, "KnownSubjects")->setCurrentRow(0);
+            QVERIFY(edit->isEnabled());
+            QVERIFY(Find<QLineEdit>(*card, "GivenName")->isReadOnly());
+            edit->click();
+            QVERIFY(!Find<QLineEdit>(*card, "GivenName")->isReadOnly());
+            Find<QLineEdit>(*card, "GivenName")->setText(QStringLiteral("Анастасия"));
+            Find<QLineEdit>(*card, "Group")->setText(QStringLiteral("Сборная"));
+            Find<QDialogButtonBox>(*card, "CardButtons")->button(QDialogButtonBox::Ok)->click();
+        },
+        [&] { accepted = form_->mmSubjectClick(); });
+    QVERIFY(accepted);
+
+    // The same subject, changed in the store, with its examination; the report names it anew.
+    const auto store = kest::OpenSqliteStore(QFile::encodeName(db_).toStdString());
+    const std::vector<kest::Subject> subjects = store->Subjects();
+    QCOMPARE(subjects.size(), std::size_t{1});
+    QCOMPARE(subjects.front().id, id);
+    QCOMPARE(subjects.front().givenName, std::string("Анастасия"));
+    QCOMPARE(subjects.front().group, std::optional<std::string>("Сборная"));
+    QCOMPARE(store->ListExaminations(id).size(), std::size_t{1});
+    QCOMPARE(MemoLines().at(0), QStringLiteral("Обследуемый: Петрова Анастасия Сергеевна"));
+}
+
+void ExaminationsTest::HandEditsArePartOfTheExamination() {
+    OpenAndAnalyse(WriteFile(*dir_, QStringLiteral("missed.txt"), Rhythm(1300, 950, 40, true)));
+    // A beat deleted on the chart, and the record analysed again.
+    auto* chart = Find<kest::app::RRChart>(*form_, "Chart1");
+    chart->setFocus();
+    QTest::keyClick(chart, Qt::Key_D);
+    const QPoint at(static_cast<int>(std::lround(chart->xAxis->coordToPixel(150.5))), chart->axisRect()->center().y());
+    QTest::mouseClick(chart, Qt::LeftButton, {}, at);
+    QCOMPARE(form_->Edits().Done().size(), std::size_t{1});
+    form_->mmAnalysisRRClick();
+    const std::vector<double> edited = form_->Session().Intervals();
+    const QStringList grid = GridRows();
+    QVERIFY(EnterSubject(kSurname, QDateTime(QDate(2026, 3, 4), QTime(8, 0)), QStringLiteral("лёжа")));
+    const QStringList memo = MemoLines();
+    QVERIFY(form_->mmSaveExamClick());
+    const std::int64_t id = Exams()->Listed().front().id;
+
+    // Stored: the record as read, the edited series as analysed, the edit and the settings.
+    {
+        const auto store = kest::OpenSqliteStore(QFile::encodeName(db_).toStdString());
+        const auto exam = store->LoadExamination(id);
+        QVERIFY(exam.has_value());
+        QCOMPARE(exam->corrected, edited);
+        QCOMPARE(exam->rr.size(), edited.size() + 1);
+        QCOMPARE(exam->edits.size(), std::size_t{1});
+        QCOMPARE(exam->edits.front().op, kest::BeatEditOp::Delete);
+        QVERIFY(!exam->editsAt.empty());
+        const auto settings = nlohmann::json::parse(exam->settingsJson);
+        QCOMPARE(settings["artefacts"]["mode"].get<std::string>(), std::string("detect"));
+        QVERIFY(settings["edits"].is_object());  // made by hand, in no edits file
+    }
+
+    // Opened again after another record: the edits are in force again, and can be undone.
+    form_->mmOpenRRClick();
+    form_->mmAnalysisRRClick();
+    QVERIFY(form_->OpenExamination(id));
+    QCOMPARE(form_->Session().Intervals(), edited);
+    QCOMPARE(GridRows(), grid);
+    QCOMPARE(MemoLines(), memo);
+    QCOMPARE(form_->Edits().Done().size(), std::size_t{1});
+    QVERIFY(form_->mmUndo->isEnabled());
 }
 
 void ExaminationsTest::AFileNotADatabaseIsRefusedAndLeftAlone() {
