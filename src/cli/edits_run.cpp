@@ -113,7 +113,7 @@ RRSeries ApplyEditsFile(const std::string& recordPath, const RRSeries& series, c
     out.intervals = edited.intervals;
     out.lines = edited.lines;
     out.gaps = edited.gaps;
-    out.edits = AppliedEdits{editsPath, file.edits, edited.counts};
+    out.edits = AppliedEdits{editsPath, file.edits, edited.counts, series.intervals, file.by, file.at};
     return out;
 }
 

@@ -450,6 +450,17 @@ Examination ExamOf(const RecordAnalysed& r, const SaveRequest& q, std::string& n
         e.artefacts = a.artefacts;
     }
     e.gaps = a.gaps;
+    if (r.series != nullptr && r.series->edits) {
+        // As the window keeps them: the record as read, the edits, and the series they gave.
+        const AppliedEdits& edits = *r.series->edits;
+        const std::span<const double> analysed = a.Analysed(r.rr);
+        e.corrected.assign(analysed.begin(), analysed.end());
+        e.rr = edits.recordIntervals;
+        e.edits = edits.edits;
+        e.editsBy = edits.by;
+        e.editsAt = edits.at;
+    }
+    e.settingsJson = RunSettingsJson(r.runSettings);
     ResultSettings& st = e.settings;
     st.artefactMode = a.mode == ArtefactMode::Off      ? StoredArtefactMode::Off
                       : a.mode == ArtefactMode::Correct ? StoredArtefactMode::Correct

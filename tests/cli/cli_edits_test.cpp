@@ -3,12 +3,15 @@
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/store_commands.h"
 #include "cli_run.h"
 #include "core/artefacts/edits_file.h"
 #include "core/base/sha256.h"
+#include "core/store/sqlite_store.h"
 #include "test_folder.h"
 
 namespace {
@@ -114,6 +117,36 @@ TEST_F(CliEdits, ADamagedOrForeignEditsFileIsRefusedWhole) {
     EXPECT_EQ(RunWith({"--force", "--edits", foreign, record}).status, 0);
     EXPECT_EQ(RunWith({"--edits", good, record, record}).status, 2);
     EXPECT_EQ(RunWith({"--edits", good, "--artefacts", "correct", record}).status, 2);
+}
+
+// Saved as an examination, the edits go with it: the record as read, the edits, the series they
+// gave, and the settings that name the edits file.
+TEST_F(CliEdits, AnExaminationKeepsTheRecordAsReadAndItsEdits) {
+    const std::vector<double> rr = Record();
+    const std::string record = Write("rr.txt", Lines(rr));
+    const std::string edits = EditsFor(record, {{BeatEditOp::Delete, BeatTime(rr, 100)}});
+    const std::string db = (dir_ / "exams.sqlite").string();
+    const auto store = [&](const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"--db", db});
+        const int status = kest::cli::RunStoreCommand(all, out, err);
+        return CliRun{status, out.str(), err.str()};
+    };
+    ASSERT_EQ(store({"subject", "add", "--name", "Qwertova Anna", "--birth-date", "1990-02-03", "--sex", "f"}).status, 0);
+    const CliRun normal = RunWith({"--edits", edits, record});
+    const CliRun saved = store({"exam", "save", "--subject", "1", "--date", "2026-11-03", "--edits", edits, record});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out, normal.out);
+
+    const auto exam = kest::OpenSqliteStore(db)->LoadExamination(1);
+    ASSERT_TRUE(exam.has_value());
+    EXPECT_EQ(exam->rr, rr);
+    EXPECT_EQ(exam->corrected.size(), rr.size() - 1);
+    EXPECT_EQ(exam->edits, (std::vector<BeatEdit>{{BeatEditOp::Delete, BeatTime(rr, 100)}}));
+    EXPECT_EQ(exam->editsBy, "test");
+    EXPECT_EQ(exam->editsAt, "2027-01-02T09:30:00Z");
+    EXPECT_EQ(json::parse(exam->settingsJson)["edits"]["file"], edits);
 }
 
 }  // namespace

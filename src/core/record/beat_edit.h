@@ -44,6 +44,9 @@ struct AppliedEdits {
     std::string file;              ///< the edits file they came from
     std::vector<BeatEdit> edits;   ///< in the order applied
     BeatEditCounts counts;
+    std::vector<double> recordIntervals;  ///< the record's intervals as read, before the edits, ms
+    std::string by;                ///< who made the edits, as the file says; "" when not said
+    std::string at;                ///< when, as the file says; "" when not said
 };
 
 }  // namespace kest
