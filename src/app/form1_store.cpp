@@ -152,7 +152,9 @@ bool TForm1::mmSaveExamClick() {
         }
         const kest::Examination exam =
             ExaminationOf(session_, store_.subject->id, CurrentDetails(), edits,
-                          kest::RunSettingsJson(WindowRunSettings(session_, WindowEdits{edits.done, {}})));
+                          kest::RunSettingsJson(WindowRunSettings(
+                              session_, WindowEdits{edits.done, session_.IsStored() ? std::string()
+                                                                                    : QFile::encodeName(EditsPathOf(session_.FilePath())).toStdString()})));
         const std::vector<std::int64_t> ids = store.SaveExaminations(std::span<const kest::Examination>(&exam, 1));
         statusBar()->showMessage(QStringLiteral("Обследование сохранено (№ %1).").arg(ids.front()));
         if (exams_ != nullptr && exams_->isVisible()) {
