@@ -131,10 +131,10 @@ void ArtefactReview::Refresh() {
         const kest::CorrectionProposal& c = proposals[p];
         const int row = static_cast<int>(p);
         const std::span<const double> before(record.intervals.data() + c.first, c.last - c.first + 1);
-        // An other beat with the code its annotation gives it.
-        const QString kind = c.kind == kest::ArtefactKind::OtherBeat
-                                 ? tr("иное сокращение по разметке (%1)").arg(QChar::fromLatin1(c.code))
-                                 : FromUtf8(kest::ArtefactKindName(c.kind));
+        // An other beat with the code its annotation gives it (a stored one may have lost it).
+        const QString kind = c.kind != kest::ArtefactKind::OtherBeat ? FromUtf8(kest::ArtefactKindName(c.kind))
+                             : c.code != 0 ? tr("иное сокращение по разметке (%1)").arg(QChar::fromLatin1(c.code))
+                                           : tr("иное сокращение по разметке");
         const QStringList texts = {QString::number(c.time, 'f', 3), kind,
                                    Intervals(before), Intervals(c.intervals), DecisionText(edits_.Decision(p))};
         for (int col = 0; col < texts.size(); ++col) {

@@ -175,7 +175,7 @@ std::string ArtefactsJson(const RRSeries* series, const ArtefactRun& run, const 
             json item = {{"interval", a.interval + 1},
                          {"line", hasLine ? json(series->lines[a.interval]) : json(nullptr)},
                          {"kind", Key(a.kind)}};
-            if (a.kind == ArtefactKind::OtherBeat) item["code"] = std::string(1, a.code);
+            if (a.kind == ArtefactKind::OtherBeat) item["code"] = a.code != 0 ? json(std::string(1, a.code)) : json(nullptr);
             list.push_back(std::move(item));
         }
         j["list"] = std::move(list);
