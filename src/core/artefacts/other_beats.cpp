@@ -27,24 +27,16 @@ std::vector<Artefact> OtherBeatArtefacts(std::string_view codes, std::size_t int
 
 namespace {
 
-// The stretch [begin, end) between the gaps that holds interval i (gaps as DetectArtefacts takes
-// them: ascending, those at 0 or n and beyond ignored).
+// The stretch [begin, end) between the gaps that holds interval i; `gaps` ascending, within
+// (0, n), as DetectArtefacts takes them.
 struct Stretch {
     std::size_t begin = 0;
     std::size_t end = 0;
 };
 
 Stretch StretchOf(std::size_t i, std::size_t n, std::span<const std::size_t> gaps) {
-    Stretch s{0, n};
-    for (const std::size_t g : gaps) {
-        if (g == 0 || g >= n) continue;
-        if (g <= i) {
-            s.begin = std::max(s.begin, g);
-        } else {
-            s.end = std::min(s.end, g);
-        }
-    }
-    return s;
+    const auto after = std::upper_bound(gaps.begin(), gaps.end(), i);
+    return {after == gaps.begin() ? 0 : *(after - 1), after == gaps.end() ? n : *after};
 }
 
 // The interval whose end beat the Lipponen correction of `a` moves (as CorrectPass moves it), if
@@ -65,10 +57,16 @@ std::vector<Artefact> JoinOtherBeats(std::span<const Artefact> found, std::span<
         return std::binary_search(otherBeats.begin(), otherBeats.end(), Artefact{interval, ArtefactKind::OtherBeat},
                                   [](const Artefact& x, const Artefact& y) { return x.interval < y.interval; });
     };
+    // The gaps that cut the record, as DetectArtefacts takes them (ascending; those at 0 or n and
+    // beyond cut nothing).
+    std::vector<std::size_t> cuts;
+    for (const std::size_t g : gaps) {
+        if (g > 0 && g < n && (cuts.empty() || g > cuts.back())) cuts.push_back(g);
+    }
     std::vector<Artefact> kept;
     kept.reserve(found.size());
     for (const Artefact& a : found) {
-        const Stretch s = StretchOf(a.interval, n, gaps);
+        const Stretch s = StretchOf(a.interval, n, cuts);
         bool same = false;
         if (method == ArtefactMethod::Lipponen) {
             const std::optional<std::size_t> k = MovedBeatEnds(a, s);
