@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <numeric>
 
 #include "app/edit_session.h"
@@ -49,8 +50,12 @@ ArtefactReview::ArtefactReview(EditSession& edits, QWidget* parent) : QDialog(pa
     Table->verticalHeader()->hide();
     Kind = new QComboBox(this);
     Kind->setObjectName(QStringLiteral("ReviewKind"));
+    // The kinds the method finds; an annotated record's other beats are added by Refresh when it
+    // has some.
     for (std::size_t k = 0; k < kest::kArtefactKinds; ++k) {
-        Kind->addItem(FromUtf8(kest::ArtefactKindNames[k]), int(k));
+        if (static_cast<kest::ArtefactKind>(k) != kest::ArtefactKind::OtherBeat) {
+            Kind->addItem(FromUtf8(kest::ArtefactKindNames[k]), int(k));
+        }
     }
     const auto button = [this](const QString& text, const char* name) {
         auto* b = new QPushButton(text, this);
@@ -111,12 +116,26 @@ void ArtefactReview::Refresh() {
     const auto& proposals = edits_.Proposals();
     const kest::RRSeries& record = edits_.Record();
     const int current = Table->currentRow();
+    const int otherBeat = int(kest::ArtefactKind::OtherBeat);
+    const bool anyOther = std::any_of(proposals.begin(), proposals.end(), [](const kest::CorrectionProposal& c) {
+        return c.kind == kest::ArtefactKind::OtherBeat;
+    });
+    const int otherItem = Kind->findData(otherBeat);
+    if (anyOther && otherItem < 0) {
+        Kind->addItem(tr("иное сокращение по разметке"), otherBeat);
+    } else if (!anyOther && otherItem >= 0) {
+        Kind->removeItem(otherItem);
+    }
     Table->setRowCount(static_cast<int>(proposals.size()));
     for (std::size_t p = 0; p < proposals.size(); ++p) {
         const kest::CorrectionProposal& c = proposals[p];
         const int row = static_cast<int>(p);
         const std::span<const double> before(record.intervals.data() + c.first, c.last - c.first + 1);
-        const QStringList texts = {QString::number(c.time, 'f', 3), FromUtf8(kest::ArtefactKindName(c.kind)),
+        // An other beat with the code its annotation gives it (a stored one may have lost it).
+        const QString kind = c.kind != kest::ArtefactKind::OtherBeat ? FromUtf8(kest::ArtefactKindName(c.kind))
+                             : c.code != 0 ? tr("иное сокращение по разметке (%1)").arg(QChar::fromLatin1(c.code))
+                                           : tr("иное сокращение по разметке");
+        const QStringList texts = {QString::number(c.time, 'f', 3), kind,
                                    Intervals(before), Intervals(c.intervals), DecisionText(edits_.Decision(p))};
         for (int col = 0; col < texts.size(); ++col) {
             auto* item = Table->item(row, col);

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "core/artefacts/artefacts.h"
+#include "core/artefacts/other_beats.h"
 
 namespace kest::app {
 
@@ -36,7 +37,7 @@ void EditSession::Start(RecordSession& session) {
     record_.intervals = session.LoadedIntervals();
     const std::vector<std::size_t> gaps = kest::GapStarts(record_);
     if (!session.Artefacts().empty()) {
-        const kest::ArtefactCorrection correction = kest::CorrectArtefacts(record_.intervals, {}, gaps);
+        const kest::ArtefactCorrection correction = kest::CorrectArtefacts(record_.intervals, {}, gaps, kest::OtherBeatArtefacts(record_));
         proposals_ = kest::SplitCorrection(record_.intervals, correction, gaps);
     }
     edited_ = kest::ApplyBeatEdits(record_, proposals_, {});

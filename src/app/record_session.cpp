@@ -6,6 +6,7 @@
 
 #include "app/no_diagnosis_ru.h"
 #include "core/artefacts/artefact_texts.h"
+#include "core/artefacts/other_beats.h"
 #include "core/base/number_format.h"
 #include "core/model/no_diagnosis.h"
 #include "core/model/report.h"
@@ -26,9 +27,11 @@ RecordSession::FileRecord RecordSession::ReadFile(const QString& path, const kes
     kest::RequireOneWindow(series, path.toStdString());
     FileRecord record;
     record.path = path;
+    const std::vector<kest::Artefact> otherBeats = kest::OtherBeatArtefacts(series);
     record.intervals = std::move(series.intervals);
     series.intervals = {};
-    record.artefacts = kest::DetectArtefacts(record.intervals, {}, kest::GapStarts(series));
+    record.artefacts = kest::JoinOtherBeats(kest::DetectArtefacts(record.intervals, {}, kest::GapStarts(series)), otherBeats,
+                                            kest::ArtefactMethod::Lipponen, record.intervals.size(), kest::GapStarts(series));
     record.reading = std::move(series);
     record.options = options;
     return record;
@@ -115,7 +118,8 @@ void RecordSession::CorrectArtefacts() {
     }
     const std::vector<std::size_t> gaps =
         reading_ ? kest::GapStarts(*reading_) : std::vector<std::size_t>{};
-    correction_ = kest::CorrectArtefacts(intervals_, {}, gaps);
+    correction_ = kest::CorrectArtefacts(
+        intervals_, {}, gaps, reading_ ? kest::OtherBeatArtefacts(reading_->beatCodes, intervals_.size()) : std::vector<kest::Artefact>{});
     analysis_.reset();
     windowStarts_ = {};
     indices_.reset();

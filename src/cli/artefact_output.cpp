@@ -7,6 +7,7 @@
 
 #include "core/artefacts/artefact_texts.h"
 #include "core/artefacts/artefacts_on_threads.h"
+#include "core/artefacts/other_beats.h"
 #include "core/base/number_format.h"
 
 namespace kest::cli {
@@ -16,17 +17,25 @@ namespace {
 using json = nlohmann::ordered_json;
 
 // The terminal's and the JSON's names of the kinds, in ArtefactKind order.
-constexpr std::array<std::string_view, kArtefactKinds> kKindWords = {"missed beat", "extra beat",
-                                                                     "ectopic beat", "long/short interval"};
+constexpr std::array<std::string_view, kArtefactKinds> kKindWords = {
+    "missed beat", "extra beat", "ectopic beat", "long/short interval", "other beat"};
 constexpr std::array<std::string_view, kArtefactKinds> kKindWordsMany = {
-    "missed beats", "extra beats", "ectopic beats", "long/short intervals"};
+    "missed beats", "extra beats", "ectopic beats", "long/short intervals", "other beats"};
 constexpr std::array<std::string_view, kArtefactKinds> kKindKeys = {"missed", "extra", "ectopic",
-                                                                    "long_short"};
+                                                                    "long_short", "other_beat"};
+constexpr auto kOtherBeat = static_cast<std::size_t>(ArtefactKind::OtherBeat);
 // Artefacts named one by one on stderr; the rest are counted.
 constexpr std::size_t kArtefactsNamed = 5;
 
 std::string_view Word(ArtefactKind k) { return kKindWords[static_cast<std::size_t>(k)]; }
 std::string_view Key(ArtefactKind k) { return kKindKeys[static_cast<std::size_t>(k)]; }
+
+// "ectopic beat", "other beat V": an other beat with its annotation's code.
+std::string KindText(const Artefact& a) {
+    std::string text(Word(a.kind));
+    if (a.kind == ArtefactKind::OtherBeat && a.code != 0) (text += ' ') += a.code;
+    return text;
+}
 
 std::string Int(std::size_t n) { return FormatInt(static_cast<std::int64_t>(n)); }
 
@@ -66,24 +75,32 @@ std::string Plural(std::size_t n, std::string_view one, std::string_view many) {
 }  // namespace
 
 std::vector<std::string> ArtefactRun::ReportLines(std::string_view sep, Language language) const {
+    if (mode == ArtefactMode::Detect) {
+        std::string line = OtherBeatsReportLine(artefacts, language);
+        if (line.empty()) return {};
+        return {std::move(line)};
+    }
     if (!correction || correction->changedIntervals == 0) return {};
     return {CorrectedSeriesReportLine(correction->changedIntervals, correction->intervals.size(), sep, language)};
 }
 
 ArtefactRun RunArtefacts(std::span<const double> rr, std::span<const std::size_t> gaps,
                          const ArtefactSettings& settings, unsigned threads,
-                         std::span<const std::function<void()>> alongside) {
+                         std::span<const std::function<void()>> alongside, std::span<const Artefact> otherBeats) {
     ArtefactRun run;
     run.mode = settings.mode;
     run.intervals = rr.size();
     run.gaps.assign(gaps.begin(), gaps.end());
     if (settings.mode == ArtefactMode::Detect) {
         run.artefacts = DetectArtefactsOnThreads(rr, settings.options, gaps, threads, alongside);
+        if (!otherBeats.empty()) {
+            run.artefacts = JoinOtherBeats(run.artefacts, otherBeats, settings.options.method, rr.size(), gaps);
+        }
         return run;
     }
     for (const std::function<void()>& work : alongside) work();
     if (settings.mode == ArtefactMode::Correct) {
-        run.correction = CorrectArtefacts(rr, settings.options, gaps);
+        run.correction = CorrectArtefacts(rr, settings.options, gaps, otherBeats);
         run.artefacts = run.correction->artefacts;
         run.gaps = CorrectedGaps(*run.correction, gaps);
     }
@@ -106,7 +123,7 @@ std::string ArtefactNotes(std::string_view source, const RRSeries* series, const
                  " %) by " + MethodText(settings.options) + ": ";
         for (std::size_t i = 0; i < run.artefacts.size() && i < kArtefactsNamed; ++i) {
             const Artefact& a = run.artefacts[i];
-            notes += (i == 0 ? "" : ", ") + Where(series, a.interval) + " (" + std::string(Word(a.kind)) + ")";
+            notes += (i == 0 ? "" : ", ") + Where(series, a.interval) + " (" + KindText(a) + ")";
         }
         if (run.artefacts.size() > kArtefactsNamed) {
             notes += " and " + Int(run.artefacts.size() - kArtefactsNamed) + " more";
@@ -118,6 +135,8 @@ std::string ArtefactNotes(std::string_view source, const RRSeries* series, const
     notes += "corrected " + Plural(c.artefacts.size(), "artefact", "artefacts") + " by " +
              MethodText(settings.options) + " (";
     for (std::size_t k = 0; k < kArtefactKinds; ++k) {
+        // The other beats only where there are some: an RR file has none.
+        if (k == kOtherBeat && c.counts.byKind[k] == 0) continue;
         notes += (k == 0 ? "" : ", ") + Plural(c.counts.byKind[k], kKindWords[k], kKindWordsMany[k]);
     }
     notes += "); " + Int(c.changedIntervals) + " of the " + Int(c.intervals.size()) +
@@ -142,14 +161,22 @@ std::string ArtefactsJson(const RRSeries* series, const ArtefactRun& run, const 
         j["percent"] = Share(run.artefacts.size(), run.intervals);
         json counts = json::object();
         const ArtefactCounts n = CountArtefacts(run.artefacts);
-        for (std::size_t k = 0; k < kArtefactKinds; ++k) counts[std::string(kKindKeys[k])] = n.byKind[k];
+        // The other beats' count in records that keep their beats' codes only: an RR file's
+        // document stays as it was.
+        const bool withCodes = series != nullptr && !series->beatCodes.empty();
+        for (std::size_t k = 0; k < kArtefactKinds; ++k) {
+            if (k == kOtherBeat && !withCodes && n.byKind[k] == 0) continue;
+            counts[std::string(kKindKeys[k])] = n.byKind[k];
+        }
         j["counts"] = std::move(counts);
         json list = json::array();
         for (const Artefact& a : run.artefacts) {
             const bool hasLine = series != nullptr && a.interval < series->lines.size();
-            list.push_back({{"interval", a.interval + 1},
-                            {"line", hasLine ? json(series->lines[a.interval]) : json(nullptr)},
-                            {"kind", Key(a.kind)}});
+            json item = {{"interval", a.interval + 1},
+                         {"line", hasLine ? json(series->lines[a.interval]) : json(nullptr)},
+                         {"kind", Key(a.kind)}};
+            if (a.kind == ArtefactKind::OtherBeat) item["code"] = a.code != 0 ? json(std::string(1, a.code)) : json(nullptr);
+            list.push_back(std::move(item));
         }
         j["list"] = std::move(list);
     }

@@ -35,16 +35,20 @@ struct ArtefactRun {
     std::span<const double> Analysed(std::span<const double> rr) const {
         return correction ? std::span<const double>(correction->intervals) : rr;
     }
-    /// The report line that says the analysis ran on a corrected series; empty when it did not.
+    /// The report line that says the analysis ran on a corrected series, or (detecting) that it ran
+    /// with beats the record's annotation calls not normal; none otherwise.
     std::vector<std::string> ReportLines(std::string_view decimalSeparator, Language language = Language::Russian) const;
 };
 
 /// Finds (and corrects) the artefacts of `rr` as the settings ask; `gaps` from the reader. A long
 /// record is searched on up to `threads` threads (0: one per CPU), with the same result.
 /// Each of `alongside` is run once: on one of those threads while they search, else before.
+/// `otherBeats` (OtherBeatArtefacts of the record) join the method's artefacts (JoinOtherBeats),
+/// and are corrected with them.
 ArtefactRun RunArtefacts(std::span<const double> rr, std::span<const std::size_t> gaps,
                          const ArtefactSettings& settings, unsigned threads = 1,
-                         std::span<const std::function<void()>> alongside = {});
+                         std::span<const std::function<void()>> alongside = {},
+                         std::span<const Artefact> otherBeats = {});
 
 /// The stderr notes about a record's artefacts ("" when there is nothing to say); `series` gives
 /// the file lines (null for the built-in record).

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "core/artefacts/artefacts.h"
 #include "core/artefacts/beat_edits.h"
 #include "core/artefacts/edits_file.h"
+#include "core/artefacts/other_beats.h"
 #include "core/base/sha256.h"
 
 namespace kest::cli {
@@ -102,7 +104,8 @@ RRSeries ApplyEditsFile(const std::string& recordPath, const RRSeries& series, c
                          " (the record changed since the edits were saved); --force applies them anyway");
     }
     const std::vector<std::size_t> gaps = GapStarts(series);
-    const ArtefactCorrection correction = CorrectArtefacts(series.intervals, settings.artefacts.options, gaps);
+    const ArtefactCorrection correction =
+        CorrectArtefacts(series.intervals, settings.artefacts.options, gaps, OtherBeatArtefacts(series));
     const std::vector<CorrectionProposal> proposals = SplitCorrection(series.intervals, correction, gaps);
     const EditedRecord edited = ApplyBeatEdits(series, proposals, file.edits);
     if (edited.problem) {
@@ -113,6 +116,19 @@ RRSeries ApplyEditsFile(const std::string& recordPath, const RRSeries& series, c
     out.intervals = edited.intervals;
     out.lines = edited.lines;
     out.gaps = edited.gaps;
+    if (!series.beatCodes.empty()) {
+        // Each interval keeps the code of the beat that ends it, found by its line; a beat added
+        // by hand has no annotation and counts as normal.
+        std::unordered_map<std::uint32_t, char> codeOf;
+        for (std::size_t i = 0; i < series.lines.size() && i < series.beatCodes.size(); ++i) {
+            codeOf.emplace(series.lines[i], series.beatCodes[i]);
+        }
+        out.beatCodes.clear();
+        for (const std::uint32_t line : out.lines) {
+            const auto it = line != 0 ? codeOf.find(line) : codeOf.end();
+            out.beatCodes.push_back(it != codeOf.end() ? it->second : 'N');
+        }
+    }
     out.edits = AppliedEdits{editsPath, file.edits, edited.counts, series.intervals, file.by, file.at};
     return out;
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/indices_output.h"
+#include "core/artefacts/other_beats.h"
 #include "cli/orthostatic_output.h"
 #include "cli/record_run.h"
 #include "cli/run_settings_of.h"
@@ -35,7 +36,7 @@ struct WholeRecord {
 WholeRecord PrepareWhole(const RRSeries& series, const Settings& settings, unsigned threads) {
     WholeRecord whole;
     const std::vector<std::size_t> gaps = GapStarts(series);
-    whole.run = RunArtefacts(series.intervals, gaps, settings.artefacts, threads);
+    whole.run = RunArtefacts(series.intervals, gaps, settings.artefacts, threads, {}, OtherBeatArtefacts(series));
     whole.series = series;
     if (!whole.run.correction) return whole;
     const ArtefactCorrection& c = *whole.run.correction;
@@ -61,7 +62,7 @@ ArtefactRun PartRun(const WholeRecord& whole, std::size_t first, std::size_t end
     run.intervals = end - first;
     if (w.mode == ArtefactMode::Detect) {
         for (const Artefact& a : w.artefacts) {
-            if (a.interval >= first && a.interval < end) run.artefacts.push_back({a.interval - first, a.kind});
+            if (a.interval >= first && a.interval < end) run.artefacts.push_back({a.interval - first, a.kind, a.code});
         }
     }
     if (w.correction) {
@@ -78,7 +79,7 @@ ArtefactRun PartRun(const WholeRecord& whole, std::size_t first, std::size_t end
             // Named by the part's first interval that comes from it.
             std::size_t k = 0;
             while (k + 1 < pc.origin.size() && pc.origin[k].last < a.interval) ++k;
-            pc.artefacts.push_back({k, a.kind});
+            pc.artefacts.push_back({k, a.kind, a.code});
         }
         pc.counts = CountArtefacts(pc.artefacts);
         pc.changedIntervals = static_cast<std::size_t>(

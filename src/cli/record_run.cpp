@@ -19,6 +19,7 @@
 #include "cli/summary_csv.h"
 #include "cli/text_output.h"
 #include "core/artefacts/artefact_texts.h"
+#include "core/artefacts/other_beats.h"
 #include "core/base/number_format.h"
 #include "core/model/analysis.h"
 #include "core/model/no_diagnosis.h"
@@ -42,12 +43,13 @@ struct AnalysisGround {
 // a text of its own), and the room for the window results (first writes to some 230 pages for a
 // day).
 ArtefactRun FindArtefactsAndSetUp(std::span<const double> rr, std::span<const std::size_t> gaps,
-                                  const Settings& settings, unsigned threads, AnalysisGround& ground) {
+                                  std::span<const Artefact> otherBeats, const Settings& settings, unsigned threads,
+                                  AnalysisGround& ground) {
     const std::function<void()> ahead[] = {[&] { ground.duration = RecordDuration(rr); },
                                            [&] { ground.results.resize(WindowCount(rr.size())); }};
     const bool setUpAhead = threads != 1 && settings.artefacts.mode == ArtefactMode::Detect;
     return RunArtefacts(rr, gaps, settings.artefacts, threads,
-                        setUpAhead ? std::span(ahead) : std::span<const std::function<void()>>());
+                        setUpAhead ? std::span(ahead) : std::span<const std::function<void()>>(), otherBeats);
 }
 
 // The hooks that write the windows as the threads analyse them: text 0 is the head of the output,
@@ -187,7 +189,8 @@ Rendered AnalyseAndRender(OutputBuffer& out, const Settings& settings, std::stri
                           const RRSeries* series, std::span<const double> rr, unsigned threads) {
     const std::vector<std::size_t> gaps = series != nullptr ? GapStarts(*series) : std::vector<std::size_t>{};
     AnalysisGround ground;
-    const ArtefactRun artefacts = FindArtefactsAndSetUp(rr, gaps, settings, threads, ground);
+    const std::vector<Artefact> otherBeats = series != nullptr ? OtherBeatArtefacts(*series) : std::vector<Artefact>{};
+    const ArtefactRun artefacts = FindArtefactsAndSetUp(rr, gaps, otherBeats, settings, threads, ground);
     return RenderWithArtefacts(out, settings, source, series, rr, artefacts, threads, &ground.duration,
                                &ground.results);
 }
@@ -230,7 +233,7 @@ RecordOutput AnalyseFile(const std::string& path, const Settings& settings, unsi
                 result.err += name + ": " + FormatInt(static_cast<std::int64_t>(signal.beats.size())) +
                               " beats written to " + settings.signal.exportBeats + '\n';
             }
-            result.err += OtherBeatsNote(name, series);
+            result.err += OtherBeatsNote(name, series, settings.artefacts.mode);
         } else {
             const SignalSettings& s = settings.signal;
             if (s.channel || !s.annotations.empty() || !s.exportBeats.empty()) {

@@ -281,7 +281,7 @@ std::vector<OtherBeatInterval> IntervalsNextToOtherBeats(const RRSeries& series)
     return out;
 }
 
-std::string OtherBeatsNote(const std::string& name, const RRSeries& series) {
+std::string OtherBeatsNote(const std::string& name, const RRSeries& series, ArtefactMode mode) {
     const std::vector<OtherBeatInterval> next = IntervalsNextToOtherBeats(series);
     if (next.empty()) return {};
     std::map<char, std::size_t> byCode;
@@ -296,10 +296,15 @@ std::string OtherBeatsNote(const std::string& name, const RRSeries& series) {
         beats += n;
         kinds += (kinds.empty() ? "" : ", ") + std::string(1, c) + " " + std::to_string(n);
     }
+    // The artefact notes name them one by one; this one counts them by code and says what became
+    // of them.
+    const char* const fate = mode == ArtefactMode::Off       ? "analysed as read (--artefacts off)"
+                             : mode == ArtefactMode::Correct ? "corrected as artefacts"
+                                                             : "reported as artefacts, and analysed as read";
     return name + ": " + FormatInt(static_cast<std::int64_t>(beats)) + Plural(beats, " beat is", " beats are") +
            " not normal (" + kinds + "): the " + FormatInt(static_cast<std::int64_t>(next.size())) +
-           Plural(next.size(), " interval", " intervals") +
-           " next to them are reported like artefacts (\"signal\": \"other_beats\" in JSON), and analysed as read\n";
+           Plural(next.size(), " interval", " intervals") + " next to them are " + fate +
+           " (\"signal\": \"other_beats\" in JSON)\n";
 }
 
 }  // namespace kest::cli

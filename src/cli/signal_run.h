@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/artefact_output.h"
 #include "cli/options.h"
 #include "core/record/rr_series.h"
 #include "core/signal/signal_beats.h"
@@ -44,7 +45,8 @@ struct OtherBeatInterval {
 /// For the note and JSON: the intervals next to a beat that is not normal, rising.
 std::vector<OtherBeatInterval> IntervalsNextToOtherBeats(const RRSeries& series);
 
-/// The stderr note on the intervals next to non-normal beats; empty when there are none.
-std::string OtherBeatsNote(const std::string& name, const RRSeries& series);
+/// The stderr note on the intervals next to non-normal beats, by code, and what `mode` makes of
+/// them; empty when there are none.
+std::string OtherBeatsNote(const std::string& name, const RRSeries& series, ArtefactMode mode);
 
 }  // namespace kest::cli

@@ -26,7 +26,10 @@
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
 #include "cli/cli.h"
+#include "app/edit_session.h"
+#include "app/record_session.h"
 #include "core/artefacts/artefact_texts.h"
+#include "core/artefacts/other_beats.h"
 #include "core/reading/rr_reader.h"
 #include "form_controls.h"
 #include "test_files.h"
@@ -82,6 +85,7 @@ private slots:
     void ReviewedAndEditedSeriesIsTheTerminals();
     void ReopenedRecordKeepsItsEdits();
     void EditsOfAnotherRecordAreRefused();
+    void OtherBeatsAreReviewedWithTheirCode();
 
 private:
     template <class T>
@@ -278,6 +282,47 @@ void RecordEditsTest::EditsOfAnotherRecordAreRefused() {
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QVERIFY2(kept.readAll() == c.edits, c.what);
     }
+}
+
+// A record whose beats carry their annotation's codes, a V ending interval 100 and an A ending
+// interval 200: the review lists their corrections with their codes, offers their kind, and a
+// rejected one leaves its intervals as read.
+void RecordEditsTest::OtherBeatsAreReviewedWithTheirCode() {
+    kest::app::RecordSession::FileRecord record;
+    record.path = dir_.filePath(QStringLiteral("annotated"));
+    for (int i = 0; i < 400; ++i) {
+        record.intervals.push_back(std::round(850 + 40 * std::sin(i * 0.3)));
+    }
+    record.intervals[100] -= 300;
+    record.intervals[101] += 300;
+    record.intervals[200] -= 70;
+    record.reading.beatCodes.assign(record.intervals.size(), 'N');
+    record.reading.beatCodes[100] = 'V';
+    record.reading.beatCodes[200] = 'A';
+    for (std::size_t i = 0; i < record.intervals.size(); ++i) {
+        record.reading.lines.push_back(static_cast<std::uint32_t>(i + 2));
+    }
+    record.artefacts = kest::OtherBeatArtefacts(record.reading.beatCodes, record.intervals.size());
+    const std::vector<double> read = record.intervals;
+    kest::app::RecordSession session;
+    session.LoadFile(std::move(record));
+    kest::app::EditSession edits;
+    edits.Start(session);
+    kest::app::ArtefactReview review(edits);
+    review.Refresh();
+    QCOMPARE(review.Table->rowCount(), 2);
+    QCOMPARE(review.Table->item(0, 1)->text(), QStringLiteral("иное сокращение по разметке (V)"));
+    QCOMPARE(review.Table->item(1, 1)->text(), QStringLiteral("иное сокращение по разметке (A)"));
+    QVERIFY(review.Kind->findText(QStringLiteral("иное сокращение по разметке")) >= 0);
+    QTest::mouseClick(review.AcceptAll, Qt::LeftButton);
+    review.Table->setCurrentCell(1, 0);
+    QTest::mouseClick(review.Reject, Qt::LeftButton);
+    QCOMPARE(review.Table->item(0, 4)->text(), QStringLiteral("принято"));
+    QCOMPARE(review.Table->item(1, 4)->text(), QStringLiteral("отклонено"));
+    const std::vector<double>& shown = session.Intervals();
+    QCOMPARE(shown[100], shown[101]);
+    QCOMPARE(shown[200], read[200]);
+    QCOMPARE(shown[201], read[201]);
 }
 
 QTEST_MAIN(RecordEditsTest)

@@ -4,6 +4,8 @@
 #include "core/base/number_format.h"
 #include "core/base/russian_plural.h"
 
+#include <vector>
+
 namespace kest {
 
 const std::array<std::string_view, kArtefactKinds> ArtefactKindNames = {
@@ -11,6 +13,7 @@ const std::array<std::string_view, kArtefactKinds> ArtefactKindNames = {
     "лишнее сокращение",
     "эктопическое сокращение",
     "длинный или короткий интервал",
+    "иное сокращение по разметке",
 };
 
 std::string_view ArtefactKindName(ArtefactKind kind) {
@@ -72,6 +75,37 @@ std::string EditsReportLine(const BeatEditCounts& c, Language language) {
                           "автоматических исправлений");
     line += ".";
     return line;
+}
+
+std::string OtherBeatsReportLine(std::span<const Artefact> artefacts, Language language) {
+    // Counts by code, in the order of the codes' first appearance.
+    std::string codes;
+    std::vector<std::size_t> counts;
+    std::size_t total = 0;
+    for (const Artefact& a : artefacts) {
+        if (a.kind != ArtefactKind::OtherBeat) continue;
+        ++total;
+        const std::size_t at = codes.find(a.code);
+        if (at == std::string::npos) {
+            codes += a.code;
+            counts.push_back(1);
+        } else {
+            ++counts[at];
+        }
+    }
+    if (total == 0) return {};
+    std::string byCode;
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+        byCode += (k == 0 ? "" : ", ") + std::string(1, codes[k]) + " " + FormatInt(static_cast<std::int64_t>(counts[k]));
+    }
+    const std::string n = FormatInt(static_cast<std::int64_t>(total));
+    if (language == Language::English) {
+        return "Beats the record's annotation calls not normal: " + n + " (" + byCode +
+               "); analysed as read, not corrected.";
+    }
+    // Worded so that no noun has to agree with the number.
+    return "Сокращений, не нормальных по разметке записи: " + n + " (" + byCode +
+           "); анализ выполнен без их исправления.";
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,11 @@ std::string ShareText(std::size_t part, std::size_t whole, std::string_view deci
 /// how many of its `total` intervals were corrected and their share, with one decimal.
 std::string CorrectedSeriesReportLine(std::size_t corrected, std::size_t total,
                                       std::string_view decimalSeparator, Language language = Language::Russian);
+
+/// The report line of a record whose annotated beats include some that are not normal, analysed
+/// as read: how many there are among `artefacts` (their OtherBeat entries), by code in the order
+/// met ("V 3, A 1"). Empty when there are none.
+std::string OtherBeatsReportLine(std::span<const Artefact> artefacts, Language language = Language::Russian);
 
 /// The report line that says how the series was edited by hand: "Ручная правка: удалено N,
 /// добавлено M, сдвинуто K ударов; принято P из Q автоматических исправлений."

@@ -8,6 +8,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/artefacts/other_beats.h"
 #include "core/artefacts/sliding_order.h"
 #include "core/base/extended.h"
 #include "core/base/present_pages.h"
@@ -421,6 +422,14 @@ void CorrectPass(Series& series, std::span<const Artefact> found, PassScratch& p
                     groups.push_back(b - 1);
                 }
                 break;
+            case ArtefactKind::OtherBeat:
+                // The annotated beat, which ends the flagged interval, as an ectopic beat is
+                // moved; the last beat of the series is its end and stays.
+                if (j + 1 < n) {
+                    mark[j + 1] |= kMove;
+                    groups.push_back(j);
+                }
+                break;
         }
     }
     std::sort(groups.begin(), groups.end());
@@ -584,9 +593,13 @@ void CorrectByInterpolation(std::span<const double> rr, std::span<const Artefact
     for (std::size_t i = 0; i < n; ++i) {
         c.origin[i] = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i), false};
     }
-    if (found.size() == n) return;  // nothing to interpolate from
     std::vector<std::uint8_t> bad(n, 0);
-    for (const Artefact& a : found) bad[a.interval] = 1;
+    for (const Artefact& a : found) {
+        bad[a.interval] = 1;
+        // An other beat's two intervals, as the filter flags both of an ectopic beat.
+        if (a.kind == ArtefactKind::OtherBeat && a.interval + 1 < n) bad[a.interval + 1] = 1;
+    }
+    if (std::find(bad.begin(), bad.end(), 0) == bad.end()) return;  // nothing to interpolate from
     for (std::size_t i = 0; i < n;) {
         if (!bad[i]) {
             ++i;
@@ -638,7 +651,8 @@ void ForEachStretch(std::size_t n, std::span<const std::size_t> gaps, F&& f) {
 
 std::vector<Artefact> DetectStretch(std::span<const double> rr, const ArtefactOptions& options,
                                    std::size_t block, Workspace& ws, Found& found);
-ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOptions& options);
+ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOptions& options,
+                                  std::span<const Artefact> otherBeats);
 
 // The longest stretch a search `block` intervals at a time decides at once: a block, the rest when
 // it is short, and their margins.
@@ -681,11 +695,18 @@ std::vector<Artefact> DetectArtefactsInBlocks(std::span<const double> rr, const 
 }
 
 ArtefactCorrection CorrectArtefacts(std::span<const double> rr, const ArtefactOptions& options,
-                                    std::span<const std::size_t> gaps) {
-    if (gaps.empty()) return CorrectStretch(rr, options);
+                                    std::span<const std::size_t> gaps, std::span<const Artefact> otherBeats) {
+    if (gaps.empty()) return CorrectStretch(rr, options, otherBeats);
     ArtefactCorrection all;
+    std::vector<Artefact> others;
     ForEachStretch(rr.size(), gaps, [&](std::size_t b, std::size_t e) {
-        ArtefactCorrection c = CorrectStretch(rr.subspan(b, e - b), options);
+        others.clear();
+        for (Artefact a : otherBeats) {
+            if (a.interval < b || a.interval >= e) continue;
+            a.interval -= b;
+            others.push_back(a);
+        }
+        ArtefactCorrection c = CorrectStretch(rr.subspan(b, e - b), options, others);
         const auto offset = static_cast<std::uint32_t>(b);
         all.intervals.insert(all.intervals.end(), c.intervals.begin(), c.intervals.end());
         for (IntervalOrigin o : c.origin) {
@@ -745,10 +766,14 @@ ArtefactCounts CountArtefacts(std::span<const Artefact> artefacts) {
 
 namespace {
 
-ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOptions& options) {
+ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOptions& options,
+                                  std::span<const Artefact> otherBeats) {
     ArtefactCorrection c;
     if (options.method == ArtefactMethod::Threshold) {
         DetectThreshold(rr, options.thresholdMs, c.artefacts);
+        if (!otherBeats.empty()) {
+            c.artefacts = JoinOtherBeats(c.artefacts, otherBeats, ArtefactMethod::Threshold, rr.size());
+        }
         CorrectByInterpolation(rr, c.artefacts, c);
         c.passes = c.artefacts.empty() ? 0 : 1;
         std::vector<Artefact> left;
@@ -778,15 +803,24 @@ ArtefactCorrection CorrectStretch(std::span<const double> rr, const ArtefactOpti
         }
         std::size_t previous = std::numeric_limits<std::size_t>::max();
         // Each pass corrects what it found, as long as it found fewer artefacts than the pass
-        // before; the count strictly falls, so the passes end.
-        while (found.Size() != 0 && found.Size() < previous && c.passes < kMaxCorrectionPasses) {
+        // before; the count strictly falls, so the passes end. The other beats go with the first
+        // pass (they are beats of the record as read) and count for none: the passes after it
+        // are the method's alone.
+        while ((found.Size() != 0 || (c.passes == 0 && !otherBeats.empty())) && found.Size() < previous &&
+               c.passes < kMaxCorrectionPasses) {
             previous = found.Size();
             // Detection of the next pass reuses this one's decisions where nothing changed: with
             // the facts of the flags as they were found.
             const Found detected = found;
             ReclassifyForCorrection(series.Intervals(), found);
+            if (c.passes == 0 && !otherBeats.empty()) {
+                // CorrectPass reads no facts: the joined list alone is what it corrects.
+                found.artefacts = JoinOtherBeats(found.artefacts, otherBeats, ArtefactMethod::Lipponen, n);
+            }
             for (const Artefact& a : found.artefacts) {
-                c.artefacts.push_back({series.org[series.base + a.interval].first, a.kind});
+                Artefact named = a;
+                named.interval = series.org[series.base + a.interval].first;
+                c.artefacts.push_back(named);
             }
             const std::size_t before = series.size;
             CorrectPass(series, found.artefacts, pass);

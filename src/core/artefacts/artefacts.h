@@ -11,24 +11,27 @@
 
 namespace kest {
 
-/// What is wrong with an interval. The Lipponen-Tarvainen method gives all four; the threshold
-/// filter only LongShort (an interval too far from its neighbours).
+/// What is wrong with an interval. The Lipponen-Tarvainen method gives the first four; the
+/// threshold filter only LongShort (an interval too far from its neighbours); OtherBeat comes from
+/// the record itself, where its beats carry an annotation's code (OtherBeatArtefacts).
 enum class ArtefactKind : std::uint8_t {
     Missed,     ///< a beat was not detected: the interval is about two intervals long
     Extra,      ///< a false detection split an interval: it and the next one make about one interval
     Ectopic,    ///< a premature or late beat: a short-long or long-short pair (see Artefact)
     LongShort,  ///< a long or short interval that is none of the above (e.g. a badly placed beat)
+    OtherBeat,  ///< the beat ending the interval is annotated as not a normal beat (V, A, ...)
 };
-inline constexpr std::size_t kArtefactKinds = 4;
+inline constexpr std::size_t kArtefactKinds = 5;
 
 /// One artefact: the 0-based index of the interval the rule flagged, and what it is.
 /// An Ectopic flag at interval j names the second interval of the short-long (or long-short) pair:
 /// the misplaced beat is the one between intervals j-1 and j. The other kinds name the interval
 /// itself (Missed: the long one; Extra: the first piece; LongShort: the interval whose end beat is
-/// misplaced).
+/// misplaced; OtherBeat: the interval whose end beat is the annotated one).
 struct Artefact {
     std::size_t interval = 0;
     ArtefactKind kind = ArtefactKind::LongShort;
+    char code = 0;  ///< OtherBeat: the annotation's code of the beat ('V', 'A', ...); 0 otherwise
     bool operator==(const Artefact&) const = default;
 };
 
@@ -156,9 +159,13 @@ struct ArtefactCorrection {
 /// correction repeat while the number of artefacts falls. Threshold filter: each flagged interval
 /// is replaced by the linear interpolation of the nearest unflagged ones, in one pass.
 /// `gaps` as for DetectArtefacts: each stretch is corrected on its own (`CorrectedGaps` gives where
-/// the gaps fall in the corrected series).
+/// the gaps fall in the corrected series). `otherBeats` (OtherBeatArtefacts of the record) are
+/// corrected with the method's first pass as it corrects an ectopic beat (Lipponen: the beat moved
+/// to the midpoint of its neighbours; threshold: the two intervals next to it interpolated), and
+/// listed with its artefacts as JoinOtherBeats joins them.
 ArtefactCorrection CorrectArtefacts(std::span<const double> rr, const ArtefactOptions& options = {},
-                                    std::span<const std::size_t> gaps = {});
+                                    std::span<const std::size_t> gaps = {},
+                                    std::span<const Artefact> otherBeats = {});
 
 /// Where the gaps of the original record (first interval after each) fall in the corrected series.
 std::vector<std::size_t> CorrectedGaps(const ArtefactCorrection& correction,

@@ -486,6 +486,7 @@ std::vector<CorrectionProposal> SplitCorrection(std::span<const double> rr, cons
         for (const Artefact& a : correction.artefacts) {
             if (a.interval >= p.first && a.interval <= p.last) {
                 p.kind = a.kind;
+                p.code = a.code;
                 break;
             }
         }

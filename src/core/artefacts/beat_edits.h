@@ -20,6 +20,7 @@ struct CorrectionProposal {
     std::size_t last = 0;    ///< last one, inclusive
     std::vector<double> intervals;  ///< what replaces them, ms
     ArtefactKind kind = ArtefactKind::LongShort;  ///< of the first artefact in the stretch
+    char code = 0;           ///< that artefact's annotation code, for an OtherBeat
     double time = 0;         ///< its name: the first beat it moves, removes or adds, s
 };
 
