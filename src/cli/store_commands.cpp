@@ -261,15 +261,11 @@ std::string Number(double v) {
 
 // --- opening the store ----------------------------------------------------------------------
 
-std::unique_ptr<ExaminationStore> Open(const Command& c) {
-    const std::filesystem::path path = c.db ? std::filesystem::path(*c.db) : DefaultStorePath();
-    if (c.db && c.db->find("://") != std::string::npos) {
-        throw Refused(*c.db + ": only database files are known to this version (no server addresses)");
-    }
-    return OpenSqliteStore(path);
-}
+// --db names a file, or a server by a postgresql:// URI.
+std::unique_ptr<ExaminationStore> Open(const Command& c) { return OpenStore(c.db ? *c.db : DefaultStorePath().string()); }
 
-std::string StorePath(const Command& c) { return c.db ? *c.db : DefaultStorePath().string(); }
+// As messages name it: a server's password masked.
+std::string StorePath(const Command& c) { return ShownLocation(c.db ? *c.db : DefaultStorePath().string()); }
 
 void WriteOut(std::ostream& out, const std::string& text) {
     WriteChecked(out, text);
