@@ -90,6 +90,10 @@ std::string StoreErrorText(const StoreError& e) {
             return p + ": the database is damaged (" + e.detail + "); it is left unchanged; restore it from a "
                        "copy or name another file with --db";
         case StoreProblem::OtherProgram:
+            if (IsServerLocation(p)) {
+                return p + ": the schema holds tables of another program, not an examinations store of kest-hrv; "
+                           "it is left unchanged; name another database or schema with --db";
+            }
             return p + ": an SQLite database of another program, not an examinations database of kest-hrv; it "
                        "is left unchanged; name another file with --db";
         case StoreProblem::NewerSchema:
@@ -109,6 +113,10 @@ std::string StoreErrorText(const StoreError& e) {
             return p + ": the database holds a subject of the file already (subject " + std::to_string(e.id) +
                    "); nothing was imported";
         case StoreProblem::ScrubPending:
+            if (IsServerLocation(p)) {
+                return p + ": deleted, but this role does not own the tables, so it may not VACUUM them: what "
+                           "was deleted stays in the server's pages until the owner runs VACUUM FULL on them";
+            }
             return p + ": deleted, but another program has the database open: what was deleted leaves the "
                        "file's pages only when that program closes it";
         case StoreProblem::BadData:

@@ -367,7 +367,7 @@ public:
             if (r->size() == 0) throw StoreError(StoreProblem::UnknownSubject, shown_, {}, subject.id);
             return SubjectFrom(*r, 0);
         });
-        Scrub({"subject"});  // the row's old version
+        Scrub({"subject"}, subject.id, false);  // the row's old version
         return out;
     }
 
@@ -378,7 +378,7 @@ public:
             }
             return 0;
         });
-        Scrub({"examination_index", "examination", "subject"});
+        Scrub({"examination_index", "examination", "subject"}, id);
     }
 
     std::vector<std::int64_t> SaveExaminations(std::span<const Examination> exams) override {
@@ -480,7 +480,7 @@ public:
             }
             return 0;
         });
-        Scrub({"examination_index", "examination"});
+        Scrub({"examination_index", "examination"}, id);
     }
 
     std::vector<std::int64_t> ImportSubjects(std::span<const SubjectRecord> records) override {
@@ -546,8 +546,18 @@ private:
     // writes each table anew without them and removes the old files (a plain VACUUM leaves the
     // bytes in the pages' free space). It runs outside any transaction. The write-ahead log keeps
     // them until the server recycles its segments (docs/store.md).
-    void Scrub(std::initializer_list<const char*> tables) {
+    // Only a table's owner may vacuum it, and the server merely warns when another role asks: a
+    // role that may not is told so (ScrubPending), the delete itself being done.
+    // After an update the old version of the row goes the same way, where the role may do it.
+    void Scrub(std::initializer_list<const char*> tables, std::int64_t id, bool deleted = true) {
         try {
+            for (const char* t : tables) {
+                const auto own = link_->Run("SELECT pg_has_role(relowner, 'USAGE') FROM pg_class WHERE oid = $1::regclass",
+                                            {Text(t)});
+                if (own->Text(0, 0) == "t") continue;
+                if (!deleted) return;
+                throw StoreError(StoreProblem::ScrubPending, shown_, "not the tables' owner", id);
+            }
             for (const char* t : tables) link_->Run(std::string("VACUUM FULL ") + t);
         } catch (const ServerFailure& e) {
             Rethrow(e, shown_, uri_);

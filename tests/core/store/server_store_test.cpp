@@ -80,6 +80,47 @@ TEST_P(PostgresStore, MigratesInOneTransaction) {
                         "AND table_name = 'subject' AND column_name = 'email'"), "1");
 }
 
+// The role the workstations use, granted what docs/store.md grants it: it reads and writes rows,
+// but cannot change the schema, and a delete it makes says that the owner must vacuum.
+TEST_P(PostgresStore, AUserRoleWritesRowsButNeitherMigratesNorVacuums) {
+    const std::string where = Location();
+    const std::string schema = schema_ + "_db";
+    const kest::Subject s = Open()->AddSubject(kest::test::SomeSubject());
+    const std::string role = "u" + schema_;
+    Psql("", "CREATE ROLE " + role + " LOGIN; GRANT USAGE ON SCHEMA " + schema + " TO " + role + "; GRANT SELECT, INSERT, "
+             "UPDATE, DELETE ON " + schema + ".subject, " + schema + ".examination, " + schema + ".examination_index TO " +
+             role + "; GRANT SELECT ON " + schema + ".kest_store TO " + role + "; GRANT USAGE ON ALL SEQUENCES IN SCHEMA " +
+             schema + " TO " + role);
+    const std::string user = "postgresql://" + role + "@/kest_tests?host=" + cluster_ + "&options=-csearch_path%3D" + schema;
+    {
+        const auto store = kest::OpenStore(user);
+        const kest::Subject t = store->AddSubject(kest::test::SomeSubject("Orlova"));
+        const kest::Examination e = kest::test::AnalysedExamination(t.id, 1);
+        store->SaveExaminations(std::span(&e, 1));
+        kest::Subject changed = t;
+        changed.notes = "moved";
+        EXPECT_EQ(store->UpdateSubject(changed).notes, "moved");
+        try {
+            store->DeleteSubject(s.id);
+            FAIL() << "deleted and vacuumed by a role that owns nothing";
+        } catch (const StoreError& err) {
+            EXPECT_EQ(err.problem, StoreProblem::ScrubPending) << err.what();
+        }
+        EXPECT_FALSE(store->FindSubject(s.id));
+        EXPECT_EQ(store->Subjects().size(), 1u);
+    }
+    std::vector<kest::SchemaMigration> next(kest::ServerSchemaMigrations().begin(), kest::ServerSchemaMigrations().end());
+    next.push_back({3, "ALTER TABLE subject ADD COLUMN email TEXT"});
+    try {
+        kest::OpenServerStore(user, next);
+        FAIL() << "migrated by a role that owns nothing";
+    } catch (const StoreError& err) {
+        EXPECT_EQ(err.problem, StoreProblem::CannotOpen) << err.what();
+    }
+    EXPECT_EQ(Sql("db", "SELECT version FROM kest_store"), "2");
+    Psql("", "DROP OWNED BY " + role + "; DROP ROLE " + role);
+}
+
 // A password is never shown: not in the location's shown form, nor in what the server says.
 TEST_P(PostgresStore, NeverShowsThePassword) {
     const std::pair<const char*, const char*> cases[] = {
