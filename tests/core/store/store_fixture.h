@@ -176,10 +176,16 @@ protected:
             const std::string p = Location(name);
             return FileBytes(p) + FileBytes(p + "-wal") + FileBytes(p + "-shm");
         }
-        Psql("", "CHECKPOINT");
+        // The files of the tests' database, its tables, their TOAST tables and indexes.
+        const std::string oid = Psql("", "CHECKPOINT; SELECT oid FROM pg_database WHERE datname = current_database()");
         std::string all;
-        for (const auto& f : std::filesystem::recursive_directory_iterator(cluster_ + "/data/base")) {
-            if (f.is_regular_file()) all += FileBytes(f.path());
+        for (const auto& f : std::filesystem::directory_iterator(cluster_ + "/data/base/" + oid)) {
+            if (!f.is_regular_file()) continue;
+            std::ifstream in(f.path(), std::ios::binary);
+            const std::size_t at = all.size();
+            all.resize(at + f.file_size());
+            in.read(all.data() + at, static_cast<std::streamsize>(f.file_size()));
+            all.resize(at + static_cast<std::size_t>(in.gcount()));
         }
         return all;
     }
