@@ -3,7 +3,8 @@
 // analysed as a run analyses it, with the outputs a run prints, on days three apart, lying and
 // standing in turn. A few dozen records are analysed and reused, each examination named apart.
 //
-//   kest-make-store DB [SUBJECTS EXAMS]    (default 10000 subjects, 10 examinations each)
+//   kest-make-store DB [SUBJECTS EXAMS]    (default 10000 subjects, 10 examinations each; DB a file
+//                                          or a postgresql:// URI)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,7 @@
 #include "cli/text_output.h"
 #include "core/indices/time_domain.h"
 #include "core/model/analysis.h"
-#include "core/store/sqlite_store.h"
+#include "core/store/examination_store.h"
 #include "synthetic_record.h"
 
 namespace {
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     try {
         std::vector<kest::Examination> templates;
         for (std::uint64_t seed = 1; seed <= 48; ++seed) templates.push_back(Template(seed));
-        const auto store = kest::OpenSqliteStore(argv[1]);
+        const auto store = kest::OpenStore(argv[1]);
         constexpr int kBatch = 250;  // subjects per transaction
         for (int first = 0; first < subjects; first += kBatch) {
             std::vector<kest::SubjectRecord> batch;

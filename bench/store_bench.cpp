@@ -4,7 +4,7 @@
 //     outputs a run prints) beyond its analysis: the outputs put together and the transaction.
 // Prints the median and the largest of each, in ms. The saved examinations stay in the store.
 //
-//   kest-store-bench DB [SUBJECTS]
+//   kest-store-bench DB [SUBJECTS]     (DB a file or a postgresql:// URI)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,7 +20,7 @@
 #include "core/model/analysis.h"
 #include "core/store/history.h"
 #include "core/base/sha256.h"
-#include "core/store/sqlite_store.h"
+#include "core/store/examination_store.h"
 #include "synthetic_record.h"
 
 namespace {
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         for (int run = 0; run < 31; ++run) {
             const std::int64_t id = std::uniform_int_distribution<std::int64_t>(1, subjects)(random);
             const auto start = Clock::now();
-            const auto store = kest::OpenSqliteStore(argv[1]);
+            const auto store = kest::OpenStore(argv[1]);
             if (!store->FindSubject(id)) throw std::runtime_error("no subject " + std::to_string(id));
             const std::vector<kest::ExamListing> exams = store->ListExaminations(id);
             std::vector<kest::HistoryPoint> points;
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         Report("open + one subject's history", history);
         std::printf("  (%.1f examinations per history)\n", static_cast<double>(rows) / 31);
 
-        const auto store = kest::OpenSqliteStore(argv[1]);
+        const auto store = kest::OpenStore(argv[1]);
         const std::vector<double> rr = kest::bench::SyntheticRecord(4000, 99);
         std::string file;
         for (const double v : rr) file += std::to_string(static_cast<int>(v)) + '\n';

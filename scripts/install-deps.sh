@@ -8,6 +8,8 @@ packages=(
     clang libclang-rt-dev
     libgtest-dev libbenchmark-dev
     nlohmann-json3-dev libcli11-dev libfftw3-dev libsqlite3-dev
+    # The store on a PostgreSQL server: the client library, and the server the tests start.
+    libpqxx-dev postgresql
     qt6-base-dev libqcustomplot-dev xvfb
     qt6-translations-l10n poppler-utils
     fonts-crosextra-carlito fonts-dejavu-core

@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -186,6 +189,34 @@ void TForm1::mmExamsClick() {
 }
 
 void TForm1::mmDatabaseClick() {
+    // A file on this computer, or a PostgreSQL server shared by several (a connection URI).
+    QMessageBox where(QMessageBox::Question, tr("База обследований"),
+                      tr("Где хранить обследования: в файле на этом компьютере или на сервере PostgreSQL?"),
+                      QMessageBox::Cancel, this);
+    where.setObjectName(QStringLiteral("databaseWhere"));
+    QPushButton* file = where.addButton(tr("Файл…"), QMessageBox::AcceptRole);
+    QPushButton* server = where.addButton(tr("Сервер…"), QMessageBox::AcceptRole);
+    where.setDefaultButton(file);
+    where.exec();
+    if (where.clickedButton() == server) {
+        // A URI with a password is not shown again; the password belongs in ~/.pgpass.
+        const std::string now = StorePathSetting().toStdString();
+        const QString shown = kest::IsServerLocation(now) && kest::ShownLocation(now) == now
+                                  ? StorePathSetting() : QStringLiteral("postgresql://");
+        bool ok = false;
+        const QString uri = QInputDialog::getText(
+            this, tr("Сервер PostgreSQL"),
+            tr("Адрес сервера (postgresql://пользователь@сервер/база?sslmode=verify-full);\n"
+               "пароль лучше хранить в ~/.pgpass, а не в адресе:"),
+            QLineEdit::Normal, shown, &ok);
+        if (ok && kest::IsServerLocation(uri.trimmed().toStdString())) {
+            UseDatabase(uri.trimmed());
+        }
+        return;
+    }
+    if (where.clickedButton() != file) {
+        return;
+    }
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("База обследований"), StorePathSetting(),
         QStringLiteral("База обследований (*.sqlite);;Все файлы (*)"), nullptr, QFileDialog::DontConfirmOverwrite);
@@ -206,7 +237,7 @@ void TForm1::UseDatabase(const QString& path) {
     if (exams_ != nullptr && exams_->isVisible()) {
         exams_->Refresh();
     }
-    statusBar()->showMessage(QStringLiteral("База обследований: %1").arg(path));
+    statusBar()->showMessage(QStringLiteral("База обследований: %1").arg(QString::fromStdString(kest::ShownLocation(path.toStdString()))));
 }
 
 void TForm1::RestoreEdited(const kest::Examination& exam) {

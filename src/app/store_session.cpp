@@ -261,7 +261,9 @@ void RestoreExamination(RecordSession& session, const kest::Examination& exam) {
 
 kest::ExaminationStore& StoreSession::Store() {
     if (!store_) {
-        store_ = kest::OpenSqliteStore(QFile::encodeName(StorePathSetting()).toStdString());
+        const QString where = StorePathSetting();
+        store_ = kest::OpenStore(kest::IsServerLocation(where.toStdString()) ? where.toStdString()
+                                                                            : QFile::encodeName(where).toStdString());
     }
     return *store_;
 }

@@ -16,10 +16,10 @@ namespace kest::app {
 
 class RecordSession;
 
-/// The database file the window uses: the one chosen in "База данных…" (remembered), else the
-/// store's default.
+/// The database the window uses: the file or the server URI (postgresql://…) chosen in
+/// "База данных…" (remembered), else the store's default file.
 QString StorePathSetting();
-/// Remembers `path` as the database file; empty goes back to the default.
+/// Remembers `path` (a file, or a server URI) as the database; empty goes back to the default.
 void SetStorePathSetting(const QString& path);
 
 /// A store failure in Russian: what went wrong and with which file; never a subject's name.

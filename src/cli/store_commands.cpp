@@ -90,6 +90,10 @@ std::string StoreErrorText(const StoreError& e) {
             return p + ": the database is damaged (" + e.detail + "); it is left unchanged; restore it from a "
                        "copy or name another file with --db";
         case StoreProblem::OtherProgram:
+            if (IsServerLocation(p)) {
+                return p + ": the schema holds tables of another program, not an examinations store of kest-hrv; "
+                           "it is left unchanged; name another database or schema with --db";
+            }
             return p + ": an SQLite database of another program, not an examinations database of kest-hrv; it "
                        "is left unchanged; name another file with --db";
         case StoreProblem::NewerSchema:
@@ -109,6 +113,10 @@ std::string StoreErrorText(const StoreError& e) {
             return p + ": the database holds a subject of the file already (subject " + std::to_string(e.id) +
                    "); nothing was imported";
         case StoreProblem::ScrubPending:
+            if (IsServerLocation(p)) {
+                return p + ": deleted, but this role does not own the tables, so it may not VACUUM them: what "
+                           "was deleted stays in the server's pages until the owner runs VACUUM FULL on them";
+            }
             return p + ": deleted, but another program has the database open: what was deleted leaves the "
                        "file's pages only when that program closes it";
         case StoreProblem::BadData:
@@ -261,15 +269,11 @@ std::string Number(double v) {
 
 // --- opening the store ----------------------------------------------------------------------
 
-std::unique_ptr<ExaminationStore> Open(const Command& c) {
-    const std::filesystem::path path = c.db ? std::filesystem::path(*c.db) : DefaultStorePath();
-    if (c.db && c.db->find("://") != std::string::npos) {
-        throw Refused(*c.db + ": only database files are known to this version (no server addresses)");
-    }
-    return OpenSqliteStore(path);
-}
+// --db names a file, or a server by a postgresql:// URI.
+std::unique_ptr<ExaminationStore> Open(const Command& c) { return OpenStore(c.db ? *c.db : DefaultStorePath().string()); }
 
-std::string StorePath(const Command& c) { return c.db ? *c.db : DefaultStorePath().string(); }
+// As messages name it: a server's password masked.
+std::string StorePath(const Command& c) { return ShownLocation(c.db ? *c.db : DefaultStorePath().string()); }
 
 void WriteOut(std::ostream& out, const std::string& text) {
     WriteChecked(out, text);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/store/examination.h"
@@ -44,6 +45,24 @@ public:
     /// new subject ids. Throws DuplicateImport when a uid is there already.
     virtual std::vector<std::int64_t> ImportSubjects(std::span<const SubjectRecord> records) = 0;
 };
+
+/// One step of the schema: the SQL that takes a database from version - 1 to `version`.
+struct SchemaMigration {
+    int version;
+    std::string_view sql;
+};
+
+/// True when `location` names a PostgreSQL server (postgresql:// or postgres://), not a file.
+bool IsServerLocation(std::string_view location);
+
+/// `location` as it may be shown: a server URI with its password (in the user part or as a
+/// password= parameter) replaced by "***"; a file's path as it is.
+std::string ShownLocation(std::string_view location);
+
+/// Opens the store at `location`: a PostgreSQL server for a postgresql:// or postgres:// URI
+/// (libpq's connection URI), else the SQLite file at that path. Throws StoreError, whose path is
+/// ShownLocation(location).
+std::unique_ptr<ExaminationStore> OpenStore(std::string_view location);
 
 /// The database file used when none is named: $XDG_DATA_HOME/kest-hrv/examinations.sqlite, or
 /// ~/.local/share/kest-hrv/examinations.sqlite when XDG_DATA_HOME is unset or not absolute.

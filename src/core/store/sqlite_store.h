@@ -9,12 +9,6 @@
 
 namespace kest {
 
-/// One step of the schema: the SQL that takes a database from version - 1 to `version`.
-struct SchemaMigration {
-    int version;
-    std::string_view sql;
-};
-
 /// The schema's steps, in order; the last one's version is the schema this program writes.
 std::span<const SchemaMigration> SchemaMigrations();
 

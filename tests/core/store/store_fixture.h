@@ -4,32 +4,57 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/artefacts/artefacts.h"
 #include "core/indices/indices.h"
 #include "core/model/analysis.h"
 #include "core/store/examination.h"
+#include "core/store/examination_store.h"
 #include "synthetic_record.h"
 
 namespace kest::test {
 
+/// A folder of the test's own, removed after it.
+inline std::filesystem::path TestFolder() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("kest-store-") + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
+    for (char& c : name) if (c == '/') c = '-';
+    const auto dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 /// Each test a folder of its own, removed after it.
 class StoreFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kest-store-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
+    void SetUp() override { dir_ = TestFolder(); }
     void TearDown() override { std::filesystem::remove_all(dir_); }
     std::filesystem::path dir_;
 };
+
+enum class Engine { Sqlite, Server };
+
+/// The output of a command, "" when it fails; `ok` says whether it exited 0.
+inline std::string CommandOutput(const std::string& command, bool* ok = nullptr) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (p == nullptr) return out;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int status = ::pclose(p);
+    if (ok != nullptr) *ok = status == 0;
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
 
 /// The bytes of a file, "" when it is not there.
 inline std::string FileBytes(const std::filesystem::path& p) {
@@ -107,6 +132,87 @@ inline void SqlRun(const std::filesystem::path& db, const std::string& sql) {
     ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
     sqlite3_close(h);
+}
+
+/// The same tests on each engine: each test its own SQLite files in a folder of its own, or its
+/// own schemas in the tests' PostgreSQL cluster (started by the ctest fixture, pg_cluster.sh).
+class EngineStore : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override {
+        dir_ = TestFolder();
+        if (GetParam() != Engine::Server) return;
+        std::ifstream in(KEST_PG_CLUSTER_FILE);
+        std::getline(in, cluster_);
+        std::getline(in, bin_);
+        ASSERT_FALSE(cluster_.empty()) << "no PostgreSQL cluster for the tests (" << KEST_PG_CLUSTER_FILE
+                                       << "): run them with ctest, which starts it, after scripts/install-deps.sh";
+        schema_ = "t" + std::to_string(::getpid()) + "_" + std::to_string(++count_);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir_);
+        for (const std::string& s : schemas_) Psql("", "DROP SCHEMA IF EXISTS " + s + " CASCADE");
+    }
+
+    /// The location of the test's store `name`: a file, or a schema made now.
+    std::string Location(const std::string& name = "db") {
+        if (GetParam() == Engine::Sqlite) return (dir_ / (name + ".sqlite")).string();
+        const std::string schema = schema_ + "_" + name;
+        if (std::find(schemas_.begin(), schemas_.end(), schema) == schemas_.end()) {
+            schemas_.push_back(schema);
+            Psql("", "CREATE SCHEMA " + schema);
+        }
+        return Server() + "&options=-csearch_path%3D" + schema;
+    }
+    std::unique_ptr<ExaminationStore> Open(const std::string& name = "db") { return OpenStore(Location(name)); }
+
+    /// The first value a statement on the store `name` gives, on a connection of the test's own.
+    std::string Sql(const std::string& name, const std::string& sql) {
+        if (GetParam() == Engine::Sqlite) return SqlText(Location(name), sql);
+        return Psql(schema_ + "_" + name, sql);
+    }
+    /// Every byte the engine keeps the store `name` in (its pages written to the files first).
+    std::string StoredBytes(const std::string& name = "db") {
+        if (GetParam() == Engine::Sqlite) {
+            const std::string p = Location(name);
+            return FileBytes(p) + FileBytes(p + "-wal") + FileBytes(p + "-shm");
+        }
+        // The files of the tests' database, its tables, their TOAST tables and indexes.
+        const std::string oid = Psql("", "CHECKPOINT; SELECT oid FROM pg_database WHERE datname = current_database()");
+        std::string all;
+        for (const auto& f : std::filesystem::directory_iterator(cluster_ + "/data/base/" + oid)) {
+            if (!f.is_regular_file()) continue;
+            std::ifstream in(f.path(), std::ios::binary);
+            const std::size_t at = all.size();
+            all.resize(at + f.file_size());
+            in.read(all.data() + at, static_cast<std::streamsize>(f.file_size()));
+            all.resize(at + static_cast<std::size_t>(in.gcount()));
+        }
+        return all;
+    }
+
+    std::string Server() const { return "postgresql://kest@/kest_tests?host=" + cluster_; }
+    std::string Psql(const std::string& schema, const std::string& sql) {
+        std::string script = schema.empty() ? sql : "SET search_path TO " + schema + "; " + sql;
+        std::string quoted;
+        for (const char c : script) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        bool ok = false;
+        std::string out = CommandOutput(bin_ + "/psql -X -q -A -t -v ON_ERROR_STOP=1 '" + Server() + "' -c '" + quoted + "' 2>&1", &ok);
+        EXPECT_TRUE(ok) << sql << ": " << out;
+        return out;
+    }
+
+    std::filesystem::path dir_;
+    std::string cluster_;
+    std::string bin_;
+    std::string schema_;
+    std::vector<std::string> schemas_;
+    static inline int count_ = 0;
+};
+
+inline void PrintTo(Engine e, std::ostream* out) { *out << (e == Engine::Sqlite ? "SQLite" : "PostgreSQL"); }
+
+inline std::string EngineName(const ::testing::TestParamInfo<Engine>& p) {
+    return p.param == Engine::Sqlite ? "Sqlite" : "PostgreSQL";
 }
 
 }  // namespace kest::test
