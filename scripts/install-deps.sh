@@ -11,6 +11,8 @@ packages=(
     # The store on a PostgreSQL server: the client library, and the server the tests start.
     libpqxx-dev postgresql
     qt6-base-dev libqcustomplot-dev xvfb
+    # The window's translations: lupdate and lrelease, and their CMake support.
+    qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools
     qt6-translations-l10n poppler-utils
     fonts-crosextra-carlito fonts-dejavu-core
     python3 python3-numpy hyperfine time

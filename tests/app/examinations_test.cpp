@@ -116,44 +116,39 @@ private:
         form_->mmAnalysisRRClick();
         QVERIFY(form_->Session().IsAnalysed());
     }
-    // Fills the card as a user would: a new subject, the date and the conditions.
-    bool EnterSubject(const QString& surname, const QDateTime& at, const QString& conditions) {
+    // Opens the subject card, lets `fill` fill it as a user would, and presses "Готово".
+    bool FillCard(const std::function<void(kest::app::SubjectCard&)>& fill) {
         bool accepted = false;
         Answering(
             [&](QWidget* dialog) {
-                auto* card = qobject_cast<kest::app::SubjectCard*>(dialog);
-                if (card == nullptr) {
-                    return;
+                if (auto* card = qobject_cast<kest::app::SubjectCard*>(dialog)) {
+                    fill(*card);
+                    Find<QDialogButtonBox>(*card, "CardButtons")->button(QDialogButtonBox::Ok)->click();
                 }
-                Find<QPushButton>(*card, "NewSubject")->click();
-                Find<QLineEdit>(*card, "Surname")->setText(surname);
-                Find<QLineEdit>(*card, "GivenName")->setText(QStringLiteral("Анна"));
-                Find<QLineEdit>(*card, "Patronymic")->setText(QStringLiteral("Сергеевна"));
-                Find<QDateEdit>(*card, "BirthDate")->setDate(QDate(1995, 6, 20));
-                Find<QComboBox>(*card, "Sex")->setCurrentIndex(0);
-                Find<QDateTimeEdit>(*card, "ExamDate")->setDateTime(at);
-                Find<QComboBox>(*card, "Conditions")->setCurrentText(conditions);
-                Find<QLineEdit>(*card, "Examiner")->setText(QStringLiteral("Врач Иванов"));
-                Find<QDialogButtonBox>(*card, "CardButtons")->button(QDialogButtonBox::Ok)->click();
             },
             [&] { accepted = form_->mmSubjectClick(); });
         return accepted;
     }
+    // Fills the card as a user would: a new subject, the date and the conditions.
+    bool EnterSubject(const QString& surname, const QDateTime& at, const QString& conditions) {
+        return FillCard([&](kest::app::SubjectCard& card) {
+            Find<QPushButton>(card, "NewSubject")->click();
+            Find<QLineEdit>(card, "Surname")->setText(surname);
+            Find<QLineEdit>(card, "GivenName")->setText(QStringLiteral("Анна"));
+            Find<QLineEdit>(card, "Patronymic")->setText(QStringLiteral("Сергеевна"));
+            Find<QDateEdit>(card, "BirthDate")->setDate(QDate(1995, 6, 20));
+            Find<QComboBox>(card, "Sex")->setCurrentIndex(0);
+            Find<QDateTimeEdit>(card, "ExamDate")->setDateTime(at);
+            Find<QComboBox>(card, "Conditions")->setCurrentText(conditions);
+            Find<QLineEdit>(card, "Examiner")->setText(QStringLiteral("Врач Иванов"));
+        });
+    }
     // Chooses the known subject `index` in the card and sets the examination's date.
     bool ChooseKnownSubject(int index, const QDateTime& at) {
-        bool accepted = false;
-        Answering(
-            [&](QWidget* dialog) {
-                auto* card = qobject_cast<kest::app::SubjectCard*>(dialog);
-                if (card == nullptr) {
-                    return;
-                }
-                Find<QListWidget>(*card, "KnownSubjects")->setCurrentRow(index);
-                Find<QDateTimeEdit>(*card, "ExamDate")->setDateTime(at);
-                Find<QDialogButtonBox>(*card, "CardButtons")->button(QDialogButtonBox::Ok)->click();
-            },
-            [&] { accepted = form_->mmSubjectClick(); });
-        return accepted;
+        return FillCard([&](kest::app::SubjectCard& card) {
+            Find<QListWidget>(card, "KnownSubjects")->setCurrentRow(index);
+            Find<QDateTimeEdit>(card, "ExamDate")->setDateTime(at);
+        });
     }
     ExaminationsWindow* Exams() {
         form_->mmExamsClick();
@@ -432,25 +427,16 @@ void ExaminationsTest::AKnownSubjectIsChangedInPlace() {
     const std::int64_t id = Exams()->Listed().front().subjectId;
 
     // Chosen from the list, its fields are the stored ones until "Изменить данные".
-    bool accepted = false;
-    Answering(
-        [&](QWidget* dialog) {
-            auto* card = qobject_cast<kest::app::SubjectCard*>(dialog);
-            if (card == nullptr) {
-                return;
-            }
-            auto* edit = Find<QPushButton>(*card, "EditSubject");
-            Find<QListWidget>(*card, "KnownSubjects")->setCurrentRow(0);
-            QVERIFY(edit->isEnabled());
-            QVERIFY(Find<QLineEdit>(*card, "GivenName")->isReadOnly());
-            edit->click();
-            QVERIFY(!Find<QLineEdit>(*card, "GivenName")->isReadOnly());
-            Find<QLineEdit>(*card, "GivenName")->setText(QStringLiteral("Анастасия"));
-            Find<QLineEdit>(*card, "Group")->setText(QStringLiteral("Сборная"));
-            Find<QDialogButtonBox>(*card, "CardButtons")->button(QDialogButtonBox::Ok)->click();
-        },
-        [&] { accepted = form_->mmSubjectClick(); });
-    QVERIFY(accepted);
+    QVERIFY(FillCard([this](kest::app::SubjectCard& card) {
+        auto* edit = Find<QPushButton>(card, "EditSubject");
+        Find<QListWidget>(card, "KnownSubjects")->setCurrentRow(0);
+        QVERIFY(edit->isEnabled());
+        QVERIFY(Find<QLineEdit>(card, "GivenName")->isReadOnly());
+        edit->click();
+        QVERIFY(!Find<QLineEdit>(card, "GivenName")->isReadOnly());
+        Find<QLineEdit>(card, "GivenName")->setText(QStringLiteral("Анастасия"));
+        Find<QLineEdit>(card, "Group")->setText(QStringLiteral("Сборная"));
+    }));
 
     // The same subject, changed in the store, with its examination; the report names it anew.
     const auto store = kest::OpenSqliteStore(QFile::encodeName(db_).toStdString());
