@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <vector>
 
 #include "artefact_records.h"
@@ -30,6 +32,8 @@ struct EditCase {
     std::vector<double> intervals;
     std::vector<std::size_t> gapsBefore;  // RecordGap::before of each gap
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.what; }
 
 class AppliesEdits : public ::testing::TestWithParam<EditCase> {};
 
@@ -69,7 +73,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {1200, 800, 2000, 1000, 1000, 500, 500, 1000}, {}},
         // A beat deleted beside an unusable stretch goes into the gap.
         EditCase{"delete next to a gap", {{Op::Unusable, 2.5, 4.5}, {Op::Delete, 5}},
-                 {1000, 1000, 1000, 1000}, {2}}));
+                 {1000, 1000, 1000, 1000}, {2}}),
+    // Named after the case: "delete the first beat" runs as DeleteTheFirstBeat.
+    [](const ::testing::TestParamInfo<EditCase>& c) {
+        std::string name;
+        bool upper = true;
+        for (const char* p = c.param.what; *p != 0; ++p) {
+            if (std::isalnum(static_cast<unsigned char>(*p))) {
+                name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
+                upper = false;
+            } else {
+                upper = true;
+            }
+        }
+        return name;
+    });
 
 TEST(BeatEdits, ARecordGapStaysBeforeItsInterval) {
     // A gap of 30 s before interval 4: a delete before it and an insert after it leave it there.
@@ -139,7 +157,10 @@ Corrected WithArtefacts(ArtefactMethod method = ArtefactMethod::Lipponen) {
 class CorrectionReviewByMethod : public ::testing::TestWithParam<ArtefactMethod> {};
 
 INSTANTIATE_TEST_SUITE_P(CorrectionReview, CorrectionReviewByMethod,
-                         ::testing::Values(ArtefactMethod::Lipponen, ArtefactMethod::Threshold));
+                         ::testing::Values(ArtefactMethod::Lipponen, ArtefactMethod::Threshold),
+                         [](const ::testing::TestParamInfo<ArtefactMethod>& m) {
+                             return std::string(m.param == ArtefactMethod::Lipponen ? "Lipponen" : "Threshold");
+                         });
 
 TEST_P(CorrectionReviewByMethod, AcceptingAllGivesTheCorrectedSeriesAndRejectingAllTheRecord) {
     const Corrected c = WithArtefacts(GetParam());
