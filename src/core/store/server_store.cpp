@@ -124,13 +124,18 @@ const KestPgApi& Module(const std::string& shown) {
     if (api != nullptr) return *api;
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::filesystem::path file = exe.parent_path() / kKestPgModuleName;
+    // Beside the executable (the build), else in the library folder an installation puts it in.
+    std::filesystem::path file = exe.parent_path() / kKestPgModuleName;
+    if (!std::filesystem::exists(file, ec)) {
+        const std::filesystem::path installed = exe.parent_path() / KEST_PG_MODULE_FROM_BIN / kKestPgModuleName;
+        if (std::filesystem::exists(installed, ec)) file = installed.lexically_normal();
+    }
     void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = ::dlerror();
         throw StoreError(StoreProblem::CannotOpen, shown,
                          "the PostgreSQL module " + file.string() + " cannot be loaded (" + (why ? why : "") +
-                             "); it is built and installed beside the program");
+                             "); it is built beside the program and installed in " KEST_PG_MODULE_FROM_BIN " from it");
     }
     using Entry = const KestPgApi* (*)();
     const auto entry = reinterpret_cast<Entry>(::dlsym(handle, "kest_pg_api"));
