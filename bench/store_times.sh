@@ -9,6 +9,9 @@
 # Prints the targets with what was measured and the CPU count. The machine should be idle.
 #
 #   bench/store_times.sh [BUILD_DIR]     (default: build/release, configured with the benchmarks)
+#
+# With KEST_STORE_DB=postgresql://... the store is written on that server instead of a temporary
+# file: name an empty database or schema (what is written stays there).
 set -euo pipefail
 
 build=${1:-build/release}
@@ -26,19 +29,21 @@ fi
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-db=$tmp/examinations.sqlite
+db=${KEST_STORE_DB:-$tmp/examinations.sqlite}
 echo "writing the store (10,000 subjects, 100,000 examinations)..."
 /usr/bin/time -f "  %e s" "$build/bench/kest-make-store" "$db"
-ls -l "$db" | awk '{printf "  %.2f GB\n", $5 / 1e9}'
+if [ -f "$db" ]; then
+    ls -l "$db" | awk '{printf "  %.2f GB\n", $5 / 1e9}'
+fi
 "$build/bench/kest-make-records" "$tmp/hour.txt" 4000 5
 
 echo
 "$build/bench/kest-store-bench" "$db"
 echo
 hyperfine -N --warmup 5 --runs 50 --export-json "$tmp/runs.json" \
-    "$cli exam history --csv --subject 4321 --db $db" \
+    "$cli exam history --csv --subject 4321 --db '$db'" \
     "$cli $tmp/hour.txt" \
-    "$cli exam save --subject 17 --date 2027-01-02 $tmp/hour.txt --db $db" >/dev/null
+    "$cli exam save --subject 17 --date 2027-01-02 $tmp/hour.txt --db '$db'" >/dev/null
 python3 - "$tmp/runs.json" <<'PY'
 import json, statistics, sys
 r = json.load(open(sys.argv[1]))["results"]

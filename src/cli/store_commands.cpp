@@ -114,8 +114,8 @@ std::string StoreErrorText(const StoreError& e) {
                    "); nothing was imported";
         case StoreProblem::ScrubPending:
             if (IsServerLocation(p)) {
-                return p + ": deleted, but this role does not own the tables, so it may not VACUUM them: what "
-                           "was deleted stays in the server's pages until the owner runs VACUUM FULL on them";
+                return p + ": deleted, but what was deleted stays in the server's pages for now (" + e.detail +
+                       "); the tables' owner removes it with VACUUM FULL subject, examination, examination_index";
             }
             return p + ": deleted, but another program has the database open: what was deleted leaves the "
                        "file's pages only when that program closes it";

@@ -108,6 +108,10 @@ constexpr const char* kApplication = "kest-hrv examinations";
 /// Held by whoever makes or migrates the tables, so that two programs do not both do it.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_lock(1262834516)";  // "KEST"
 constexpr const char* kSchemaUnlock = "SELECT pg_advisory_unlock(1262834516)";
+/// The transaction's own id (xid), as text.
+constexpr const char* kThisTransaction = "SELECT xid(pg_current_xact_id())::text";
+/// How often (every 20 ms) a scrub waits for older transactions to end: 10 s in all.
+constexpr int kScrubWaits = 500;
 /// A transaction the server aborted for another's sake is run again this often.
 constexpr int kRetries = 20;
 
@@ -124,13 +128,18 @@ const KestPgApi& Module(const std::string& shown) {
     if (api != nullptr) return *api;
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const std::filesystem::path file = exe.parent_path() / kKestPgModuleName;
+    // Beside the executable (the build), else in the library folder an installation puts it in.
+    std::filesystem::path file = exe.parent_path() / kKestPgModuleName;
+    if (!std::filesystem::exists(file, ec)) {
+        const std::filesystem::path installed = exe.parent_path() / KEST_PG_MODULE_FROM_BIN / kKestPgModuleName;
+        if (std::filesystem::exists(installed, ec)) file = installed.lexically_normal();
+    }
     void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = ::dlerror();
         throw StoreError(StoreProblem::CannotOpen, shown,
                          "the PostgreSQL module " + file.string() + " cannot be loaded (" + (why ? why : "") +
-                             "); it is built and installed beside the program");
+                             "); it is built beside the program and installed in " KEST_PG_MODULE_FROM_BIN " from it");
     }
     using Entry = const KestPgApi* (*)();
     const auto entry = reinterpret_cast<Entry>(::dlsym(handle, "kest_pg_api"));
@@ -358,7 +367,9 @@ public:
     }
 
     Subject UpdateSubject(const Subject& subject) override {
+        std::string xid;
         Subject out = Write([&] {
+            xid = link_->Run(kThisTransaction)->Text(0, 0);
             const auto r = link_->Run(
                 std::string("UPDATE subject SET surname = $1, given_name = $2, patronymic = $3, birth_date = $4, "
                             "sex = $5, group_name = $6, notes = $7, changed_at = $8 WHERE id = $9 RETURNING ") +
@@ -369,18 +380,18 @@ public:
             if (r->size() == 0) throw StoreError(StoreProblem::UnknownSubject, shown_, {}, subject.id);
             return SubjectFrom(*r, 0);
         });
-        Scrub({"subject"}, subject.id, false);  // the row's old version
+        Scrub({"subject"}, subject.id, xid, false);  // the row's old version
         return out;
     }
 
     void DeleteSubject(std::int64_t id) override {
-        Write([&] {
+        const std::string xid = Write([&] {
             if (link_->Run("DELETE FROM subject WHERE id = $1", {Int(id)})->affected() == 0) {
                 throw StoreError(StoreProblem::UnknownSubject, shown_, {}, id);
             }
-            return 0;
+            return link_->Run(kThisTransaction)->Text(0, 0);
         });
-        Scrub({"examination_index", "examination", "subject"}, id);
+        Scrub({"examination_index", "examination", "subject"}, id, xid);
     }
 
     std::vector<std::int64_t> SaveExaminations(std::span<const Examination> exams) override {
@@ -476,13 +487,13 @@ public:
     }
 
     void DeleteExamination(std::int64_t id) override {
-        Write([&] {
+        const std::string xid = Write([&] {
             if (link_->Run("DELETE FROM examination WHERE id = $1", {Int(id)})->affected() == 0) {
                 throw StoreError(StoreProblem::UnknownExamination, shown_, {}, id);
             }
-            return 0;
+            return link_->Run(kThisTransaction)->Text(0, 0);
         });
-        Scrub({"examination_index", "examination"}, id);
+        Scrub({"examination_index", "examination"}, id, xid);
     }
 
     std::vector<std::int64_t> ImportSubjects(std::span<const SubjectRecord> records) override {
@@ -550,9 +561,26 @@ private:
     // them until the server recycles its segments (docs/store.md).
     // Only a table's owner may vacuum it, and the server merely warns when another role asks: a
     // role that may not is told so (ScrubPending), the delete itself being done.
-    // After an update the old version of the row goes the same way, where the role may do it.
-    void Scrub(std::initializer_list<const char*> tables, std::int64_t id, bool deleted = true) {
+    // A row deleted is copied by VACUUM FULL as well while a transaction that began before the
+    // delete ended may still see it: first every such transaction of the database is waited for
+    // (those of sessions this role may see in pg_stat_activity: its own, and all for an owner
+    // that may read all statistics). After an update the old version of the row goes the same
+    // way, where the role may do it.
+    void Scrub(std::initializer_list<const char*> tables, std::int64_t id, const std::string& xid, bool deleted = true) {
         try {
+            for (int wait = 0;; ++wait) {
+                const auto older = link_->Run(
+                    "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                    "AND ((backend_xmin IS NOT NULL AND age(backend_xmin) >= age($1::xid)) OR "
+                    "(backend_xid IS NOT NULL AND age(backend_xid) >= age($1::xid)))",
+                    {Text(xid)});
+                if (older->Int(0, 0) == 0) break;
+                if (wait == kScrubWaits) {
+                    if (!deleted) return;
+                    throw StoreError(StoreProblem::ScrubPending, shown_, "another session's transaction still sees the rows", id);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
             for (const char* t : tables) {
                 const auto own = link_->Run("SELECT pg_has_role(relowner, 'USAGE') FROM pg_class WHERE oid = $1::regclass",
                                             {Text(t)});

@@ -218,8 +218,8 @@ TEST_P(EngineStore, DeletedSubjectIsGoneFromTheFiles) {
     ASSERT_NE(all().find("Qwertzuiopova"), std::string::npos);  // the test would see it
     store->DeleteSubject(gone.id);
     const std::string bytes = all();
-    EXPECT_EQ(bytes.find("Qwertzuiopova"), std::string::npos);
-    EXPECT_EQ(bytes.find("Zanzibarnote"), std::string::npos);
+    EXPECT_EQ(bytes.find("Qwertzuiopova"), std::string::npos) << FileAt(bytes.find("Qwertzuiopova"));
+    EXPECT_EQ(bytes.find("Zanzibarnote"), std::string::npos) << FileAt(bytes.find("Zanzibarnote"));
     EXPECT_EQ(bytes.find(Bits(e.rr).substr(0, 64)), std::string::npos);
     EXPECT_NE(bytes.find("Keepsake"), std::string::npos);
     EXPECT_EQ(store->ListExaminations(std::nullopt).size(), 1u);

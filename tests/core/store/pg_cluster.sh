@@ -16,9 +16,17 @@ as_server() {
     fi
 }
 
+stop() {
+    [ -f "$file" ] || return 0
+    local dir
+    dir=$(head -n 1 "$file")
+    as_server "$bin/pg_ctl" -D "$dir/data" -m immediate -s -w stop || true
+    rm -rf "$dir" "$file"
+}
+
 case "$what" in
 start)
-    rm -f "$file"
+    stop  # one left by a run that was killed
     if [ -z "$bin" ] || [ ! -x "$bin/initdb" ] || [ ! -x "$bin/pg_ctl" ]; then
         echo "PostgreSQL's initdb and pg_ctl are not installed (/usr/lib/postgresql/*/bin):" \
              "run scripts/install-deps.sh" >&2
@@ -37,9 +45,6 @@ start)
     printf '%s\n%s\n' "$dir" "$bin" >"$file"
     ;;
 stop)
-    [ -f "$file" ] || exit 0
-    dir=$(cat "$file")
-    as_server "$bin/pg_ctl" -D "$dir/data" -m immediate -s -w stop || true
-    rm -rf "$dir" "$file"
+    stop
     ;;
 esac

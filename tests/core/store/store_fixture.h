@@ -179,15 +179,29 @@ protected:
         // The files of the tests' database, its tables, their TOAST tables and indexes.
         const std::string oid = Psql("", "CHECKPOINT; SELECT oid FROM pg_database WHERE datname = current_database()");
         std::string all;
+        files_.clear();
         for (const auto& f : std::filesystem::directory_iterator(cluster_ + "/data/base/" + oid)) {
-            if (!f.is_regular_file()) continue;
+            // Other tests' files come and go meanwhile.
+            std::error_code gone;
+            const auto size = std::filesystem::file_size(f.path(), gone);
+            if (gone) continue;
             std::ifstream in(f.path(), std::ios::binary);
             const std::size_t at = all.size();
-            all.resize(at + f.file_size());
-            in.read(all.data() + at, static_cast<std::streamsize>(f.file_size()));
+            files_.emplace_back(at, f.path().string());
+            all.resize(at + size);
+            in.read(all.data() + at, static_cast<std::streamsize>(size));
             all.resize(at + static_cast<std::size_t>(in.gcount()));
         }
         return all;
+    }
+
+    /// The file that byte `at` of the last StoredBytes came from (the server's), for a failure's message.
+    std::string FileAt(std::size_t at) const {
+        std::string name = "the store's files";
+        for (const auto& [from, path] : files_) {
+            if (from <= at) name = path;
+        }
+        return name;
     }
 
     std::string Server() const { return "postgresql://kest@/kest_tests?host=" + cluster_; }
@@ -206,6 +220,7 @@ protected:
     std::string bin_;
     std::string schema_;
     std::vector<std::string> schemas_;
+    std::vector<std::pair<std::size_t, std::string>> files_;
     static inline int count_ = 0;
 };
 
