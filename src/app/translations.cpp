@@ -3,9 +3,31 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QTranslator>
 
 namespace kest::app {
+
+namespace {
+
+const QString kLanguageKey = QStringLiteral("window/language");
+
+kest::Language language_ = kest::Language::Russian;
+// The translators UseLanguage installed, removed when it is called again.
+QTranslator* window_ = nullptr;
+QTranslator* qt_ = nullptr;
+
+QSettings Settings() { return QSettings(QStringLiteral("kest-hrv"), QStringLiteral("kest-hrv")); }
+
+void Remove(QTranslator*& translator) {
+    if (translator != nullptr) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
+    }
+}
+
+}  // namespace
 
 bool InstallRussianTranslations(QCoreApplication& application) {
     // The window speaks Russian whatever the desktop's language, so its dialogs do too.
@@ -17,6 +39,43 @@ bool InstallRussianTranslations(QCoreApplication& application) {
         return false;
     }
     return QCoreApplication::installTranslator(translator);
+}
+
+kest::Language WindowLanguage() { return language_; }
+
+kest::Language StartLanguage() {
+    const QString chosen = Settings().value(kLanguageKey).toString();
+    if (chosen == QLatin1String("en")) return kest::Language::English;
+    if (chosen == QLatin1String("ru")) return kest::Language::Russian;
+    return QLocale::system().language() == QLocale::English ? kest::Language::English
+                                                            : kest::Language::Russian;
+}
+
+void RememberLanguage(kest::Language language) {
+    Settings().setValue(kLanguageKey, language == kest::Language::English ? QStringLiteral("en")
+                                                                          : QStringLiteral("ru"));
+}
+
+bool UseLanguage(QCoreApplication& application, kest::Language language) {
+    Remove(window_);
+    Remove(qt_);
+    language_ = language;
+    if (language == kest::Language::English) {
+        // The texts' source is Russian; Qt's own dialogs are English without a translation.
+        window_ = new QTranslator(&application);
+        if (!window_->load(QStringLiteral(":/i18n/kest_en.qm"))) {
+            Remove(window_);
+            return false;
+        }
+        return QCoreApplication::installTranslator(window_);
+    }
+    qt_ = new QTranslator(&application);
+    if (!qt_->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                   QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        Remove(qt_);
+        return false;
+    }
+    return QCoreApplication::installTranslator(qt_);
 }
 
 }  // namespace kest::app
