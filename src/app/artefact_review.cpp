@@ -29,20 +29,20 @@ QString Intervals(std::span<const double> values) {
 
 QString DecisionText(const std::optional<bool>& d) {
     if (!d) {
-        return QStringLiteral("не рассмотрено");
+        return ArtefactReview::tr("не рассмотрено");
     }
-    return *d ? QStringLiteral("принято") : QStringLiteral("отклонено");
+    return *d ? ArtefactReview::tr("принято") : ArtefactReview::tr("отклонено");
 }
 
 }  // namespace
 
 ArtefactReview::ArtefactReview(EditSession& edits, QWidget* parent) : QDialog(parent), edits_(edits) {
     setObjectName(QStringLiteral("ArtefactReview"));
-    setWindowTitle(QStringLiteral("Проверка артефактов"));
+    setWindowTitle(tr("Проверка артефактов"));
     Table = new QTableWidget(0, 5, this);
     Table->setObjectName(QStringLiteral("ReviewTable"));
-    Table->setHorizontalHeaderLabels({QStringLiteral("Время, с"), QStringLiteral("Вид"), QStringLiteral("До, мс"),
-                                      QStringLiteral("После, мс"), QStringLiteral("Решение")});
+    Table->setHorizontalHeaderLabels({tr("Время, с"), tr("Вид"), tr("До, мс"),
+                                      tr("После, мс"), tr("Решение")});
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->horizontalHeader()->setStretchLastSection(true);
@@ -58,13 +58,13 @@ ArtefactReview::ArtefactReview(EditSession& edits, QWidget* parent) : QDialog(pa
         b->setAutoDefault(false);
         return b;
     };
-    Accept = button(QStringLiteral("Принять"), "ReviewAccept");
-    Reject = button(QStringLiteral("Отклонить"), "ReviewReject");
-    AcceptKind = button(QStringLiteral("Принять все этого вида"), "ReviewAcceptKind");
-    RejectKind = button(QStringLiteral("Отклонить все этого вида"), "ReviewRejectKind");
-    AcceptRest = button(QStringLiteral("Принять остальные"), "ReviewAcceptRest");
-    AcceptAll = button(QStringLiteral("Исправить артефакты"), "ReviewAcceptAll");
-    RejectAll = button(QStringLiteral("Оставить как есть"), "ReviewRejectAll");
+    Accept = button(tr("Принять"), "ReviewAccept");
+    Reject = button(tr("Отклонить"), "ReviewReject");
+    AcceptKind = button(tr("Принять все этого вида"), "ReviewAcceptKind");
+    RejectKind = button(tr("Отклонить все этого вида"), "ReviewRejectKind");
+    AcceptRest = button(tr("Принять остальные"), "ReviewAcceptRest");
+    AcceptAll = button(tr("Исправить артефакты"), "ReviewAcceptAll");
+    RejectAll = button(tr("Оставить как есть"), "ReviewRejectAll");
     Problem = new QLabel(this);
     Problem->setObjectName(QStringLiteral("ReviewProblem"));
     Problem->setWordWrap(true);
@@ -93,7 +93,7 @@ ArtefactReview::ArtefactReview(EditSession& edits, QWidget* parent) : QDialog(pa
     connect(RejectKind, &QPushButton::clicked, this, [this] { DecideKind(false, false); });
     connect(AcceptRest, &QPushButton::clicked, this, [this] {
         const std::optional<kest::BeatEditProblem> problem = edits_.AcceptTheRest();
-        Problem->setText(problem ? QStringLiteral("Не все исправления приняты: правка %1 невозможна.").arg(problem->edit + 1)
+        Problem->setText(problem ? tr("Не все исправления приняты: правка %1 невозможна.").arg(problem->edit + 1)
                                  : QString());
         Refresh();
         emit Changed();
@@ -158,7 +158,7 @@ void ArtefactReview::DecideKind(bool accept, bool all) {
         kind = static_cast<kest::ArtefactKind>(Kind->currentData().toInt());
     }
     const std::optional<kest::BeatEditProblem> problem = edits_.ReviewAll(kind, accept);
-    Problem->setText(problem ? QStringLiteral("Не все решения приняты: правка %1 невозможна.").arg(problem->edit + 1)
+    Problem->setText(problem ? tr("Не все решения приняты: правка %1 невозможна.").arg(problem->edit + 1)
                              : QString());
     Refresh();
     emit Changed();

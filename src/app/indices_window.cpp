@@ -30,15 +30,15 @@ QString FromUtf8(std::string_view text) {
 
 QString IndicesSeriesText(const RecordSession& session) {
     if (const auto& edits = session.Edits()) {
-        return QStringLiteral("Рассчитаны по ряду с правками. ") + FromUtf8(kest::EditsReportLine(edits->counts));
+        return IndicesWindow::tr("Рассчитаны по ряду с правками. ") + FromUtf8(kest::EditsReportLine(edits->counts));
     }
     if (const auto& correction = session.Correction()) {
-        return QStringLiteral("Рассчитаны по исправленному ряду: артефакты исправлены, изменено "
+        return IndicesWindow::tr("Рассчитаны по исправленному ряду: артефакты исправлены, изменено "
                               "интервалов %1 из %2.")
             .arg(correction->changedIntervals)
             .arg(correction->intervals.size());
     }
-    return QStringLiteral("Рассчитаны по исходному ряду записи, без исправления артефактов.");
+    return IndicesWindow::tr("Рассчитаны по исходному ряду записи, без исправления артефактов.");
 }
 
 IndicesWindow::IndicesWindow(QWidget* parent)
@@ -49,7 +49,7 @@ IndicesWindow::IndicesWindow(QWidget* parent)
     table_->setObjectName(QStringLiteral("IndexTable"));
     table_->setColumnCount(3);
     table_->setHorizontalHeaderLabels(
-        {QStringLiteral("Показатель"), QStringLiteral("Значение"), QStringLiteral("Единицы")});
+        {tr("Показатель"), tr("Значение"), tr("Единицы")});
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -59,7 +59,7 @@ IndicesWindow::IndicesWindow(QWidget* parent)
     table_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    QPushButton* copy = buttons->addButton(QStringLiteral("Копировать всё"), QDialogButtonBox::ActionRole);
+    QPushButton* copy = buttons->addButton(tr("Копировать всё"), QDialogButtonBox::ActionRole);
     copy->setObjectName(QStringLiteral("CopyIndices"));
     connect(copy, &QPushButton::clicked, this, [this] {
         table_->clearSelection();
@@ -122,7 +122,7 @@ QString IndicesWindow::SelectedText() const {
         rows.insert(index.row());
     }
     const bool all = rows.empty();
-    QString text = QStringLiteral("Показатель\tЗначение\tЕдиницы\n");
+    QString text = tr("Показатель\tЗначение\tЕдиницы\n");
     for (int r = 0; r < table_->rowCount(); ++r) {
         if (!all && rows.count(r) == 0) {
             continue;

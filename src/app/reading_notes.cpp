@@ -1,5 +1,6 @@
 #include "app/reading_notes.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <algorithm>
 
@@ -35,7 +36,7 @@ QString ReadingNotes(const QString& file, const kest::RRSeries& series) {
                      QString::fromStdString(ReadWarningTextRu(warning));
     }
     if (series.warningCount > shown) {
-        notes << QStringLiteral("… ещё значений вне диапазона: %1").arg(series.warningCount - shown);
+        notes << QCoreApplication::translate("kest::app::ReadingNotes", "… ещё значений вне диапазона: %1").arg(series.warningCount - shown);
     }
     return notes.join(QLatin1Char('\n'));
 }
