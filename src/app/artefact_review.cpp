@@ -11,6 +11,7 @@
 
 #include "app/edit_session.h"
 #include "app/edits_messages_ru.h"
+#include "app/translations.h"
 #include "core/artefacts/artefact_texts.h"
 
 namespace kest::app {
@@ -50,7 +51,7 @@ ArtefactReview::ArtefactReview(EditSession& edits, QWidget* parent) : QDialog(pa
     Kind = new QComboBox(this);
     Kind->setObjectName(QStringLiteral("ReviewKind"));
     for (std::size_t k = 0; k < kest::kArtefactKinds; ++k) {
-        Kind->addItem(FromUtf8(kest::ArtefactKindNames[k]), int(k));
+        Kind->addItem(FromUtf8(kest::ArtefactKindName(static_cast<kest::ArtefactKind>(k), WindowLanguage())), int(k));
     }
     const auto button = [this](const QString& text, const char* name) {
         auto* b = new QPushButton(text, this);
@@ -116,7 +117,7 @@ void ArtefactReview::Refresh() {
         const kest::CorrectionProposal& c = proposals[p];
         const int row = static_cast<int>(p);
         const std::span<const double> before(record.intervals.data() + c.first, c.last - c.first + 1);
-        const QStringList texts = {QString::number(c.time, 'f', 3), FromUtf8(kest::ArtefactKindName(c.kind)),
+        const QStringList texts = {QString::number(c.time, 'f', 3), FromUtf8(kest::ArtefactKindName(c.kind, WindowLanguage())),
                                    Intervals(before), Intervals(c.intervals), DecisionText(edits_.Decision(p))};
         for (int col = 0; col < texts.size(); ++col) {
             auto* item = Table->item(row, col);

@@ -23,6 +23,7 @@
 #include "app/string_grid.h"
 #include "app/trend_window.h"
 #include "app/window_dialogs.h"
+#include "app/translations.h"
 #include "core/artefacts/artefact_texts.h"
 #include "core/base/number_format.h"
 #include "core/model/analysis.h"
@@ -251,7 +252,7 @@ void TForm1::ReviewReading() {
         QStringList kinds;
         for (std::size_t k = 0; k < kest::kArtefactKinds; ++k) {
             if (counts.byKind[k] > 0) {
-                kinds << QStringLiteral("%1: %2").arg(FromUtf8(kest::ArtefactKindNames[k])).arg(counts.byKind[k]);
+                kinds << QStringLiteral("%1: %2").arg(FromUtf8(kest::ArtefactKindName(static_cast<kest::ArtefactKind>(k), WindowLanguage()))).arg(counts.byKind[k]);
             }
         }
         notes += (notes.isEmpty() ? QString() : QStringLiteral("\n\n")) +

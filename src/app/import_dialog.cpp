@@ -17,6 +17,8 @@
 #include <algorithm>
 
 #include "app/reading_messages_ru.h"
+#include "app/reading_notes.h"
+#include "app/translations.h"
 #include "core/reading/decimal_value.h"
 
 namespace kest::app {
@@ -198,7 +200,7 @@ void ImportDialog::UpdatePreview() {
                                   ? tr("строка %1: ").arg(preview.problem->line)
                                   : QString();
         values_->setPlainText(tr("Не будет прочитано: ") + where +
-                              QString::fromStdString(ReadProblemTextRu(*preview.problem)));
+                              ReadProblemWords(*preview.problem));
         return;
     }
     if (!preview.series) {
@@ -225,7 +227,7 @@ void ImportDialog::UpdatePreview() {
                          .arg(s.lastDataLine);
     values_->setPlainText(
         QStringLiteral("%6: %1 (%2, %3):\n%4%5")
-            .arg(QString::fromStdString(CountRu(s.intervals.size(), "значение", "значения", "значений")), column,
+            .arg(CountWords(s.intervals.size(), "значение", "значения", "значений", "value", "values"), column,
                  s.unit == kest::RRUnit::Seconds        ? tr("в с, переведены в мс")
                  : s.unit == kest::RRUnit::Microseconds ? tr("в мкс, переведены в мс")
                                                         : tr("в мс"),

@@ -106,17 +106,17 @@ std::vector<OrthostaticRow> OrthostaticRows(const OrthostaticView& view, const s
     const Column b = ColumnOf(view.standing);
     std::vector<OrthostaticRow> rows;
     const auto row = [&](const char* label, std::optional<double> x, std::optional<double> y, int decimals) {
-        rows.push_back({QString::fromUtf8(label), Fixed(x, decimals, sep), Fixed(y, decimals, sep),
+        rows.push_back({QCoreApplication::translate("kest::app::OrthostaticView", label), Fixed(x, decimals, sep), Fixed(y, decimals, sep),
                         Signed(x, y, decimals, sep)});
     };
-    row("Функциональный класс", a.cls, b.cls, 0);
-    row("Выраженность (%)", a.percent, b.percent, 0);
-    row("Mean (мс)", a.mean, b.mean, 1);
-    row("SDNN (мс)", a.sdnn, b.sdnn, 1);
+    row(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "Функциональный класс"), a.cls, b.cls, 0);
+    row(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "Выраженность (%)"), a.percent, b.percent, 0);
+    row(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "Mean (мс)"), a.mean, b.mean, 1);
+    row(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "SDNN (мс)"), a.sdnn, b.sdnn, 1);
     row("b1", a.b1, b.b1, 3);
-    row("ЧСС (уд/мин)", a.hr, b.hr, 1);
-    row("SDNN фазы (мс)", a.phaseSdnn, b.phaseSdnn, 1);
-    row("RMSSD (мс)", a.rmssd, b.rmssd, 1);
+    row(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "ЧСС (уд/мин)"), a.hr, b.hr, 1);
+    row(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "SDNN фазы (мс)"), a.phaseSdnn, b.phaseSdnn, 1);
+    row(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "RMSSD (мс)"), a.rmssd, b.rmssd, 1);
     row("LF/HF", a.lfhf, b.lfhf, 2);
     return rows;
 }
@@ -127,11 +127,11 @@ QStringList OrthostaticHeadLines(const OrthostaticView& view, const std::string&
     lines << QCoreApplication::translate("kest::app::OrthostaticView", "Момент вставания (с)\t = ") + One(t.standSeconds, sep) +
                  (t.standFound ? QCoreApplication::translate("kest::app::OrthostaticView", " (найден по подъёму ЧСС)") : QCoreApplication::translate("kest::app::OrthostaticView", " (задан)"));
     const auto phase = [&](const char* label, const OrthostaticPhaseFigures& p) {
-        lines << QString::fromUtf8(label) + QStringLiteral("\t = ") + One(p.fromSeconds, sep) + QStringLiteral("–") +
+        lines << QCoreApplication::translate("kest::app::OrthostaticView", label) + QStringLiteral("\t = ") + One(p.fromSeconds, sep) + QStringLiteral("–") +
                      One(p.toSeconds, sep) + QCoreApplication::translate("kest::app::OrthostaticView", ", RR-интервалов: ") + Count(p.intervals);
     };
-    phase("Лёжа (с)", view.lying);
-    phase("Стоя (с)", view.standing);
+    phase(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "Лёжа (с)"), view.lying);
+    phase(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "Стоя (с)"), view.standing);
     return lines;
 }
 
@@ -150,9 +150,10 @@ QStringList OrthostaticReactionLines(const OrthostaticView& view, const std::str
     lines << QCoreApplication::translate("kest::app::OrthostaticView", "Прирост ЧСС (уд/мин)\t = ") + One(t.hrRiseBpm, sep);
     if (t.ratio3015) {
         const auto two = [&](double v) { return QString::fromStdString(kest::FormatFixed(v, 0, 2, sep)); };
-        static const char* const kReadings[] = {"норма", "пограничное значение", "снижено"};
+        static const char* const kReadings[] = {QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "норма"), QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "пограничное значение"),
+                                                QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "снижено")};
         lines << QCoreApplication::translate("kest::app::OrthostaticView", "Коэффициент 30:15\t = ") + two(*t.ratio3015) + QStringLiteral(" (") +
-                     QString::fromUtf8(kReadings[static_cast<std::size_t>(*t.ratio3015Reading)]) +
+                     QCoreApplication::translate("kest::app::OrthostaticView", kReadings[static_cast<std::size_t>(*t.ratio3015Reading)]) +
                      QStringLiteral("; ≥ ") + two(1.04) + QCoreApplication::translate("kest::app::OrthostaticView", " норма, ") + two(1.01) +
                      QStringLiteral("–") + two(1.03) + QCoreApplication::translate("kest::app::OrthostaticView", " пограничное, ≤ ") + two(1.00) +
                      QCoreApplication::translate("kest::app::OrthostaticView", " снижено; Ewing et al., 1978)");

@@ -23,6 +23,7 @@
 #include "app/record_session.h"
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
+#include "app/translations.h"
 #include "app/trend_window.h"
 #include "core/artefacts/artefact_texts.h"
 #include "core/base/number_format.h"
@@ -427,7 +428,7 @@ QString IndicesSeries(const RecordSession& session) { return IndicesSeriesText(s
 
 QString IndexValueText(const kest::IndexRow& row, const std::string& separator) {
     return row.value ? QString::fromStdString(kest::FormatFixed(*row.value, 1, row.decimals, separator))
-                     : FromUtf8(kest::kUndefinedValue);
+                     : FromUtf8(WindowLanguage() == kest::Language::English ? kest::kUndefinedValueEnglish : kest::kUndefinedValue);
 }
 
 // The indices a summary shows, in its order.
@@ -515,8 +516,8 @@ Layout LayOut(const QPaintDevice& device, const ReportDocument& document, const 
     if (session != nullptr && session->HasRecord()) {
         head << QCoreApplication::translate("kest::app::ReportDocument", "Длительность записи:\t%1 (%2)")
                     .arg(Clock(session->Duration()),
-                         QString::fromStdString(CountRu(session->Intervals().size(), "RR-интервал",
-                                                        "RR-интервала", "RR-интервалов")));
+                         CountWords(session->Intervals().size(), "RR-интервал",
+                                                        "RR-интервала", "RR-интервалов", "RR interval", "RR intervals"));
     }
     head << QCoreApplication::translate("kest::app::ReportDocument", "Дата отчёта:\t") + document.made.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     page.AlignedLines(head, fonts.body);
@@ -557,7 +558,7 @@ Layout LayOut(const QPaintDevice& device, const ReportDocument& document, const 
 
     std::vector<kest::IndexRow> indexRows;
     if (session != nullptr && session->HasRecord()) {
-        indexRows = kest::IndexRows(session->Indices());
+        indexRows = kest::IndexRows(session->Indices(), WindowLanguage());
         QStringList heads;
         QStringList values;
         for (const kest::IndexId id : kKeyIndices) {
@@ -598,15 +599,15 @@ Layout LayOut(const QPaintDevice& device, const ReportDocument& document, const 
             const kest::IndexGroup g = kest::IndexInfos[static_cast<std::size_t>(row.id)].group;
             if (group != g) {
                 group = g;
-                rows->push_back({FromUtf8(kest::IndexGroupTitles[static_cast<std::size_t>(g)])});
+                rows->push_back({FromUtf8((WindowLanguage() == kest::Language::English ? kest::IndexGroupTitlesEnglish : kest::IndexGroupTitles)[static_cast<std::size_t>(g)])});
             }
             rows->push_back({FromUtf8(row.name),
                              row.value ? IndexValueText(row, separator)
                                        : IndexValueText(row, separator) + QStringLiteral(" (") +
-                                             FromUtf8(kest::UndefinedText(*row.reason)) + QLatin1Char(')'),
+                                             FromUtf8(kest::UndefinedText(*row.reason, WindowLanguage())) + QLatin1Char(')'),
                              FromUtf8(row.unit)});
         }
-        page.Text(FromUtf8(kest::kIndicesTitle), fonts.heading, page.LineHeight(fonts.body) + page.TableStart(fonts.small));
+        page.Text(FromUtf8(WindowLanguage() == kest::Language::English ? kest::kIndicesTitleEnglish : kest::kIndicesTitle), fonts.heading, page.LineHeight(fonts.body) + page.TableStart(fonts.small));
         page.Text(IndicesSeries(*session), fonts.body, page.TableStart(fonts.small));
         page.Table({QCoreApplication::translate("kest::app::ReportDocument", "Показатель"), QCoreApplication::translate("kest::app::ReportDocument", "Значение"), QCoreApplication::translate("kest::app::ReportDocument", "Единицы")},
                    static_cast<int>(rows->size()), [rows](int r) { return (*rows)[static_cast<std::size_t>(r)]; },

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/record_session.h"
+#include "app/translations.h"
 #include "core/base/sha256.h"
 #include "core/store/analysis_results.h"
 #include "core/store/sqlite_store.h"
@@ -93,7 +94,7 @@ QString StoreErrorTextRu(const kest::StoreError& e) {
 QString ConditionsRu(const std::string& conditions) {
     for (const KnownConditions& known : kKnownConditions) {
         if (conditions == known.word) {
-            return QString::fromUtf8(known.russian);
+            return QCoreApplication::translate("kest::app::StoreSession", known.russian);
         }
     }
     return FromUtf8(conditions);
@@ -102,7 +103,8 @@ QString ConditionsRu(const std::string& conditions) {
 std::string ConditionsWord(const QString& text) {
     const QString trimmed = text.trimmed();
     for (const KnownConditions& known : kKnownConditions) {
-        if (trimmed.compare(QString::fromUtf8(known.russian), Qt::CaseInsensitive) == 0) {
+        if (trimmed.compare(QString::fromUtf8(known.russian), Qt::CaseInsensitive) == 0 ||
+            trimmed.compare(QCoreApplication::translate("kest::app::StoreSession", known.russian), Qt::CaseInsensitive) == 0) {
             return known.word;
         }
     }
@@ -158,6 +160,9 @@ int AgeAt(const std::string& birthDate, const QDate& on) {
 namespace {
 
 QString YearsRu(int n) {
+    if (WindowLanguage() == kest::Language::English) {
+        return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? QStringLiteral("year") : QStringLiteral("years"));
+    }
     const int last = n % 10, lastTwo = n % 100;
     const char* word = (lastTwo >= 11 && lastTwo <= 14) ? "лет" : last == 1 ? "год" : (last >= 2 && last <= 4) ? "года" : "лет";
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));

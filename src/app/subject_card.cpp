@@ -1,6 +1,7 @@
 #include "app/subject_card.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
@@ -76,7 +77,7 @@ SubjectCard::SubjectCard(std::vector<kest::Subject> known, const std::optional<k
     conditions_->setEditable(true);
     conditions_->addItem(QString());
     for (const KnownConditions& c : kKnownConditions) {
-        conditions_->addItem(QString::fromUtf8(c.russian));
+        conditions_->addItem(QCoreApplication::translate("kest::app::StoreSession", c.russian));
     }
     conditions_->setCurrentText(ConditionsRu(details.conditions.toStdString()));
     examiner_ = Named(new QLineEdit(details.examiner, examBox), "Examiner");

@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QTranslator>
 
+#include "app/reading_messages_ru.h"
+
 namespace kest::app {
 
 namespace {
@@ -76,6 +78,14 @@ bool UseLanguage(QCoreApplication& application, kest::Language language) {
         return false;
     }
     return QCoreApplication::installTranslator(qt_);
+}
+
+QString CountWords(std::size_t n, const char* ruOne, const char* ruFew, const char* ruMany, const char* enOne,
+                   const char* enMany) {
+    if (language_ == kest::Language::English) {
+        return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? enOne : enMany));
+    }
+    return QString::fromStdString(CountRu(n, ruOne, ruFew, ruMany));
 }
 
 }  // namespace kest::app

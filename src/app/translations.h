@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+
 #include "core/base/language.h"
+
+class QString;
 
 class QCoreApplication;
 
@@ -25,5 +29,9 @@ void RememberLanguage(kest::Language language);
 /// one for the standard dialogs, in place of those installed before. Windows made afterwards speak
 /// it; false when a translation could not be loaded.
 bool UseLanguage(QCoreApplication& application, kest::Language language);
+
+/// A count with its noun in the window's language: "3 строки" (CountRu's three forms) or "3 lines".
+QString CountWords(std::size_t n, const char* ruOne, const char* ruFew, const char* ruMany, const char* enOne,
+                   const char* enMany);
 
 }  // namespace kest::app

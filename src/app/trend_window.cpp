@@ -14,6 +14,7 @@
 
 #include "app/fonts.h"
 #include "app/record_session.h"
+#include "app/translations.h"
 #include "core/base/number_format.h"
 #include "core/model/class_texts.h"
 #include "core/model/results_grid.h"
@@ -395,8 +396,8 @@ namespace {
 
 // The class's name without "Функциональный класс N.", quotes and all: "Норма".
 QString ShortClassName(int functionalClass) {
-    QString name = QString::fromUtf8(kest::ClassNames[static_cast<std::size_t>(functionalClass)].data(),
-                                     static_cast<qsizetype>(kest::ClassNames[static_cast<std::size_t>(functionalClass)].size()));
+    const std::string_view title = kest::ClassName(static_cast<std::uint8_t>(functionalClass), WindowLanguage());
+    QString name = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
     const qsizetype open = name.indexOf(QLatin1Char('"'));
     return open >= 0 ? name.mid(open + 1).remove(QLatin1Char('"')) : name;
 }

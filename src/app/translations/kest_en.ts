@@ -2,149 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="ru_RU">
 <context>
-    <name>kest::app</name>
-    <message>
-        <source>не рассмотрено</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>принято</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>отклонено</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Дата</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Условия</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Класс</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Обследования</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Правки записи не загружены.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Текст (*.txt)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Таблица результатов, CSV (*.csv)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>отчёт</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Не удалось прочитать файл с данными RR.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Выбрать при импорте…</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Столбец, единицы и что означают значения можно выбрать в окне импорта.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Анализировать всё равно</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Запись можно проанализировать всё равно, вместе с этим значением; значения вне обычного диапазона будут перечислены в замечаниях.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Читать запятую как разделитель тысяч</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Запятую между цифрами можно читать как разделитель тысяч (1,012 = 1012 мс).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Пропустить такие строки</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>В строке нет значения RR. Такие строки можно пропустить; каждая будет указана в замечаниях.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Отмена</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>каждое в своих условиях</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Рассчитаны по ряду с правками. </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Рассчитаны по исправленному ряду: артефакты исправлены, изменено интервалов %1 из %2.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Рассчитаны по исходному ряду записи, без исправления артефактов.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Выраженность, %</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Час записи</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Выборок</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Стационарных</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Mean, мс</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SDNN, мс</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&lt;b&gt;Классы&lt;/b&gt;&lt;table cellspacing=&quot;2&quot;&gt;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&lt;tr&gt;&lt;td valign=&quot;top&quot;&gt;%1&lt;/td&gt;&lt;td&gt;&lt;/td&gt;&lt;td&gt;не учтена: выборка нестационарна, без класса или с разрывом&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&lt;p&gt;&lt;b&gt;Отметки&lt;/b&gt;&lt;table cellspacing=&quot;2&quot;&gt;&lt;tr&gt;&lt;td&gt;%1&lt;/td&gt;&lt;td&gt;выборка не учтена в средних&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;%2&lt;/td&gt;&lt;td&gt;разрыв записи&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;%3&lt;/td&gt;&lt;td&gt;выбранная выборка (щелчок по графику или по часу в таблице; она же выделена в таблице выборок)&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&lt;p&gt;Колесо мыши — масштаб по времени, перетаскивание — сдвиг.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>kest::app::ArtefactReview</name>
     <message>
         <source>Проверка артефактов</source>
@@ -204,6 +61,18 @@
     </message>
     <message>
         <source>Не все решения приняты: правка %1 невозможна.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>не рассмотрено</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>принято</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>отклонено</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -448,6 +317,18 @@
         <source>Обследования не прочитаны.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Дата</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Условия</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Класс</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>kest::app::GridColumnHints</name>
@@ -544,6 +425,10 @@
     </message>
     <message>
         <source>. Красный круг — 7-дневное среднее вне обычного диапазона.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>каждое в своих условиях</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -722,6 +607,18 @@
 </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Рассчитаны по ряду с правками. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Рассчитаны по исправленному ряду: артефакты исправлены, изменено интервалов %1 из %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Рассчитаны по исходному ряду записи, без исправления артефактов.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>kest::app::OrthostaticView</name>
@@ -835,6 +732,54 @@
     </message>
     <message>
         <source>Показатель	Лёжа	Стоя	Изменение</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Функциональный класс</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выраженность (%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mean (мс)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SDNN (мс)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ЧСС (уд/мин)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SDNN фазы (мс)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>RMSSD (мс)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Лёжа (с)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Стоя (с)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>норма</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>пограничное значение</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>снижено</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1316,6 +1261,22 @@
     </message>
     <message>
         <source>Исследователь:	</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>лёжа</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>сидя</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>стоя</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>активная ортостатическая проба</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1815,6 +1776,62 @@
         <source>Обследование %1 не найдено.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Правки записи не загружены.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Текст (*.txt)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Таблица результатов, CSV (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>отчёт</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл с данными RR.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выбрать при импорте…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Столбец, единицы и что означают значения можно выбрать в окне импорта.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Анализировать всё равно</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Запись можно проанализировать всё равно, вместе с этим значением; значения вне обычного диапазона будут перечислены в замечаниях.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Читать запятую как разделитель тысяч</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Запятую между цифрами можно читать как разделитель тысяч (1,012 = 1012 мс).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Пропустить такие строки</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>В строке нет значения RR. Такие строки можно пропустить; каждая будет указана в замечаниях.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Обследования</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>kest::app::TrendPlot</name>
@@ -1851,6 +1868,50 @@
     </message>
     <message>
         <source>Тренд — %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выраженность, %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Час записи</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Выборок</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Стационарных</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mean, мс</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SDNN, мс</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Класс</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Классы&lt;/b&gt;&lt;table cellspacing=&quot;2&quot;&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;tr&gt;&lt;td valign=&quot;top&quot;&gt;%1&lt;/td&gt;&lt;td&gt;&lt;/td&gt;&lt;td&gt;не учтена: выборка нестационарна, без класса или с разрывом&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Отметки&lt;/b&gt;&lt;table cellspacing=&quot;2&quot;&gt;&lt;tr&gt;&lt;td&gt;%1&lt;/td&gt;&lt;td&gt;выборка не учтена в средних&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;%2&lt;/td&gt;&lt;td&gt;разрыв записи&lt;/td&gt;&lt;/tr&gt;&lt;tr&gt;&lt;td&gt;%3&lt;/td&gt;&lt;td&gt;выбранная выборка (щелчок по графику или по часу в таблице; она же выделена в таблице выборок)&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Колесо мыши — масштаб по времени, перетаскивание — сдвиг.&lt;/p&gt;</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
