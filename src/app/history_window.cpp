@@ -39,7 +39,7 @@ HistoryWindow::HistoryWindow(QWidget* parent) : QDialog(parent) {
     days_->addItem(tr("30 дней"), 30);
     sd_ = new QComboBox(this);
     sd_->setObjectName(QStringLiteral("HistorySd"));
-    sd_->addItem(QStringLiteral("± 0,5 SD"), 0.5);
+    sd_->addItem(tr("± 0,5 SD"), 0.5);
     sd_->addItem(QStringLiteral("± 1 SD"), 1.0);
     cv_ = new QLabel(this);
     cv_->setObjectName(QStringLiteral("HistoryCv"));

@@ -795,7 +795,7 @@ QString ReportDocumentText(const ReportDocument& document) {
     if (document.session != nullptr && document.session->HasRecord()) {
         text += '\n';
         for (const std::string& line : kest::IndexReportLines(document.session->Indices(),
-                                                              kest::LocaleDecimalSeparator())) {
+                                                              kest::LocaleDecimalSeparator(), WindowLanguage())) {
             text += QString::fromStdString(line) + '\n';
         }
     }

@@ -49,8 +49,12 @@ kest::Language StartLanguage() {
     const QString chosen = Settings().value(kLanguageKey).toString();
     if (chosen == QLatin1String("en")) return kest::Language::English;
     if (chosen == QLatin1String("ru")) return kest::Language::Russian;
-    return QLocale::system().language() == QLocale::English ? kest::Language::English
-                                                            : kest::Language::Russian;
+    // The language of messages (LC_ALL, LC_MESSAGES, LANG in that order), which may differ from
+    // the one of numbers that QLocale::system() itself follows.
+    const QStringList languages = QLocale::system().uiLanguages();
+    const QLocale::Language asked =
+        languages.isEmpty() ? QLocale::system().language() : QLocale(languages.first()).language();
+    return asked == QLocale::English ? kest::Language::English : kest::Language::Russian;
 }
 
 void RememberLanguage(kest::Language language) {

@@ -432,6 +432,10 @@
         <source>каждое в своих условиях</source>
         <translation>each in its own conditions</translation>
     </message>
+    <message>
+        <source>± 0,5 SD</source>
+        <translation>± 0.5 SD</translation>
+    </message>
 </context>
 <context>
     <name>kest::app::ImportDialog</name>
