@@ -198,6 +198,7 @@ private slots:
 
     void EnglishWindowHasNoRussian();
     void RussianWindowHasNoEnglish();
+    void MenuChoiceIsRememberedForTheNextStart();
     void StartLanguageFollowsTheChoiceThenTheLocale();
 
 private:
@@ -346,6 +347,37 @@ void LanguageTest::RussianWindowHasNoEnglish() {
     english.removeDuplicates();
     for (const QString& line : english) qInfo().noquote() << line;
     QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
+}
+
+void LanguageTest::MenuChoiceIsRememberedForTheNextStart() {
+    QSettings(QStringLiteral("kest-hrv"), QStringLiteral("kest-hrv")).remove(QStringLiteral("window/language"));
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    // The menu stands right of every command, and shows the language in use.
+    QCOMPARE(form_->MainMenu->actions().last(), form_->mmLanguage);
+    QVERIFY(form_->mmRussian->isChecked() && !form_->mmEnglish->isChecked());
+    // English chosen in the Russian window is said in English and taken at the next start; the
+    // window stays as it is until then.
+    QString said;
+    Answering(
+        [&said](QWidget* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                said = box->text();
+                box->accept();
+            }
+        },
+        [&] { form_->mmEnglish->trigger(); });
+    QVERIFY2(!said.isEmpty() && !said.contains(kCyrillic), qPrintable(said));
+    QCOMPARE(kest::app::StartLanguage(), kest::Language::English);
+    QCOMPARE(kest::app::WindowLanguage(), kest::Language::Russian);
+    QCOMPARE(form_->GroupBox1->title(), QStringLiteral("Общие результаты"));
+    // Choosing the language in use again says nothing.
+    said.clear();
+    Answering([&said](QWidget* dialog) { said = QStringLiteral("asked"); static_cast<QDialog*>(dialog)->accept(); },
+              [&] { form_->mmRussian->trigger(); });
+    QVERIFY(said.isEmpty());
+    QCOMPARE(kest::app::StartLanguage(), kest::Language::Russian);
 }
 
 void LanguageTest::StartLanguageFollowsTheChoiceThenTheLocale() {
