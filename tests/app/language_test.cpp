@@ -179,6 +179,8 @@ const QSet<QString>& LatinWordsOfTheRussianWindow() {
 
 const QRegularExpression kCyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
 const QRegularExpression kLatinWord(QStringLiteral("[A-Za-z][A-Za-z0-9_]*"));
+const QRegularExpression kFileName(QStringLiteral("[\\w.-]+\\.(txt|sqlite|pdf|csv|json)"));
+const QRegularExpression kMarkup(QStringLiteral("<[^>]*>|&#?\\w+;"));  // rich text's markup
 
 std::vector<double> WithArtefacts() {
     std::vector<double> values(kest::RRRecord.begin(), kest::RRRecord.end());
@@ -335,8 +337,8 @@ void LanguageTest::RussianWindowHasNoEnglish() {
         // Paths and file names are the user's.
         QString text = s.text;
         text.remove(dir_->path());
-        text.remove(QRegularExpression(QStringLiteral("[\\w.-]+\\.(txt|sqlite|pdf|csv|json)")));
-        text.remove(QRegularExpression(QStringLiteral("<[^>]*>|&#?\\w+;")));  // rich text's markup
+        text.remove(kFileName);
+        text.remove(kMarkup);
         for (auto it = kLatinWord.globalMatch(text); it.hasNext();) {
             const QString word = it.next().captured();
             if (word.size() > 1 && !LatinWordsOfTheRussianWindow().contains(word)) {
