@@ -244,7 +244,7 @@ void LanguageTest::Walk(kest::Language language, std::vector<Seen>& seen) {
     };
     AddTexts(seen, *form_);  // before a record: the menus, the empty views
 
-    // A record with a note and an artefact, corrected; its report, grid and chart.
+    // A record with a reading note and artefacts, corrected; its report, grid and chart.
     const QString path = WriteFile(*dir_, QStringLiteral("walk.txt"), WithArtefacts());
     Answering(collectThen("CorrectArtefacts"), [&] { form_->OpenFile(path); });
     form_->mmAnalysisRRClick();
@@ -270,15 +270,14 @@ void LanguageTest::Walk(kest::Language language, std::vector<Seen>& seen) {
         Answering(collectThen("none"), [&] { form_->mmSaveExamClick(); });
     }
     form_->mmExamsClick();
-    if (auto* exams = form_->Examinations()) {
-        if (!exams->Listed().empty() || exams->findChild<QListWidget*>(QStringLiteral("ExamSubjects"))->count() > 0) {
-            exams->findChild<QListWidget*>(QStringLiteral("ExamSubjects"))->setCurrentRow(0);
-        }
-        FindControl<QPushButton>(*exams, "ExamHistory")->click();
-        FindControl<QAbstractItemView>(*exams, "ExamTable")->selectAll();
-        FindControl<QPushButton>(*exams, "ExamCompare")->click();
-        AddTexts(seen, *exams);
-    }
+    kest::app::ExaminationsWindow* exams = form_->Examinations();
+    QVERIFY(exams != nullptr);
+    FindControl<QListWidget>(*exams, "ExamSubjects")->setCurrentRow(0);
+    FindControl<QPushButton>(*exams, "ExamHistory")->click();
+    FindControl<QAbstractItemView>(*exams, "ExamTable")->selectAll();
+    FindControl<QPushButton>(*exams, "ExamCompare")->click();
+    AddTexts(seen, *exams);  // the history and the comparison are its children
+
     form_->mmTrendClick();
     form_->mmIndicesClick();
     form_->mmSegmentClick();
@@ -288,21 +287,27 @@ void LanguageTest::Walk(kest::Language language, std::vector<Seen>& seen) {
     AddTexts(seen, *form_);  // the views are the window's children
     form_->ShowWholeRecord();
 
-    // Refusals and the import dialog.
+    // A refused file, which offers the import dialog, and that dialog on a file read.
     Answering(collectThen("none"), [&] {
         form_->OpenFile(WriteFile(*dir_, QStringLiteral("refused.txt"), QByteArray("a;b\n1;x\n")));
     });
     kest::app::ImportDialog import(path, QStringLiteral("—"), {}, form_.get());
     AddTexts(seen, import);
 
-    // The report as saved.
+    // The report as saved: as text, and as PDF read back by pdftotext.
     const QString text = dir_->filePath(QStringLiteral("report.txt"));
-    if (form_->SaveReport(text, kest::app::ReportFormat::Text)) {
-        QFile saved(text);
-        if (saved.open(QIODevice::ReadOnly)) {
-            seen.push_back({QStringLiteral("saved report"), QString::fromUtf8(saved.readAll())});
-        }
-    }
+    QVERIFY(form_->SaveReport(text, kest::app::ReportFormat::Text));
+    QFile saved(text);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    seen.push_back({QStringLiteral("saved report"), QString::fromUtf8(saved.readAll())});
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
+    const QString pdf = dir_->filePath(QStringLiteral("report.pdf"));
+    QVERIFY(form_->SaveReport(pdf, kest::app::ReportFormat::Pdf));
+    QProcess convert;
+    convert.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    QVERIFY(convert.waitForFinished(30000));
+    seen.push_back({QStringLiteral("saved PDF"), QString::fromUtf8(convert.readAllStandardOutput())});
     AddTexts(seen, *form_);
 }
 
@@ -312,8 +317,9 @@ void LanguageTest::EnglishWindowHasNoRussian() {
     QVERIFY(!QTest::currentTestFailed());
     QStringList russian;
     // The walk reached the report, the indices and the examinations, not just an empty window.
-    QStringList reached = {QStringLiteral("Functional class"), QStringLiteral("HRV indices"),
-                           QStringLiteral("Examinations"), QStringLiteral("Artefact review")};
+    QStringList reached = {QStringLiteral("Functional class"), QStringLiteral("Standard HRV indices"),
+                           QStringLiteral("Comparison of examinations"), QStringLiteral("Artefact review"),
+                           QStringLiteral("page 1 of")};
     for (const Seen& s : seen) {
         reached.removeIf([&s](const QString& r) { return s.text.contains(r); });
         for (const QString& line : s.text.split(QLatin1Char('\n'))) {
