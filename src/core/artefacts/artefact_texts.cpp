@@ -17,15 +17,18 @@ std::string_view ArtefactKindName(ArtefactKind kind) {
     return ArtefactKindNames[static_cast<std::size_t>(kind)];
 }
 
-const std::array<std::string_view, kArtefactKinds> ArtefactKindNamesEnglish = {
-    "missed beat",
-    "extra beat",
-    "ectopic beat",
-    "long or short interval",
-};
-
 std::string_view ArtefactKindName(ArtefactKind kind, Language language) {
-    return (language == Language::English ? ArtefactKindNamesEnglish : ArtefactKindNames)[static_cast<std::size_t>(kind)];
+    if (language == Language::Russian) {
+        return ArtefactKindName(kind);
+    }
+    // A switch, so that a new kind without its English does not build.
+    switch (kind) {
+        case ArtefactKind::Missed: return "missed beat";
+        case ArtefactKind::Extra: return "extra beat";
+        case ArtefactKind::Ectopic: return "ectopic beat";
+        case ArtefactKind::LongShort: return "long or short interval";
+    }
+    return {};
 }
 
 std::string ShareText(std::size_t part, std::size_t whole, std::string_view sep) {

@@ -17,8 +17,7 @@ extern const std::array<std::string_view, kArtefactKinds> ArtefactKindNames;
 /// Russian name of one artefact kind (UTF-8).
 std::string_view ArtefactKindName(ArtefactKind kind);
 
-/// The same names in English, and one kind's name in `language`.
-extern const std::array<std::string_view, kArtefactKinds> ArtefactKindNamesEnglish;
+/// One artefact kind's name in `language` (UTF-8).
 std::string_view ArtefactKindName(ArtefactKind kind, Language language);
 
 /// `part` as a share of `whole` in percent, with one decimal ("1.2"); 0 when `whole` is 0. The
