@@ -12,6 +12,7 @@
 
 #include "app/edit_session.h"
 #include "app/edits_messages_ru.h"
+#include "app/translations.h"
 #include "core/artefacts/artefact_texts.h"
 
 namespace kest::app {
@@ -30,20 +31,20 @@ QString Intervals(std::span<const double> values) {
 
 QString DecisionText(const std::optional<bool>& d) {
     if (!d) {
-        return QStringLiteral("не рассмотрено");
+        return ArtefactReview::tr("не рассмотрено");
     }
-    return *d ? QStringLiteral("принято") : QStringLiteral("отклонено");
+    return *d ? ArtefactReview::tr("принято") : ArtefactReview::tr("отклонено");
 }
 
 }  // namespace
 
 ArtefactReview::ArtefactReview(EditSession& edits, QWidget* parent) : QDialog(parent), edits_(edits) {
     setObjectName(QStringLiteral("ArtefactReview"));
-    setWindowTitle(QStringLiteral("Проверка артефактов"));
+    setWindowTitle(tr("Проверка артефактов"));
     Table = new QTableWidget(0, 5, this);
     Table->setObjectName(QStringLiteral("ReviewTable"));
-    Table->setHorizontalHeaderLabels({QStringLiteral("Время, с"), QStringLiteral("Вид"), QStringLiteral("До, мс"),
-                                      QStringLiteral("После, мс"), QStringLiteral("Решение")});
+    Table->setHorizontalHeaderLabels({tr("Время, с"), tr("Вид"), tr("До, мс"),
+                                      tr("После, мс"), tr("Решение")});
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->horizontalHeader()->setStretchLastSection(true);
@@ -54,7 +55,7 @@ ArtefactReview::ArtefactReview(EditSession& edits, QWidget* parent) : QDialog(pa
     // has some.
     for (std::size_t k = 0; k < kest::kArtefactKinds; ++k) {
         if (static_cast<kest::ArtefactKind>(k) != kest::ArtefactKind::OtherBeat) {
-            Kind->addItem(FromUtf8(kest::ArtefactKindNames[k]), int(k));
+            Kind->addItem(FromUtf8(kest::ArtefactKindName(static_cast<kest::ArtefactKind>(k), WindowLanguage())), int(k));
         }
     }
     const auto button = [this](const QString& text, const char* name) {
@@ -63,13 +64,13 @@ ArtefactReview::ArtefactReview(EditSession& edits, QWidget* parent) : QDialog(pa
         b->setAutoDefault(false);
         return b;
     };
-    Accept = button(QStringLiteral("Принять"), "ReviewAccept");
-    Reject = button(QStringLiteral("Отклонить"), "ReviewReject");
-    AcceptKind = button(QStringLiteral("Принять все этого вида"), "ReviewAcceptKind");
-    RejectKind = button(QStringLiteral("Отклонить все этого вида"), "ReviewRejectKind");
-    AcceptRest = button(QStringLiteral("Принять остальные"), "ReviewAcceptRest");
-    AcceptAll = button(QStringLiteral("Исправить артефакты"), "ReviewAcceptAll");
-    RejectAll = button(QStringLiteral("Оставить как есть"), "ReviewRejectAll");
+    Accept = button(tr("Принять"), "ReviewAccept");
+    Reject = button(tr("Отклонить"), "ReviewReject");
+    AcceptKind = button(tr("Принять все этого вида"), "ReviewAcceptKind");
+    RejectKind = button(tr("Отклонить все этого вида"), "ReviewRejectKind");
+    AcceptRest = button(tr("Принять остальные"), "ReviewAcceptRest");
+    AcceptAll = button(tr("Исправить артефакты"), "ReviewAcceptAll");
+    RejectAll = button(tr("Оставить как есть"), "ReviewRejectAll");
     Problem = new QLabel(this);
     Problem->setObjectName(QStringLiteral("ReviewProblem"));
     Problem->setWordWrap(true);
@@ -98,7 +99,7 @@ ArtefactReview::ArtefactReview(EditSession& edits, QWidget* parent) : QDialog(pa
     connect(RejectKind, &QPushButton::clicked, this, [this] { DecideKind(false, false); });
     connect(AcceptRest, &QPushButton::clicked, this, [this] {
         const std::optional<kest::BeatEditProblem> problem = edits_.AcceptTheRest();
-        Problem->setText(problem ? QStringLiteral("Не все исправления приняты: правка %1 невозможна.").arg(problem->edit + 1)
+        Problem->setText(problem ? tr("Не все исправления приняты: правка %1 невозможна.").arg(problem->edit + 1)
                                  : QString());
         Refresh();
         emit Changed();
@@ -132,7 +133,7 @@ void ArtefactReview::Refresh() {
         const int row = static_cast<int>(p);
         const std::span<const double> before(record.intervals.data() + c.first, c.last - c.first + 1);
         // An other beat with the code its annotation gives it (a stored one may have lost it).
-        const QString kind = c.kind != kest::ArtefactKind::OtherBeat ? FromUtf8(kest::ArtefactKindName(c.kind))
+        const QString kind = c.kind != kest::ArtefactKind::OtherBeat ? FromUtf8(kest::ArtefactKindName(c.kind, WindowLanguage()))
                              : c.code != 0 ? tr("иное сокращение по разметке (%1)").arg(QChar::fromLatin1(c.code))
                                            : tr("иное сокращение по разметке");
         const QStringList texts = {QString::number(c.time, 'f', 3), kind,
@@ -177,7 +178,7 @@ void ArtefactReview::DecideKind(bool accept, bool all) {
         kind = static_cast<kest::ArtefactKind>(Kind->currentData().toInt());
     }
     const std::optional<kest::BeatEditProblem> problem = edits_.ReviewAll(kind, accept);
-    Problem->setText(problem ? QStringLiteral("Не все решения приняты: правка %1 невозможна.").arg(problem->edit + 1)
+    Problem->setText(problem ? tr("Не все решения приняты: правка %1 невозможна.").arg(problem->edit + 1)
                              : QString());
     Refresh();
     emit Changed();

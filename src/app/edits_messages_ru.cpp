@@ -1,5 +1,7 @@
 #include "app/edits_messages_ru.h"
 
+#include <QCoreApplication>
+
 namespace kest::app {
 
 namespace {
@@ -11,17 +13,17 @@ QString Key(const std::string& key) { return QString::fromStdString(key); }
 QString EditText(const kest::BeatEdit& e) {
     switch (e.op) {
         case kest::BeatEditOp::Delete:
-            return QStringLiteral("удаление удара %1 с").arg(Seconds(e.time));
+            return QCoreApplication::translate("kest::app::EditsMessages", "удаление удара %1 с").arg(Seconds(e.time));
         case kest::BeatEditOp::Insert:
-            return QStringLiteral("добавление удара %1 с").arg(Seconds(e.time));
+            return QCoreApplication::translate("kest::app::EditsMessages", "добавление удара %1 с").arg(Seconds(e.time));
         case kest::BeatEditOp::Move:
-            return QStringLiteral("сдвиг удара %1 с на %2 с").arg(Seconds(e.time), Seconds(e.to));
+            return QCoreApplication::translate("kest::app::EditsMessages", "сдвиг удара %1 с на %2 с").arg(Seconds(e.time), Seconds(e.to));
         case kest::BeatEditOp::Unusable:
-            return QStringLiteral("непригодный участок %1–%2 с").arg(Seconds(e.time), Seconds(e.to));
+            return QCoreApplication::translate("kest::app::EditsMessages", "непригодный участок %1–%2 с").arg(Seconds(e.time), Seconds(e.to));
         case kest::BeatEditOp::Accept:
-            return QStringLiteral("принятие исправления %1 с").arg(Seconds(e.time));
+            return QCoreApplication::translate("kest::app::EditsMessages", "принятие исправления %1 с").arg(Seconds(e.time));
         case kest::BeatEditOp::Reject:
-            return QStringLiteral("отклонение исправления %1 с").arg(Seconds(e.time));
+            return QCoreApplication::translate("kest::app::EditsMessages", "отклонение исправления %1 с").arg(Seconds(e.time));
     }
     return {};
 }
@@ -30,56 +32,56 @@ QString EditText(const kest::BeatEdit& e) {
 
 QString EditsFileProblemRu(const kest::EditsFileProblem& p) {
     using K = kest::EditsFileProblem::Kind;
-    const QString where = p.edit ? QStringLiteral("правка %1: ").arg(*p.edit + 1) : QString();
+    const QString where = p.edit ? QCoreApplication::translate("kest::app::EditsMessages", "правка %1: ").arg(*p.edit + 1) : QString();
     switch (p.kind) {
         case K::NotJson:
-            return QStringLiteral("байт %1: это не JSON").arg(p.offset);
+            return QCoreApplication::translate("kest::app::EditsMessages", "байт %1: это не JSON").arg(p.offset);
         case K::NotAnObject:
-            return where + QStringLiteral("не объект JSON");
+            return where + QCoreApplication::translate("kest::app::EditsMessages", "не объект JSON");
         case K::WrongFormat:
-            return QStringLiteral("«format» равен «%1», а не «kest-edits»: это не файл правок")
+            return QCoreApplication::translate("kest::app::EditsMessages", "«format» равен «%1», а не «kest-edits»: это не файл правок")
                 .arg(QString::fromStdString(p.text));
         case K::NewerVersion:
-            return QStringLiteral("версия формата %1 неизвестна программе (она читает версию 1)").arg(p.count);
+            return QCoreApplication::translate("kest::app::EditsMessages", "версия формата %1 неизвестна программе (она читает версию 1)").arg(p.count);
         case K::MissingKey:
-            return where + QStringLiteral("нет ключа «%1»").arg(Key(p.key));
+            return where + QCoreApplication::translate("kest::app::EditsMessages", "нет ключа «%1»").arg(Key(p.key));
         case K::WrongType:
-            return where + QStringLiteral("у «%1» неверный тип").arg(Key(p.key));
+            return where + QCoreApplication::translate("kest::app::EditsMessages", "у «%1» неверный тип").arg(Key(p.key));
         case K::UnknownKey:
-            return where + QStringLiteral("неизвестный ключ «%1»").arg(Key(p.key));
+            return where + QCoreApplication::translate("kest::app::EditsMessages", "неизвестный ключ «%1»").arg(Key(p.key));
         case K::UnknownOp:
-            return where + QStringLiteral("неизвестная правка «%1» (delete, insert, move, unusable, accept, reject)")
+            return where + QCoreApplication::translate("kest::app::EditsMessages", "неизвестная правка «%1» (delete, insert, move, unusable, accept, reject)")
                                .arg(QString::fromStdString(p.text));
         case K::NotFinite:
-            return where + QStringLiteral("«%1» — не конечное число").arg(Key(p.key));
+            return where + QCoreApplication::translate("kest::app::EditsMessages", "«%1» — не конечное число").arg(Key(p.key));
         case K::BadSha256:
-            return QStringLiteral("«record_sha256» — не 64 шестнадцатеричные цифры");
+            return QCoreApplication::translate("kest::app::EditsMessages", "«record_sha256» — не 64 шестнадцатеричные цифры");
     }
-    return QStringLiteral("файл не читается");
+    return QCoreApplication::translate("kest::app::EditsMessages", "файл не читается");
 }
 
 QString BeatEditProblemRu(const kest::BeatEditProblem& p, const kest::BeatEdit& e) {
     using K = kest::BeatEditProblem::Kind;
-    const QString head = QStringLiteral("правка %1 (%2): ").arg(p.edit + 1).arg(EditText(e));
+    const QString head = QCoreApplication::translate("kest::app::EditsMessages", "правка %1 (%2): ").arg(p.edit + 1).arg(EditText(e));
     switch (p.kind) {
         case K::NoSuchBeat:
-            return head + QStringLiteral("ближе 0,5 мс к этому времени нет удара");
+            return head + QCoreApplication::translate("kest::app::EditsMessages", "ближе 0,5 мс к этому времени нет удара");
         case K::TwoBeatsNear:
-            return head + QStringLiteral("ближе 0,5 мс к этому времени больше одного удара");
+            return head + QCoreApplication::translate("kest::app::EditsMessages", "ближе 0,5 мс к этому времени больше одного удара");
         case K::OutsideRecord:
-            return head + QStringLiteral("время вне записи");
+            return head + QCoreApplication::translate("kest::app::EditsMessages", "время вне записи");
         case K::NotBetweenNeighbours:
-            return head + QStringLiteral("удар прошёл бы соседний удар");
+            return head + QCoreApplication::translate("kest::app::EditsMessages", "удар прошёл бы соседний удар");
         case K::OnABeat:
-            return head + QStringLiteral("здесь уже есть удар");
+            return head + QCoreApplication::translate("kest::app::EditsMessages", "здесь уже есть удар");
         case K::NoCorrection:
-            return head + QStringLiteral("этот удар не называет ни одного автоматического исправления");
+            return head + QCoreApplication::translate("kest::app::EditsMessages", "этот удар не называет ни одного автоматического исправления");
         case K::CorrectionEdited:
-            return head + QStringLiteral("удары этого исправления с тех пор правлены вручную");
+            return head + QCoreApplication::translate("kest::app::EditsMessages", "удары этого исправления с тех пор правлены вручную");
         case K::EmptyStretch:
-            return head + QStringLiteral("участок не кончается после начала");
+            return head + QCoreApplication::translate("kest::app::EditsMessages", "участок не кончается после начала");
         case K::EdgeBeat:
-            return head + QStringLiteral("невозможно на краю участка интервалов");
+            return head + QCoreApplication::translate("kest::app::EditsMessages", "невозможно на краю участка интервалов");
     }
     return head;
 }

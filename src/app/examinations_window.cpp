@@ -31,12 +31,14 @@ QString DateText(const std::string& recordedAt) {
                         : QDate::fromString(Text(recordedAt), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-const QStringList kExamColumns = {QStringLiteral("Дата"), QStringLiteral("Условия"), QStringLiteral("Класс"),
+QStringList ExamColumns() {
+    return {ExaminationsWindow::tr("Дата"), ExaminationsWindow::tr("Условия"), ExaminationsWindow::tr("Класс"),
                                   QStringLiteral("%"),    QStringLiteral("Mean"),    QStringLiteral("SDNN"),
                                   QStringLiteral("b1")};
+}
 
 void ShowStoreError(QWidget* parent, const QString& what, const kest::StoreError& e) {
-    QMessageBox::critical(parent, QStringLiteral("Обследования"), what + QStringLiteral("\n") + StoreErrorTextRu(e));
+    QMessageBox::critical(parent, ExaminationsWindow::tr("Обследования"), what + QStringLiteral("\n") + StoreErrorTextRu(e));
 }
 
 }  // namespace
@@ -49,17 +51,17 @@ QString StoreNumber(double value, int decimals) {
 
 ExaminationsWindow::ExaminationsWindow(StoreSession& store, QWidget* parent) : QDialog(parent), store_(store) {
     setObjectName(QStringLiteral("ExaminationsWindow"));
-    setWindowTitle(QStringLiteral("Обследования"));
+    setWindowTitle(tr("Обследования"));
     resize(900, 480);
 
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("ExamSubjectSearch"));
-    search_->setPlaceholderText(QStringLiteral("Поиск по фамилии или имени"));
+    search_->setPlaceholderText(tr("Поиск по фамилии или имени"));
     subjectList_ = new QListWidget(this);
     subjectList_->setObjectName(QStringLiteral("ExamSubjects"));
-    table_ = new QTableWidget(0, static_cast<int>(kExamColumns.size()), this);
+    table_ = new QTableWidget(0, static_cast<int>(ExamColumns().size()), this);
     table_->setObjectName(QStringLiteral("ExamTable"));
-    table_->setHorizontalHeaderLabels(kExamColumns);
+    table_->setHorizontalHeaderLabels(ExamColumns());
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -71,10 +73,10 @@ ExaminationsWindow::ExaminationsWindow(StoreSession& store, QWidget* parent) : Q
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
-    open_ = button("ExamOpen", QStringLiteral("Открыть"));
-    compare_ = button("ExamCompare", QStringLiteral("Сравнить два"));
-    history_ = button("ExamHistory", QStringLiteral("История"));
-    delete_ = button("ExamDelete", QStringLiteral("Удалить…"));
+    open_ = button("ExamOpen", tr("Открыть"));
+    compare_ = button("ExamCompare", tr("Сравнить два"));
+    history_ = button("ExamHistory", tr("История"));
+    delete_ = button("ExamDelete", tr("Удалить…"));
 
     auto* left = new QVBoxLayout;
     left->addWidget(search_);
@@ -111,7 +113,7 @@ bool ExaminationsWindow::Refresh() {
     try {
         subjects_ = store_.Store().Subjects();
     } catch (const kest::StoreError& e) {
-        ShowStoreError(this, QStringLiteral("Список обследуемых не прочитан."), e);
+        ShowStoreError(this, tr("Список обследуемых не прочитан."), e);
         return false;
     }
     ShowSubjects();
@@ -164,7 +166,7 @@ void ExaminationsWindow::ShowExams() {
         try {
             exams_ = store_.Store().ListExaminations(subject);
         } catch (const kest::StoreError& e) {
-            ShowStoreError(this, QStringLiteral("Список обследований не прочитан."), e);
+            ShowStoreError(this, tr("Список обследований не прочитан."), e);
         }
     }
     table_->setRowCount(static_cast<int>(exams_.size()));
@@ -216,12 +218,12 @@ void ExaminationsWindow::DeleteSelected() {
     }
     const int row = table_->selectionModel()->selectedRows().front().row();
     QMessageBox box(QMessageBox::Question, windowTitle(),
-                    QStringLiteral("Удалить обследование от %1 без возможности восстановления?")
+                    tr("Удалить обследование от %1 без возможности восстановления?")
                         .arg(table_->item(row, 0)->text()),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("DeleteQuestion"));
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Удалить"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Отмена"));
+    box.button(QMessageBox::Yes)->setText(tr("Удалить"));
+    box.button(QMessageBox::No)->setText(tr("Отмена"));
     box.setDefaultButton(QMessageBox::No);
     if (box.exec() != QMessageBox::Yes) {
         return;
@@ -229,7 +231,7 @@ void ExaminationsWindow::DeleteSelected() {
     try {
         store_.Store().DeleteExamination(ids.front());
     } catch (const kest::StoreError& e) {
-        ShowStoreError(this, QStringLiteral("Обследование не удалено."), e);
+        ShowStoreError(this, tr("Обследование не удалено."), e);
     }
     ShowExams();
 }
@@ -250,7 +252,7 @@ void ExaminationsWindow::CompareSelected() {
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->show();
     } catch (const kest::StoreError& e) {
-        ShowStoreError(this, QStringLiteral("Обследования не прочитаны."), e);
+        ShowStoreError(this, tr("Обследования не прочитаны."), e);
     }
 }
 
@@ -274,28 +276,28 @@ void ExaminationsWindow::ShowHistory() {
 CompareDialog::CompareDialog(const kest::Examination& first, const kest::Examination& second, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("CompareDialog"));
-    setWindowTitle(QStringLiteral("Сравнение обследований"));
+    setWindowTitle(tr("Сравнение обследований"));
     resize(640, 560);
     table_ = new QTableWidget(0, 4, this);
     table_->setObjectName(QStringLiteral("CompareTable"));
-    table_->setHorizontalHeaderLabels({QStringLiteral("Показатель"), DateText(first.recordedAt),
-                                       DateText(second.recordedAt), QStringLiteral("Разность")});
+    table_->setHorizontalHeaderLabels({tr("Показатель"), DateText(first.recordedAt),
+                                       DateText(second.recordedAt), tr("Разность")});
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->setVisible(false);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setStretchLastSection(true);
-    auto* pdf = new QPushButton(QStringLiteral("Сохранить PDF…"), this);
+    auto* pdf = new QPushButton(tr("Сохранить PDF…"), this);
     pdf->setObjectName(QStringLiteral("CompareSavePdf"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);
     layout->addWidget(pdf, 0, Qt::AlignRight);
-    title_ = QStringLiteral("Сравнение обследований от %1 и %2").arg(DateText(first.recordedAt), DateText(second.recordedAt));
+    title_ = tr("Сравнение обследований от %1 и %2").arg(DateText(first.recordedAt), DateText(second.recordedAt));
     connect(pdf, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить сравнение"), QString(),
+        const QString path = QFileDialog::getSaveFileName(this, tr("Сохранить сравнение"), QString(),
                                                           QStringLiteral("PDF (*.pdf)"));
         QString problem;
         if (!path.isEmpty() && !SavePdf(path, problem)) {
-            QMessageBox::critical(this, windowTitle(), QStringLiteral("Сравнение не сохранено.\n%1: %2").arg(path, problem));
+            QMessageBox::critical(this, windowTitle(), tr("Сравнение не сохранено.\n%1: %2").arg(path, problem));
         }
     });
 
@@ -327,8 +329,8 @@ CompareDialog::CompareDialog(const kest::Examination& first, const kest::Examina
     using S = kest::StoredSummary;
     {
         table_->insertRow(0);
-        const QStringList cells = {QStringLiteral("Условия"), ConditionsRu(first.conditions), ConditionsRu(second.conditions),
-                                   first.conditions == second.conditions ? QString() : QStringLiteral("другие")};
+        const QStringList cells = {tr("Условия"), ConditionsRu(first.conditions), ConditionsRu(second.conditions),
+                                   first.conditions == second.conditions ? QString() : tr("другие")};
         for (int c = 0; c < 4; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c > 0) {
@@ -337,22 +339,22 @@ CompareDialog::CompareDialog(const kest::Examination& first, const kest::Examina
             table_->setItem(0, c, item);
         }
     }
-    row(QStringLiteral("Функциональный класс"), summary(first, [](const S& s) { return double(s.functionalClass); }),
+    row(tr("Функциональный класс"), summary(first, [](const S& s) { return double(s.functionalClass); }),
         summary(second, [](const S& s) { return double(s.functionalClass); }), 0);
-    row(QStringLiteral("Выраженность, %"), summary(first, [](const S& s) { return double(s.percent); }),
+    row(tr("Выраженность, %"), summary(first, [](const S& s) { return double(s.percent); }),
         summary(second, [](const S& s) { return double(s.percent); }), 0);
-    row(QStringLiteral("Mean, мс"), summary(first, [](const S& s) { return s.meanMs; }),
+    row(tr("Mean, мс"), summary(first, [](const S& s) { return s.meanMs; }),
         summary(second, [](const S& s) { return s.meanMs; }), 1);
-    row(QStringLiteral("SDNN, мс"), summary(first, [](const S& s) { return s.sdnnMs; }),
+    row(tr("SDNN, мс"), summary(first, [](const S& s) { return s.sdnnMs; }),
         summary(second, [](const S& s) { return s.sdnnMs; }), 1);
     row(QStringLiteral("b1"), summary(first, [](const S& s) { return s.b1; }), summary(second, [](const S& s) { return s.b1; }), 3);
-    row(QStringLiteral("Уровень Mean"), summary(first, [](const S& s) { return double(s.levels.nMean); }),
+    row(tr("Уровень Mean"), summary(first, [](const S& s) { return double(s.levels.nMean); }),
         summary(second, [](const S& s) { return double(s.levels.nMean); }), 0);
-    row(QStringLiteral("Уровень SDNN"), summary(first, [](const S& s) { return double(s.levels.nSDNN); }),
+    row(tr("Уровень SDNN"), summary(first, [](const S& s) { return double(s.levels.nSDNN); }),
         summary(second, [](const S& s) { return double(s.levels.nSDNN); }), 0);
-    row(QStringLiteral("Уровень b1"), summary(first, [](const S& s) { return double(s.levels.nb1); }),
+    row(tr("Уровень b1"), summary(first, [](const S& s) { return double(s.levels.nb1); }),
         summary(second, [](const S& s) { return double(s.levels.nb1); }), 0);
-    row(QStringLiteral("RMSSD, мс"), first.results.rmssdMs, second.results.rmssdMs, 1);
+    row(tr("RMSSD, мс"), first.results.rmssdMs, second.results.rmssdMs, 1);
     // The indices, where either examination has them.
     if (first.results.indices || second.results.indices) {
         const auto value = [](const kest::Examination& e, kest::IndexId id) -> std::optional<double> {

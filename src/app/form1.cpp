@@ -188,6 +188,7 @@ void TForm1::CreateControls() {
     CreateReportBox();
     CreateResultsBox(style);
     CreateKeyboard();
+    CreateLanguageMenu();
 }
 
 void TForm1::CreateMenu(FormStyle* style) {
@@ -198,11 +199,11 @@ void TForm1::CreateMenu(FormStyle* style) {
     setMenuBar(MainMenu);
     mmOpenRR = new QAction(MenuIcon(OpenRRBitmap()), QStringLiteral("Open RR"), this);
     mmOpenRR->setObjectName(QStringLiteral("mmOpenRR"));
-    mmOpenRR->setStatusTip(QStringLiteral("Открыть файл с данными RR"));
+    mmOpenRR->setStatusTip(tr("Открыть файл с данными RR"));
     mmOpenRR->setIconVisibleInMenu(true);
     mmAnalysisRR = new QAction(MenuIcon(AnalysisRRBitmap()), QStringLiteral("Analysis RR"), this);
     mmAnalysisRR->setObjectName(QStringLiteral("mmAnalysisRR"));
-    mmAnalysisRR->setStatusTip(QStringLiteral("Проанализировать данные RR"));
+    mmAnalysisRR->setStatusTip(tr("Проанализировать данные RR"));
     mmAnalysisRR->setIconVisibleInMenu(true);
     mmAnalysisRR->setEnabled(false);
     MainMenu->addAction(mmOpenRR);
@@ -227,19 +228,19 @@ void TForm1::CreateCommands() {
         MainMenu->addAction(action);
         return action;
     };
-    mmOpenFile = command("mmOpenFile", OpenFileBitmap(), QStringLiteral("Открыть файл…"),
-                         QStringLiteral("Открыть файл с записью RR-интервалов"),
+    mmOpenFile = command("mmOpenFile", OpenFileBitmap(), tr("Открыть файл…"),
+                         tr("Открыть файл с записью RR-интервалов"),
                          QKeySequence(Qt::CTRL | Qt::Key_O));
-    mmSaveReport = command("mmSaveReport", SaveReportBitmap(), QStringLiteral("Сохранить отчёт…"),
-                           QStringLiteral("Сохранить отчёт в PDF, текст или CSV"),
+    mmSaveReport = command("mmSaveReport", SaveReportBitmap(), tr("Сохранить отчёт…"),
+                           tr("Сохранить отчёт в PDF, текст или CSV"),
                            QKeySequence(Qt::CTRL | Qt::Key_S));
-    mmPrint = command("mmPrint", PrintBitmap(), QStringLiteral("Печать…"),
-                      QStringLiteral("Напечатать отчёт"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    mmTrend = command("mmTrend", TrendBitmap(), QStringLiteral("Тренд"),
-                      QStringLiteral("Показать изменение состояния по ходу записи"),
+    mmPrint = command("mmPrint", PrintBitmap(), tr("Печать…"),
+                      tr("Напечатать отчёт"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    mmTrend = command("mmTrend", TrendBitmap(), tr("Тренд"),
+                      tr("Показать изменение состояния по ходу записи"),
                       QKeySequence());
-    mmIndices = command("mmIndices", IndicesBitmap(), QStringLiteral("Индексы ВСР"),
-                        QStringLiteral("Показать стандартные индексы ВСР записи"), QKeySequence());
+    mmIndices = command("mmIndices", IndicesBitmap(), tr("Индексы ВСР"),
+                        tr("Показать стандартные индексы ВСР записи"), QKeySequence());
     connect(mmOpenFile, &QAction::triggered, this, [this] { mmOpenFileClick(); });
     connect(mmIndices, &QAction::triggered, this, [this] { mmIndicesClick(); });
     connect(mmSaveReport, &QAction::triggered, this, [this] { mmSaveReportClick(); });
@@ -266,7 +267,7 @@ void TForm1::CreateChartPanel() {
 }
 
 void TForm1::CreateReportBox() {
-    GroupBox1 = new QGroupBox(QStringLiteral("Общие результаты"), client_);
+    GroupBox1 = new QGroupBox(tr("Общие результаты"), client_);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setFont(CalibriFont(kGroupBoxFontPixels));
     Memo = new QPlainTextEdit(GroupBox1);
@@ -302,7 +303,7 @@ void TForm1::CreateReportBox() {
 
 void TForm1::CreateResultsBox(FormStyle* style) {
     GroupBox2 = new QGroupBox(
-        QStringLiteral("Результаты по скользящим выборкам объемом 256 RR-интервалов с шагом 10"),
+        tr("Результаты по скользящим выборкам объемом 256 RR-интервалов с шагом 10"),
         client_);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setFont(CalibriFont(kGroupBoxFontPixels));
@@ -475,7 +476,7 @@ void TForm1::UpdateTitle() {
     const QString name = session_.FileName();
     QString title = name.isEmpty() ? Caption() : Caption() + QStringLiteral(" — ") + name;
     if (session_.Segment()) {
-        title += QStringLiteral(", фрагмент «%1»").arg(QString::fromStdString(session_.Segment()->name));
+        title += tr(", фрагмент «%1»").arg(QString::fromStdString(session_.Segment()->name));
     }
     setWindowTitle(title);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/edit_session.h"
+#include "core/base/language.h"
 #include "app/orthostatic_view.h"
 #include "app/read_files.h"
 #include "app/record_parts.h"
@@ -80,6 +81,10 @@ public:
     QAction* mmSaveExam = nullptr;
     QAction* mmExams = nullptr;
     QAction* mmDatabase = nullptr;
+    // The window's language, the menu right of all the commands (form1_language.cpp).
+    QAction* mmLanguage = nullptr;
+    QAction* mmRussian = nullptr;
+    QAction* mmEnglish = nullptr;
 
     // The hand edits of a record file's beats (form1_edits.cpp); hidden until one is open.
     QAction* mmEdits = nullptr;
@@ -238,6 +243,9 @@ private:
     void UpdateTitle();
     void UpdateCommands();
     void CreateStoreCommands();
+    void CreateLanguageMenu();
+    /// Remembers `language` for the next start and says that the window will speak it then.
+    void ChooseLanguage(kest::Language language);
     /// The examination's details: as entered for the record shown, else from the record.
     ExamDetails CurrentDetails() const;
     /// Writes (again) the subject's lines at the top of the report.

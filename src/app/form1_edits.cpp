@@ -28,13 +28,13 @@ namespace {
 // An edits file is small: a longer one is no edits file.
 constexpr qint64 kMostEditsFileBytes = 64LL << 20;
 
-const QString kEditsRefused = QStringLiteral("Правки записи не загружены.");
+QString EditsRefused() { return TForm1::tr("Правки записи не загружены."); }
 
 }  // namespace
 
 void TForm1::CreateEditCommands() {
     edits_.SetAnalysesAgain(false);
-    auto* menu = new QMenu(QStringLiteral("Правка ударов"), this);
+    auto* menu = new QMenu(tr("Правка ударов"), this);
     menu->setObjectName(QStringLiteral("EditsMenu"));
     mmEdits = MainMenu->addMenu(menu);
     mmEdits->setObjectName(QStringLiteral("mmEdits"));
@@ -44,11 +44,11 @@ void TForm1::CreateEditCommands() {
         const char* name;
         QString text;
     } kModes[] = {
-        {RRChart::EditMode::Select, "mmEditSelect", QStringLiteral("Выбор (S)")},
-        {RRChart::EditMode::Delete, "mmEditDelete", QStringLiteral("Удалить удар (D)")},
-        {RRChart::EditMode::Insert, "mmEditInsert", QStringLiteral("Добавить удар (I)")},
-        {RRChart::EditMode::Move, "mmEditMove", QStringLiteral("Сдвинуть удар (M)")},
-        {RRChart::EditMode::Unusable, "mmEditUnusable", QStringLiteral("Непригодный участок (U)")},
+        {RRChart::EditMode::Select, "mmEditSelect", tr("Выбор (S)")},
+        {RRChart::EditMode::Delete, "mmEditDelete", tr("Удалить удар (D)")},
+        {RRChart::EditMode::Insert, "mmEditInsert", tr("Добавить удар (I)")},
+        {RRChart::EditMode::Move, "mmEditMove", tr("Сдвинуть удар (M)")},
+        {RRChart::EditMode::Unusable, "mmEditUnusable", tr("Непригодный участок (U)")},
     };
     for (const auto& m : kModes) {
         QAction* a = menu->addAction(m.text);
@@ -65,21 +65,21 @@ void TForm1::CreateEditCommands() {
     connect(Chart1, &RRChart::EditAsked, this,
             [this](RRChart::EditMode mode, double from, double to) { EditOnChart(static_cast<int>(mode), from, to); });
     menu->addSeparator();
-    mmUndo = menu->addAction(QStringLiteral("Отменить правку"), this, [this] { UndoEdit(); });
+    mmUndo = menu->addAction(tr("Отменить правку"), this, [this] { UndoEdit(); });
     mmUndo->setObjectName(QStringLiteral("mmUndo"));
     mmUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    mmRedo = menu->addAction(QStringLiteral("Повторить правку"), this, [this] { RedoEdit(); });
+    mmRedo = menu->addAction(tr("Повторить правку"), this, [this] { RedoEdit(); });
     mmRedo->setObjectName(QStringLiteral("mmRedo"));
     mmRedo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     menu->addSeparator();
-    mmReview = menu->addAction(QStringLiteral("Проверка артефактов…"), this, [this] { mmReviewClick(); });
+    mmReview = menu->addAction(tr("Проверка артефактов…"), this, [this] { mmReviewClick(); });
     mmReview->setObjectName(QStringLiteral("mmReview"));
-    mmSaveEdits = menu->addAction(QStringLiteral("Сохранить правки"), this, [this] { SaveEdits(); });
+    mmSaveEdits = menu->addAction(tr("Сохранить правки"), this, [this] { SaveEdits(); });
     mmSaveEdits->setObjectName(QStringLiteral("mmSaveEdits"));
-    mmExportRR = menu->addAction(QStringLiteral("Сохранить ряд RR с правками…"), this, [this] {
-        const QString path = AskForFile(this, QFileDialog::AcceptSave, QStringLiteral("Сохранить ряд RR с правками"),
+    mmExportRR = menu->addAction(tr("Сохранить ряд RR с правками…"), this, [this] {
+        const QString path = AskForFile(this, QFileDialog::AcceptSave, tr("Сохранить ряд RR с правками"),
                                         QFileInfo(session_.FilePath()).path(),
-                                        QStringLiteral("Записи RR-интервалов (*.txt *.rr);;Все файлы (*)"));
+                                        tr("Записи RR-интервалов (*.txt *.rr);;Все файлы (*)"));
         if (!path.isEmpty()) {
             ExportEditedRR(path);
         }
@@ -151,7 +151,7 @@ bool TForm1::DoEdits(std::vector<kest::BeatEdit> group) {
     }
     if (const std::optional<kest::BeatEditProblem> problem = edits_.Do(group)) {
         const kest::BeatEdit& edit = group[std::min(problem->edit, group.size() - 1)];
-        statusBar()->showMessage(QStringLiteral("Правка не сделана: %1").arg(BeatEditProblemRu(*problem, edit)), 8000);
+        statusBar()->showMessage(tr("Правка не сделана: %1").arg(BeatEditProblemRu(*problem, edit)), 8000);
         return false;
     }
     ShowEdited();
@@ -237,13 +237,13 @@ bool TForm1::SaveEdits() {
         return false;
     }
     const QString path = EditsPathOf(session_.FilePath());
-    const QString failure = QStringLiteral("Правки не сохранены.");
+    const QString failure = tr("Правки не сохранены.");
     if (!MayWrite(path, failure)) {
         return false;
     }
     if (recordSha256_.empty()) {
         ShowMessage(this, QMessageBox::Critical, failure,
-                    QStringLiteral("%1: файл записи не прочитан, чтобы связать с ним правки.").arg(session_.FilePath()));
+                    tr("%1: файл записи не прочитан, чтобы связать с ним правки.").arg(session_.FilePath()));
         return false;
     }
     const std::string text = kest::FormatEditsFile(edits_.File(recordSha256_, EditsAuthor().toStdString()));
@@ -252,12 +252,12 @@ bool TForm1::SaveEdits() {
         ShowMessage(this, QMessageBox::Critical, failure, QStringLiteral("%1: %2").arg(path, problem));
         return false;
     }
-    statusBar()->showMessage(QStringLiteral("Правки сохранены: %1").arg(path), 5000);
+    statusBar()->showMessage(tr("Правки сохранены: %1").arg(path), 5000);
     return true;
 }
 
 bool TForm1::ExportEditedRR(const QString& path) {
-    const QString failure = QStringLiteral("Ряд RR не сохранён.");
+    const QString failure = tr("Ряд RR не сохранён.");
     if (!MayWrite(path, failure)) {
         return false;
     }
@@ -283,21 +283,21 @@ bool TForm1::LoadEditsBeside() {
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMostEditsFileBytes) {
-        ShowMessage(this, QMessageBox::Critical, kEditsRefused,
-                    QStringLiteral("%1: %2").arg(path, file.isOpen() ? QStringLiteral("файл слишком велик для файла правок")
+        ShowMessage(this, QMessageBox::Critical, EditsRefused(),
+                    QStringLiteral("%1: %2").arg(path, file.isOpen() ? tr("файл слишком велик для файла правок")
                                                                    : file.errorString()));
         return false;
     }
     const QByteArray bytes = file.readAll();
     const kest::EditsFileRead read = kest::ParseEditsFile(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (read.problem) {
-        ShowMessage(this, QMessageBox::Critical, kEditsRefused,
-                    QStringLiteral("%1: %2; ни одна правка не применена.").arg(path, EditsFileProblemRu(*read.problem)));
+        ShowMessage(this, QMessageBox::Critical, EditsRefused(),
+                    tr("%1: %2; ни одна правка не применена.").arg(path, EditsFileProblemRu(*read.problem)));
         return false;
     }
     if (read.file->recordSha256 != recordSha256_) {
-        ShowMessage(this, QMessageBox::Critical, kEditsRefused,
-                    QStringLiteral("%1: правки относятся к другой записи: в них SHA-256 %2, а у файла %3 — %4 "
+        ShowMessage(this, QMessageBox::Critical, EditsRefused(),
+                    tr("%1: правки относятся к другой записи: в них SHA-256 %2, а у файла %3 — %4 "
                                    "(запись изменена после сохранения правок); ни одна правка не применена.")
                         .arg(path, QString::fromStdString(read.file->recordSha256), session_.FilePath(),
                              QString::fromStdString(recordSha256_)));
@@ -306,13 +306,13 @@ bool TForm1::LoadEditsBeside() {
     edits_.Start(session_);
     if (const std::optional<kest::BeatEditProblem> problem = edits_.Load(*read.file)) {
         edits_.Stop();
-        ShowMessage(this, QMessageBox::Critical, kEditsRefused,
-                    QStringLiteral("%1: %2; ни одна правка не применена.")
+        ShowMessage(this, QMessageBox::Critical, EditsRefused(),
+                    tr("%1: %2; ни одна правка не применена.")
                         .arg(path, BeatEditProblemRu(*problem, read.file->edits[problem->edit])));
         return false;
     }
     ShowRecord();
-    statusBar()->showMessage(QStringLiteral("Загружены правки: %1").arg(path), 5000);
+    statusBar()->showMessage(tr("Загружены правки: %1").arg(path), 5000);
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include "app/reading_notes.h"
 #include "app/report_document.h"
+#include "app/translations.h"
 #include "app/window_dialogs.h"
 #include "app/window_settings.h"
 
@@ -57,7 +58,7 @@ ReportDocument TForm1::Document() const {
                                 session_.RecordSource() == RecordSession::Source::File && !session_.IsStored()
                                     ? QFile::encodeName(EditsPathOf(session_.FilePath())).toStdString()
                                     : std::string()};
-        for (const std::string& line : WindowSettingsLines(WindowRunSettings(session_, edits), kest::Language::Russian)) {
+        for (const std::string& line : WindowSettingsLines(WindowRunSettings(session_, edits), WindowLanguage())) {
             document.settingsLines << QString::fromStdString(line);
         }
     }
@@ -73,14 +74,14 @@ bool TForm1::MayWrite(const QString& path, const QString& failure) {
         return true;
     }
     ShowMessage(this, QMessageBox::Critical, failure,
-                QStringLiteral("%1: это файл, прочитанный программой (запись или другой открытый файл); "
+                tr("%1: это файл, прочитанный программой (запись или другой открытый файл); "
                                "запись в него уничтожила бы данные. Выберите другое имя файла.")
                     .arg(path));
     return false;
 }
 
 bool TForm1::SaveReport(const QString& path, ReportFormat format) {
-    if (!MayWrite(path, QStringLiteral("Отчёт не сохранён."))) {
+    if (!MayWrite(path, tr("Отчёт не сохранён."))) {
         return false;
     }
     const ReportDocument document = Document();
@@ -99,10 +100,10 @@ bool TForm1::SaveReport(const QString& path, ReportFormat format) {
                 break;
         }
     } catch (const std::bad_alloc&) {
-        problem = QStringLiteral("недостаточно памяти");
+        problem = tr("недостаточно памяти");
     }
     if (!written) {
-        ShowMessage(this, QMessageBox::Critical, QStringLiteral("Не удалось сохранить отчёт."),
+        ShowMessage(this, QMessageBox::Critical, tr("Не удалось сохранить отчёт."),
                     QStringLiteral("%1: %2").arg(path, problem));
     } else if (format != ReportFormat::GridCsv) {
         // The report's edits are saved; the grid's CSV does not hold them.
@@ -114,8 +115,8 @@ bool TForm1::SaveReport(const QString& path, ReportFormat format) {
 namespace {
 
 const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
-const QString kTextFilter = QStringLiteral("Текст (*.txt)");
-const QString kCsvFilter = QStringLiteral("Таблица результатов, CSV (*.csv)");
+QString TextFilter() { return TForm1::tr("Текст (*.txt)"); }
+QString CsvFilter() { return TForm1::tr("Таблица результатов, CSV (*.csv)"); }
 
 // The form a file name asks for, else the one of the dialog's filter; the file name gets the
 // filter's extension when it has none.
@@ -130,8 +131,8 @@ ReportFormat FormatFor(QString& path, const QString& filter) {
     if (suffix == QLatin1String("csv")) {
         return ReportFormat::GridCsv;
     }
-    const ReportFormat format = filter == kTextFilter  ? ReportFormat::Text
-                                : filter == kCsvFilter ? ReportFormat::GridCsv
+    const ReportFormat format = filter == TextFilter()  ? ReportFormat::Text
+                                : filter == CsvFilter() ? ReportFormat::GridCsv
                                                        : ReportFormat::Pdf;
     if (suffix.isEmpty()) {
         path += format == ReportFormat::Text      ? QStringLiteral(".txt")
@@ -144,7 +145,7 @@ ReportFormat FormatFor(QString& path, const QString& filter) {
 // Beside the record, under a name that cannot be the record's own.
 QString SuggestedName(const RecordSession& session, const QString& suffix) {
     const QString base = session.FileName().isEmpty()
-                             ? QStringLiteral("отчёт")
+                             ? TForm1::tr("отчёт")
                              : QFileInfo(session.FilePath()).completeBaseName() + QStringLiteral("-report");
     const QString folder =
         session.FilePath().isEmpty() ? QString() : QFileInfo(session.FilePath()).path() + '/';
@@ -162,14 +163,14 @@ bool TForm1::AskAndSaveReport() {
     QString filter = kPdfFilter;
     // The grid of every window as the report's appendix: off by default for a long record,
     // whose grid runs to hundreds of pages.
-    auto* withGrid = new QCheckBox(QStringLiteral("с таблицей выборок (приложение: строка на каждую выборку)"));
+    auto* withGrid = new QCheckBox(tr("с таблицей выборок (приложение: строка на каждую выборку)"));
     withGrid->setObjectName(QStringLiteral("ReportWithGrid"));
     withGrid->setChecked(GridAppendixByDefault(session_));
     bool gridChosen = withGrid->isChecked();
     QString path = AskForFile(
-        this, QFileDialog::AcceptSave, QStringLiteral("Сохранить отчёт"),
+        this, QFileDialog::AcceptSave, tr("Сохранить отчёт"),
         SuggestedName(session_, QStringLiteral(".pdf")),
-        kPdfFilter + QStringLiteral(";;") + kTextFilter + QStringLiteral(";;") + kCsvFilter,
+        kPdfFilter + QStringLiteral(";;") + TextFilter() + QStringLiteral(";;") + CsvFilter(),
         &filter, withGrid, [&gridChosen, withGrid] { gridChosen = withGrid->isChecked(); });
     if (path.isEmpty()) {
         return false;
@@ -185,9 +186,9 @@ void TForm1::SaveGridAsCsv() {
     if (!session_.IsAnalysed()) {
         return;
     }
-    QString filter = kCsvFilter;
-    QString path = AskForFile(this, QFileDialog::AcceptSave, QStringLiteral("Сохранить таблицу как CSV"),
-                              SuggestedName(session_, QStringLiteral(".csv")), kCsvFilter, &filter);
+    QString filter = CsvFilter();
+    QString path = AskForFile(this, QFileDialog::AcceptSave, tr("Сохранить таблицу как CSV"),
+                              SuggestedName(session_, QStringLiteral(".csv")), CsvFilter(), &filter);
     if (!path.isEmpty()) {
         if (QFileInfo(path).suffix().isEmpty()) {
             path += QStringLiteral(".csv");
@@ -206,7 +207,7 @@ void TForm1::mmPrintClick() {
     // The dialog offers what the printing honours: a range of the report's pages, the copies,
     // collated or not, in either order; there is no selection or current page to print.
     QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Печать отчёта"));
+    dialog.setWindowTitle(tr("Печать отчёта"));
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                       QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setMinMax(1, ReportPageCount(printer, document));
@@ -215,18 +216,18 @@ void TForm1::mmPrintClick() {
     }
     // Printing to a file writes it too.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
-        !MayWrite(printer.outputFileName(), QStringLiteral("Отчёт не напечатан."))) {
+        !MayWrite(printer.outputFileName(), tr("Отчёт не напечатан."))) {
         return;
     }
     try {
         if (!PrintReportDocument(printer, document)) {
-            ShowMessage(this, QMessageBox::Warning, QStringLiteral("Нечего печатать."),
-                        QStringLiteral("В отчёте %1 стр.; выбранных страниц в нём нет.")
+            ShowMessage(this, QMessageBox::Warning, tr("Нечего печатать."),
+                        tr("В отчёте %1 стр.; выбранных страниц в нём нет.")
                             .arg(ReportPageCount(printer, document)));
         }
     } catch (const std::bad_alloc&) {
-        ShowMessage(this, QMessageBox::Critical, QStringLiteral("Не удалось напечатать отчёт."),
-                    QStringLiteral("недостаточно памяти"));
+        ShowMessage(this, QMessageBox::Critical, tr("Не удалось напечатать отчёт."),
+                    tr("недостаточно памяти"));
     }
 }
 

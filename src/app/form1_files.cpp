@@ -23,6 +23,7 @@
 #include "app/string_grid.h"
 #include "app/trend_window.h"
 #include "app/window_dialogs.h"
+#include "app/translations.h"
 #include "core/artefacts/artefact_texts.h"
 #include "core/base/number_format.h"
 #include "core/model/analysis.h"
@@ -57,7 +58,7 @@ enum class WayOut {
     SkipLines,       ///< leave out lines without a value (--skip-lines-without-value)
 };
 
-const QString kReadFailed = QStringLiteral("Не удалось прочитать файл с данными RR.");
+QString ReadFailed() { return TForm1::tr("Не удалось прочитать файл с данными RR."); }
 
 // What reads a file refused for `p`, beyond what `tried` chose already. The refusals the import
 // dialog settles open it at once (ImportDialog::Offers); these are the others.
@@ -108,7 +109,7 @@ bool OfferWayOut(QWidget* parent, const QString& path, const kest::RRReadError& 
     }
     const WayOut way = WayOutFor(error.problem(), options);
     if (way == WayOut::None) {
-        ShowMessage(parent, QMessageBox::Critical, kReadFailed, reason);
+        ShowMessage(parent, QMessageBox::Critical, ReadFailed(), reason);
         return false;
     }
     struct Offer {
@@ -119,30 +120,30 @@ bool OfferWayOut(QWidget* parent, const QString& path, const kest::RRReadError& 
     const Offer offer = [way]() -> Offer {
         switch (way) {
             case WayOut::Import:
-                return {"OfferImport", QStringLiteral("Выбрать при импорте…"),
-                        QStringLiteral("Столбец, единицы и что означают значения можно выбрать в окне импорта.")};
+                return {"OfferImport", TForm1::tr("Выбрать при импорте…"),
+                        TForm1::tr("Столбец, единицы и что означают значения можно выбрать в окне импорта.")};
             case WayOut::Force:
-                return {"ForceAnalysis", QStringLiteral("Анализировать всё равно"),
-                        QStringLiteral("Запись можно проанализировать всё равно, вместе с этим значением; "
+                return {"ForceAnalysis", TForm1::tr("Анализировать всё равно"),
+                        TForm1::tr("Запись можно проанализировать всё равно, вместе с этим значением; "
                                        "значения вне обычного диапазона будут перечислены в замечаниях.")};
             case WayOut::ThousandsComma:
-                return {"ThousandsComma", QStringLiteral("Читать запятую как разделитель тысяч"),
-                        QStringLiteral("Запятую между цифрами можно читать как разделитель тысяч "
+                return {"ThousandsComma", TForm1::tr("Читать запятую как разделитель тысяч"),
+                        TForm1::tr("Запятую между цифрами можно читать как разделитель тысяч "
                                        "(1,012 = 1012 мс).")};
             case WayOut::SkipLines:
             case WayOut::None:
                 break;
         }
-        return {"SkipLines", QStringLiteral("Пропустить такие строки"),
-                QStringLiteral("В строке нет значения RR. Такие строки можно пропустить; каждая будет "
+        return {"SkipLines", TForm1::tr("Пропустить такие строки"),
+                TForm1::tr("В строке нет значения RR. Такие строки можно пропустить; каждая будет "
                                "указана в замечаниях.")};
     }();
-    QMessageBox box(QMessageBox::Critical, kProgramName, kReadFailed, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Critical, kProgramName, ReadFailed(), QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("ReadRefused"));
     box.setInformativeText(reason + QStringLiteral("\n\n") + offer.hint);
     QPushButton* choice = box.addButton(offer.caption, QMessageBox::AcceptRole);
     choice->setObjectName(QString::fromLatin1(offer.name));
-    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    QPushButton* cancel = box.addButton(TForm1::tr("Отмена"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     box.exec();
@@ -192,7 +193,7 @@ bool TForm1::LoadRecordFile(const QString& path) {
         return false;
     }
     if (const QString special = SpecialFileProblem(path); !special.isEmpty()) {
-        ShowMessage(this, QMessageBox::Critical, kReadFailed, special);
+        ShowMessage(this, QMessageBox::Critical, ReadFailed(), special);
         return false;
     }
     readFiles_.Add(path);
@@ -224,7 +225,7 @@ bool TForm1::LoadRecordFile(const QString& path) {
     } catch (const std::bad_alloc&) {
         ShowOutOfMemory(this, path);
     } catch (const std::exception& error) {
-        ShowMessage(this, QMessageBox::Critical, kReadFailed,
+        ShowMessage(this, QMessageBox::Critical, ReadFailed(),
                     QStringLiteral("%1: %2").arg(path, QString::fromUtf8(error.what())));
     }
     return false;
@@ -242,7 +243,7 @@ void TForm1::ReviewReading() {
         return;
     }
     QMessageBox box(QMessageBox::Warning, kProgramName,
-                    QStringLiteral("Файл с данными RR прочитан, но в нём есть замечания."),
+                    tr("Файл с данными RR прочитан, но в нём есть замечания."),
                     QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("ReadingNotes"));
     QPushButton* correct = nullptr;
@@ -251,19 +252,19 @@ void TForm1::ReviewReading() {
         QStringList kinds;
         for (std::size_t k = 0; k < kest::kArtefactKinds; ++k) {
             if (counts.byKind[k] > 0) {
-                kinds << QStringLiteral("%1: %2").arg(FromUtf8(kest::ArtefactKindNames[k])).arg(counts.byKind[k]);
+                kinds << QStringLiteral("%1: %2").arg(FromUtf8(kest::ArtefactKindName(static_cast<kest::ArtefactKind>(k), WindowLanguage()))).arg(counts.byKind[k]);
             }
         }
         notes += (notes.isEmpty() ? QString() : QStringLiteral("\n\n")) +
-                 QStringLiteral("Найдены артефакты: %1 (%2 % интервалов; отмечены на графике):\n%3\n\n"
+                 tr("Найдены артефакты: %1 (%2 % интервалов; отмечены на графике):\n%3\n\n"
                                 "Исправить их перед анализом или оставить запись как есть?")
                      .arg(artefacts.size())
                      .arg(FromUtf8(kest::ShareText(artefacts.size(), session_.Intervals().size(),
                                                    kest::LocaleDecimalSeparator())))
                      .arg(kinds.join(QStringLiteral("; ")));
-        correct = box.addButton(QStringLiteral("Исправить артефакты"), QMessageBox::AcceptRole);
+        correct = box.addButton(tr("Исправить артефакты"), QMessageBox::AcceptRole);
         correct->setObjectName(QStringLiteral("CorrectArtefacts"));
-        QPushButton* keep = box.addButton(QStringLiteral("Оставить как есть"), QMessageBox::RejectRole);
+        QPushButton* keep = box.addButton(tr("Оставить как есть"), QMessageBox::RejectRole);
         keep->setObjectName(QStringLiteral("KeepRecord"));
         box.setDefaultButton(keep);
     } else {
@@ -345,16 +346,16 @@ bool TForm1::SettleReportEdits() {
     if (!session_.IsAnalysed() || !Memo->document()->isModified()) {
         return true;
     }
-    QMessageBox box(QMessageBox::Question, kProgramName, QStringLiteral("Сохранить изменения в отчёте?"),
+    QMessageBox box(QMessageBox::Question, kProgramName, tr("Сохранить изменения в отчёте?"),
                     QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("UnsavedReport"));
-    box.setInformativeText(QStringLiteral("Отчёт изменён после последнего сохранения; без сохранения "
+    box.setInformativeText(tr("Отчёт изменён после последнего сохранения; без сохранения "
                                           "изменения будут потеряны."));
-    QPushButton* save = box.addButton(QStringLiteral("Сохранить…"), QMessageBox::AcceptRole);
+    QPushButton* save = box.addButton(tr("Сохранить…"), QMessageBox::AcceptRole);
     save->setObjectName(QStringLiteral("SaveEdits"));
-    QPushButton* drop = box.addButton(QStringLiteral("Не сохранять"), QMessageBox::DestructiveRole);
+    QPushButton* drop = box.addButton(tr("Не сохранять"), QMessageBox::DestructiveRole);
     drop->setObjectName(QStringLiteral("DropEdits"));
-    QPushButton* stay = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    QPushButton* stay = box.addButton(tr("Отмена"), QMessageBox::RejectRole);
     stay->setObjectName(QStringLiteral("KeepEditing"));
     box.setDefaultButton(save);
     box.setEscapeButton(stay);
@@ -389,9 +390,9 @@ bool TForm1::OpenFile(const QString& path) {
 
 void TForm1::mmOpenFileClick() {
     const QString path = AskForFile(
-        this, QFileDialog::AcceptOpen, QStringLiteral("Открыть файл с записью RR-интервалов"),
+        this, QFileDialog::AcceptOpen, tr("Открыть файл с записью RR-интервалов"),
         session_.FilePath().isEmpty() ? QString() : QFileInfo(session_.FilePath()).path(),
-        QStringLiteral("Записи RR-интервалов (*.txt *.csv *.tsv *.dat *.rr *.hrm);;"
+        tr("Записи RR-интервалов (*.txt *.csv *.tsv *.dat *.rr *.hrm);;"
                        "Текстовые файлы (*.txt);;CSV (*.csv *.tsv);;Все файлы (*)"));
     if (!path.isEmpty()) {
         OpenFile(path);

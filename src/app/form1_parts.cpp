@@ -46,14 +46,14 @@ const QColor kStandingShade(230, 90, 60, 45);
 
 void TForm1::CreatePartsCommands() {
     // Right of the other commands, in their manner; hidden until a record file is open.
-    mmSegment = new QAction(MenuIcon(TrendBitmap()), QStringLiteral("Анализ фрагмента"), this);
+    mmSegment = new QAction(MenuIcon(TrendBitmap()), tr("Анализ фрагмента"), this);
     mmSegment->setObjectName(QStringLiteral("mmSegment"));
     mmSegment->setStatusTip(
-        QStringLiteral("Проанализировать фрагмент записи: выделите его на графике (Shift и мышь) или введите время"));
+        tr("Проанализировать фрагмент записи: выделите его на графике (Shift и мышь) или введите время"));
     mmSegment->setIconVisibleInMenu(true);
-    mmOrthostatic = new QAction(MenuIcon(IndicesBitmap()), QStringLiteral("Ортостатическая проба"), this);
+    mmOrthostatic = new QAction(MenuIcon(IndicesBitmap()), tr("Ортостатическая проба"), this);
     mmOrthostatic->setObjectName(QStringLiteral("mmOrthostatic"));
-    mmOrthostatic->setStatusTip(QStringLiteral("Фазы лёжа и стоя и реакции на вставание"));
+    mmOrthostatic->setStatusTip(tr("Фазы лёжа и стоя и реакции на вставание"));
     mmOrthostatic->setIconVisibleInMenu(true);
     MainMenu->addAction(mmSegment);
     MainMenu->addAction(mmOrthostatic);
@@ -100,14 +100,14 @@ void TForm1::OpenSegmentsWindow() {
                 c.name = segmentsWindow_->Name->text().trimmed();
                 AnalyseSegment(c);
             } else {
-                Tell(segmentsWindow_, "NoSelection", QMessageBox::Information, QStringLiteral("Фрагмент не выбран."),
-                     QStringLiteral("Выделите его на графике, держа Shift, или введите начало и конец."));
+                Tell(segmentsWindow_, "NoSelection", QMessageBox::Information, tr("Фрагмент не выбран."),
+                     tr("Выделите его на графике, держа Shift, или введите начало и конец."));
             }
         });
         connect(segmentsWindow_, &SegmentsWindow::AddRequested, this, [this] {
             if (!selection_) {
-                Tell(segmentsWindow_, "NoSelection", QMessageBox::Information, QStringLiteral("Фрагмент не выбран."),
-                     QStringLiteral("Выделите его на графике, держа Shift, или введите начало и конец."));
+                Tell(segmentsWindow_, "NoSelection", QMessageBox::Information, tr("Фрагмент не выбран."),
+                     tr("Выделите его на графике, держа Shift, или введите начало и конец."));
                 return;
             }
             SegmentChoice c = *selection_;
@@ -175,7 +175,7 @@ bool TForm1::SelectTypedTimes() {
     }
     const SegmentChoiceResult r = ChoiceOfTimes(WholeRecord(), segmentsWindow_->From->text(), segmentsWindow_->To->text());
     if (!r.choice) {
-        Tell(segmentsWindow_, "BadSegmentTimes", QMessageBox::Warning, QStringLiteral("Время фрагмента не понято."),
+        Tell(segmentsWindow_, "BadSegmentTimes", QMessageBox::Warning, tr("Время фрагмента не понято."),
              r.problem);
         return false;
     }
@@ -201,7 +201,7 @@ void TForm1::ShowSelectionText() {
     if (segmentsWindow_ != nullptr) {
         segmentsWindow_->Selection->setText(
             selection_ ? text
-                       : QStringLiteral("Выделите фрагмент на графике: Shift и мышь, или введите его время."));
+                       : tr("Выделите фрагмент на графике: Shift и мышь, или введите его время."));
     }
 }
 
@@ -213,7 +213,7 @@ void TForm1::RefreshSegmentList() {
     const int row = list->currentRow();
     list->clear();
     for (const SegmentChoice& c : segments_.Items()) {
-        list->addItem(QStringLiteral("%1: %2–%3, RR-интервалов: %4")
+        list->addItem(tr("%1: %2–%3, RR-интервалов: %4")
                           .arg(c.name, ElapsedText(c.fromSeconds), ElapsedText(c.toSeconds))
                           .arg(c.Intervals()));
     }
@@ -224,7 +224,7 @@ void TForm1::RefreshSegmentList() {
 
 bool TForm1::AnalyseSegment(const SegmentChoice& choice) {
     if (const std::optional<QString> why = WhyNotAnalysed(choice)) {
-        Tell(this, "SegmentTooShort", QMessageBox::Warning, QStringLiteral("Фрагмент слишком короткий."), *why);
+        Tell(this, "SegmentTooShort", QMessageBox::Warning, tr("Фрагмент слишком короткий."), *why);
         return false;
     }
     if (!SettleReportEdits()) {
@@ -232,7 +232,7 @@ bool TForm1::AnalyseSegment(const SegmentChoice& choice) {
     }
     SegmentChoice named = choice;
     if (named.name.isEmpty()) {
-        named.name = QStringLiteral("выделение");
+        named.name = tr("выделение");
     }
     RecordSession part;
     try {
@@ -270,8 +270,8 @@ std::optional<double> TForm1::AskStandMoment() {
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("StandTime"));
     dialog.setWindowTitle(kProgramName);
-    dialog.setLabelText(QStringLiteral("Момент вставания: секунды (300), мм:сс или ч:мм:сс от начала записи%1:")
-                            .arg(StartOfDay(WholeRecord()) ? QStringLiteral(", или время суток чч:мм[:сс]")
+    dialog.setLabelText(tr("Момент вставания: секунды (300), мм:сс или ч:мм:сс от начала записи%1:")
+                            .arg(StartOfDay(WholeRecord()) ? tr(", или время суток чч:мм[:сс]")
                                                            : QString()));
     // A range selected with Shift (a click selects one interval) offers its start.
     if (selection_) {
@@ -291,8 +291,8 @@ std::optional<double> TForm1::AskStandMoment() {
                 return t.seconds;
             }
         }
-        Tell(this, "BadStandTime", QMessageBox::Warning, QStringLiteral("Время не понято."),
-             QStringLiteral("«%1»: пишите секунды (300), мм:сс или ч:мм:сс от начала записи.").arg(dialog.textValue()));
+        Tell(this, "BadStandTime", QMessageBox::Warning, tr("Время не понято."),
+             tr("«%1»: пишите секунды (300), мм:сс или ч:мм:сс от начала записи.").arg(dialog.textValue()));
     }
 }
 
@@ -316,12 +316,12 @@ bool TForm1::ShowOrthostatic(std::optional<double> standSeconds, bool confirm) {
         if (view.test.problem) {
             Chart1->ShadeRanges({});
             QMessageBox box(QMessageBox::Warning, kProgramName,
-                            QStringLiteral("Ортостатическая проба не оценена."), QMessageBox::NoButton, this);
+                            tr("Ортостатическая проба не оценена."), QMessageBox::NoButton, this);
             box.setObjectName(QStringLiteral("OrthostaticProblem"));
             box.setInformativeText(OrthostaticProblemText(*view.test.problem));
-            QPushButton* type = box.addButton(QStringLiteral("Указать время…"), QMessageBox::AcceptRole);
+            QPushButton* type = box.addButton(tr("Указать время…"), QMessageBox::AcceptRole);
             type->setObjectName(QStringLiteral("TypeStand"));
-            box.addButton(QStringLiteral("Закрыть"), QMessageBox::RejectRole);
+            box.addButton(tr("Закрыть"), QMessageBox::RejectRole);
             box.exec();
             if (box.clickedButton() != type) {
                 return false;
@@ -337,23 +337,23 @@ bool TForm1::ShowOrthostatic(std::optional<double> standSeconds, bool confirm) {
         // would hide them.
         const kest::OrthostaticTest& t = view.test;
         Chart1->ShowSelection(0, 0);
-        Chart1->ShadeRanges({{t.lying.first, t.lying.end, kLyingShade, QStringLiteral("лёжа")},
-                             {t.transition.first, t.transition.end, kTransitionShade, QStringLiteral("переход")},
-                             {t.standing.first, t.standing.end, kStandingShade, QStringLiteral("стоя")}});
+        Chart1->ShadeRanges({{t.lying.first, t.lying.end, kLyingShade, tr("лёжа")},
+                             {t.transition.first, t.transition.end, kTransitionShade, tr("переход")},
+                             {t.standing.first, t.standing.end, kStandingShade, tr("стоя")}});
         Chart1->ShowInterval(t.transition.first);
         if (!confirm || !t.standFound) {
             break;
         }
         QMessageBox box(QMessageBox::Question, kProgramName,
-                        QStringLiteral("Найден момент вставания: %1 от начала записи.").arg(ElapsedText(t.standSeconds)),
+                        tr("Найден момент вставания: %1 от начала записи.").arg(ElapsedText(t.standSeconds)),
                         QMessageBox::NoButton, this);
         box.setObjectName(QStringLiteral("ConfirmStand"));
-        box.setInformativeText(QStringLiteral("Фазы отмечены на графике. Принять этот момент или указать другой?"));
-        QPushButton* accept = box.addButton(QStringLiteral("Принять"), QMessageBox::AcceptRole);
+        box.setInformativeText(tr("Фазы отмечены на графике. Принять этот момент или указать другой?"));
+        QPushButton* accept = box.addButton(tr("Принять"), QMessageBox::AcceptRole);
         accept->setObjectName(QStringLiteral("AcceptStand"));
-        QPushButton* type = box.addButton(QStringLiteral("Указать время…"), QMessageBox::ActionRole);
+        QPushButton* type = box.addButton(tr("Указать время…"), QMessageBox::ActionRole);
         type->setObjectName(QStringLiteral("TypeStand"));
-        box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+        box.addButton(tr("Отмена"), QMessageBox::RejectRole);
         box.setDefaultButton(accept);
         box.exec();
         if (box.clickedButton() == accept) {

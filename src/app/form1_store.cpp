@@ -29,7 +29,7 @@ namespace kest::app {
 
 namespace {
 
-const QString kStoreTitle = QStringLiteral("Обследования");
+QString StoreTitle() { return TForm1::tr("Обследования"); }
 
 }  // namespace
 
@@ -41,14 +41,14 @@ void TForm1::CreateStoreCommands() {
         MainMenu->addAction(action);
         return action;
     };
-    mmSubject = command("mmSubject", QStringLiteral("Обследуемый…"),
-                        QStringLiteral("Кто обследуется: выбрать из известных или ввести нового"));
-    mmSaveExam = command("mmSaveExam", QStringLiteral("Сохранить обследование"),
-                         QStringLiteral("Сохранить запись и результаты анализа в базе обследований"));
-    mmExams = command("mmExams", kStoreTitle,
-                      QStringLiteral("Обследуемые и их обследования: открыть, сравнить, история, удалить"));
-    mmDatabase = command("mmDatabase", QStringLiteral("База данных…"),
-                         QStringLiteral("Выбрать файл базы обследований"));
+    mmSubject = command("mmSubject", tr("Обследуемый…"),
+                        tr("Кто обследуется: выбрать из известных или ввести нового"));
+    mmSaveExam = command("mmSaveExam", tr("Сохранить обследование"),
+                         tr("Сохранить запись и результаты анализа в базе обследований"));
+    mmExams = command("mmExams", StoreTitle(),
+                      tr("Обследуемые и их обследования: открыть, сравнить, история, удалить"));
+    mmDatabase = command("mmDatabase", tr("База данных…"),
+                         tr("Выбрать файл базы обследований"));
     connect(mmSubject, &QAction::triggered, this, [this] { mmSubjectClick(); });
     connect(mmSaveExam, &QAction::triggered, this, [this] { mmSaveExamClick(); });
     connect(mmExams, &QAction::triggered, this, [this] { mmExamsClick(); });
@@ -78,7 +78,7 @@ bool TForm1::mmSubjectClick() {
     try {
         known = store_.Store().Subjects();
     } catch (const kest::StoreError& e) {
-        QMessageBox::critical(this, kStoreTitle, StoreErrorTextRu(e));
+        QMessageBox::critical(this, StoreTitle(), StoreErrorTextRu(e));
     }
     SubjectCard card(std::move(known), store_.subject, CurrentDetails(), this);
     if (card.exec() != QDialog::Accepted) {
@@ -88,7 +88,7 @@ bool TForm1::mmSubjectClick() {
         try {
             store_.subject = store_.Store().UpdateSubject(card.ChosenSubject());
         } catch (const kest::StoreError& e) {
-            QMessageBox::critical(this, kStoreTitle, StoreErrorTextRu(e));
+            QMessageBox::critical(this, StoreTitle(), StoreErrorTextRu(e));
             return false;
         }
     } else {
@@ -141,7 +141,7 @@ bool TForm1::mmSaveExamClick() {
     if (!store_.subject && !mmSubjectClick()) {
         return false;
     }
-    const QString failed = QStringLiteral("Обследование не сохранено.");
+    const QString failed = tr("Обследование не сохранено.");
     try {
         kest::ExaminationStore& store = store_.Store();
         if (store_.subject->id == 0) {
@@ -159,15 +159,15 @@ bool TForm1::mmSaveExamClick() {
                               session_, WindowEdits{edits.done, session_.IsStored() ? std::string()
                                                                                     : QFile::encodeName(EditsPathOf(session_.FilePath())).toStdString()})));
         const std::vector<std::int64_t> ids = store.SaveExaminations(std::span<const kest::Examination>(&exam, 1));
-        statusBar()->showMessage(QStringLiteral("Обследование сохранено (№ %1).").arg(ids.front()));
+        statusBar()->showMessage(tr("Обследование сохранено (№ %1).").arg(ids.front()));
         if (exams_ != nullptr && exams_->isVisible()) {
             exams_->Refresh();
         }
         return true;
     } catch (const kest::StoreError& e) {
-        QMessageBox::critical(this, kStoreTitle, failed + QLatin1Char('\n') + StoreErrorTextRu(e));
+        QMessageBox::critical(this, StoreTitle(), failed + QLatin1Char('\n') + StoreErrorTextRu(e));
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, kStoreTitle, failed + QLatin1Char('\n') + QString::fromUtf8(e.what()));
+        QMessageBox::critical(this, StoreTitle(), failed + QLatin1Char('\n') + QString::fromUtf8(e.what()));
     }
     return false;
 }
@@ -218,8 +218,8 @@ void TForm1::mmDatabaseClick() {
         return;
     }
     const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("База обследований"), StorePathSetting(),
-        QStringLiteral("База обследований (*.sqlite);;Все файлы (*)"), nullptr, QFileDialog::DontConfirmOverwrite);
+        this, tr("База обследований"), StorePathSetting(),
+        tr("База обследований (*.sqlite);;Все файлы (*)"), nullptr, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) {
         return;
     }
@@ -237,7 +237,7 @@ void TForm1::UseDatabase(const QString& path) {
     if (exams_ != nullptr && exams_->isVisible()) {
         exams_->Refresh();
     }
-    statusBar()->showMessage(QStringLiteral("База обследований: %1").arg(QString::fromStdString(kest::ShownLocation(path.toStdString()))));
+    statusBar()->showMessage(tr("База обследований: %1").arg(QString::fromStdString(kest::ShownLocation(path.toStdString()))));
 }
 
 void TForm1::RestoreEdited(const kest::Examination& exam) {
@@ -270,11 +270,11 @@ bool TForm1::OpenExamination(std::int64_t id) {
             subject = store_.Store().FindSubject(exam->subjectId);
         }
     } catch (const kest::StoreError& e) {
-        QMessageBox::critical(this, kStoreTitle, QStringLiteral("Обследование не открыто.\n") + StoreErrorTextRu(e));
+        QMessageBox::critical(this, StoreTitle(), tr("Обследование не открыто.\n") + StoreErrorTextRu(e));
         return false;
     }
     if (!exam) {
-        QMessageBox::critical(this, kStoreTitle, QStringLiteral("Обследование %1 не найдено.").arg(id));
+        QMessageBox::critical(this, StoreTitle(), tr("Обследование %1 не найдено.").arg(id));
         return false;
     }
     ForgetParts();  // a segment shown, the selection and the named segments were the other record's

@@ -16,7 +16,7 @@ namespace kest::app {
 
 namespace {
 
-const QString kAllConditions = QStringLiteral("каждое в своих условиях");
+QString AllConditions() { return HistoryWindow::tr("каждое в своих условиях"); }
 
 double TimeOf(const std::string& recordedAt) {
     QDateTime at = QDateTime::fromString(QString::fromStdString(recordedAt), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
@@ -35,11 +35,11 @@ HistoryWindow::HistoryWindow(QWidget* parent) : QDialog(parent) {
     conditions_->setObjectName(QStringLiteral("HistoryConditions"));
     days_ = new QComboBox(this);
     days_->setObjectName(QStringLiteral("HistoryDays"));
-    days_->addItem(QStringLiteral("60 дней"), 60);
-    days_->addItem(QStringLiteral("30 дней"), 30);
+    days_->addItem(tr("60 дней"), 60);
+    days_->addItem(tr("30 дней"), 30);
     sd_ = new QComboBox(this);
     sd_->setObjectName(QStringLiteral("HistorySd"));
-    sd_->addItem(QStringLiteral("± 0,5 SD"), 0.5);
+    sd_->addItem(tr("± 0,5 SD"), 0.5);
     sd_->addItem(QStringLiteral("± 1 SD"), 1.0);
     cv_ = new QLabel(this);
     cv_->setObjectName(QStringLiteral("HistoryCv"));
@@ -47,9 +47,9 @@ HistoryWindow::HistoryWindow(QWidget* parent) : QDialog(parent) {
     plot_->setObjectName(QStringLiteral("HistoryPlot"));
 
     auto* choices = new QHBoxLayout;
-    choices->addWidget(new QLabel(QStringLiteral("Условия:"), this));
+    choices->addWidget(new QLabel(tr("Условия:"), this));
     choices->addWidget(conditions_);
-    choices->addWidget(new QLabel(QStringLiteral("Обычный диапазон: за"), this));
+    choices->addWidget(new QLabel(tr("Обычный диапазон: за"), this));
     choices->addWidget(days_);
     choices->addWidget(sd_);
     choices->addStretch();
@@ -79,7 +79,7 @@ HistoryWindow::HistoryWindow(QWidget* parent) : QDialog(parent) {
 void HistoryWindow::SetSubject(const QString& name, std::vector<kest::ExamListing> exams) {
     name_ = name;
     exams_ = std::move(exams);
-    setWindowTitle(QStringLiteral("История — ") + name_);
+    setWindowTitle(tr("История — ") + name_);
     std::set<std::string> known;
     for (const kest::ExamListing& e : exams_) {
         known.insert(e.conditions);
@@ -88,9 +88,9 @@ void HistoryWindow::SetSubject(const QString& name, std::vector<kest::ExamListin
         const QSignalBlocker block(conditions_);
         const QString was = conditions_->currentData().toString();
         conditions_->clear();
-        conditions_->addItem(kAllConditions, QString());
+        conditions_->addItem(AllConditions(), QString());
         for (const std::string& c : known) {
-            conditions_->addItem(c.empty() ? QStringLiteral("не указаны") : ConditionsRu(c), QString::fromStdString(c) + QLatin1Char('|'));
+            conditions_->addItem(c.empty() ? tr("не указаны") : ConditionsRu(c), QString::fromStdString(c) + QLatin1Char('|'));
         }
         // Lying and standing apart from the start: the conditions most examinations have.
         std::string most;
@@ -139,8 +139,8 @@ void HistoryWindow::Draw() {
     plot_->clearPlottables();
     plot_->plotLayout()->clear();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const QStringList names = {QStringLiteral("Класс (точки), выраженность % (линия)"), QStringLiteral("Mean, мс"),
-                               QStringLiteral("SDNN, мс"), QStringLiteral("b1"), QStringLiteral("ln RMSSD")};
+    const QStringList names = {tr("Класс (точки), выраженность % (линия)"), tr("Mean, мс"),
+                               tr("SDNN, мс"), QStringLiteral("b1"), QStringLiteral("ln RMSSD")};
     QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
     ticker->setDateTimeFormat(QStringLiteral("dd.MM.yy"));
     std::vector<QCPAxisRect*> rects;
@@ -258,14 +258,14 @@ void HistoryWindow::Draw() {
     QString said;
     if (!rows_.empty()) {
         const HistoryRow& last = rows_.back();
-        said = QStringLiteral("Последнее обследование: ln RMSSD за 7 дней %1, CV %2 %")
+        said = tr("Последнее обследование: ln RMSSD за 7 дней %1, CV %2 %")
                    .arg(last.values.lnRmssd7d ? StoreNumber(*last.values.lnRmssd7d, 3) : QStringLiteral("—"),
                         last.values.lnRmssd7dCv ? StoreNumber(*last.values.lnRmssd7dCv, 1) : QStringLiteral("—"));
         if (last.values.usualLow && last.values.usualHigh) {
-            said += QStringLiteral("; обычный диапазон %1 … %2")
+            said += tr("; обычный диапазон %1 … %2")
                         .arg(StoreNumber(*last.values.usualLow, 3), StoreNumber(*last.values.usualHigh, 3));
         }
-        said += QStringLiteral(". Красный круг — 7-дневное среднее вне обычного диапазона.");
+        said += tr(". Красный круг — 7-дневное среднее вне обычного диапазона.");
     }
     cv_->setText(said);
     plot_->replot();

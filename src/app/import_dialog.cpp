@@ -17,6 +17,8 @@
 #include <algorithm>
 
 #include "app/reading_messages_ru.h"
+#include "app/reading_notes.h"
+#include "app/translations.h"
 #include "core/reading/decimal_value.h"
 
 namespace kest::app {
@@ -66,10 +68,10 @@ ImportDialog::ImportDialog(const QString& path, const QString& reason,
       sampleRate_(new QDoubleSpinBox(this)),
       decimalComma_(new QComboBox(this)),
       separator_(new QComboBox(this)),
-      force_(new QCheckBox(QStringLiteral("анализировать, даже если много значений вне 250–2500 мс"), this)),
+      force_(new QCheckBox(tr("анализировать, даже если много значений вне 250–2500 мс"), this)),
       values_(new QPlainTextEdit(this)) {
     setObjectName(QStringLiteral("ImportDialog"));
-    setWindowTitle(QStringLiteral("Импорт записи — %1").arg(QFileInfo(path).fileName()));
+    setWindowTitle(tr("Импорт записи — %1").arg(QFileInfo(path).fileName()));
 
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
@@ -86,7 +88,7 @@ ImportDialog::ImportDialog(const QString& path, const QString& reason,
 
     reason_->setObjectName(QStringLiteral("ImportReason"));
     reason_->setWordWrap(true);
-    reason_->setText(QStringLiteral("Файл не прочитан: %1\nВыберите, как его читать.").arg(reason));
+    reason_->setText(tr("Файл не прочитан: %1\nВыберите, как его читать.").arg(reason));
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     for (QPlainTextEdit* text : {lines_, values_}) {
         text->setReadOnly(true);
@@ -102,42 +104,42 @@ ImportDialog::ImportDialog(const QString& path, const QString& reason,
 
     column_->setObjectName(QStringLiteral("ImportColumn"));
     column_->setRange(0, 999);
-    column_->setSpecialValueText(QStringLiteral("выбрать самой программе"));
+    column_->setSpecialValueText(tr("выбрать самой программе"));
     column_->setValue(options.column ? static_cast<int>(*options.column) : 0);
     unit_->setObjectName(QStringLiteral("ImportUnit"));
     // In the order of kest::RRUnit.
-    unit_->addItems({QStringLiteral("определить самой программе"), QStringLiteral("мс"), QStringLiteral("с"),
-                     QStringLiteral("мкс")});
+    unit_->addItems({tr("определить самой программе"), tr("мс"), tr("с"),
+                     tr("мкс")});
     unit_->setCurrentIndex(static_cast<int>(options.unit));
     input_->setObjectName(QStringLiteral("ImportInput"));
-    input_->addItems({QStringLiteral("RR-интервалы"), QStringLiteral("моменты ударов"),
-                      QStringLiteral("номера отсчётов R-зубцов")});
+    input_->addItems({tr("RR-интервалы"), tr("моменты ударов"),
+                      tr("номера отсчётов R-зубцов")});
     input_->setCurrentIndex(static_cast<int>(options.input));
     sampleRate_->setObjectName(QStringLiteral("ImportSampleRate"));
     sampleRate_->setRange(0, 100000);
     sampleRate_->setDecimals(1);
-    sampleRate_->setSuffix(QStringLiteral(" Гц"));
-    sampleRate_->setSpecialValueText(QStringLiteral("из заголовка"));
+    sampleRate_->setSuffix(tr(" Гц"));
+    sampleRate_->setSpecialValueText(tr("из заголовка"));
     sampleRate_->setValue(options.sampleRate.value_or(0));
     decimalComma_->setObjectName(QStringLiteral("ImportDecimalComma"));
-    decimalComma_->addItems({QStringLiteral("определить самой программе"), QStringLiteral("да"),
-                             QStringLiteral("нет")});
+    decimalComma_->addItems({tr("определить самой программе"), tr("да"),
+                             tr("нет")});
     decimalComma_->setCurrentIndex(!options.decimalComma ? 0 : *options.decimalComma ? 1 : 2);
     separator_->setObjectName(QStringLiteral("ImportSeparator"));
-    separator_->addItems({QStringLiteral("определить самой программе"), QStringLiteral("пробелы"),
-                          QStringLiteral("запятая"), QStringLiteral("точка с запятой"),
-                          QStringLiteral("табуляция")});
+    separator_->addItems({tr("определить самой программе"), tr("пробелы"),
+                          tr("запятая"), tr("точка с запятой"),
+                          tr("табуляция")});
     separator_->setCurrentIndex(options.separator ? static_cast<int>(*options.separator) + 1 : 0);
     force_->setObjectName(QStringLiteral("ImportForce"));
     force_->setChecked(options.force);
 
     auto* choices = new QFormLayout;
-    choices->addRow(QStringLiteral("Столбец RR (номер):"), column_);
-    choices->addRow(QStringLiteral("Единицы:"), unit_);
-    choices->addRow(QStringLiteral("В файле:"), input_);
-    choices->addRow(QStringLiteral("Частота дискретизации:"), sampleRate_);
-    choices->addRow(QStringLiteral("Десятичная запятая:"), decimalComma_);
-    choices->addRow(QStringLiteral("Разделитель полей:"), separator_);
+    choices->addRow(tr("Столбец RR (номер):"), column_);
+    choices->addRow(tr("Единицы:"), unit_);
+    choices->addRow(tr("В файле:"), input_);
+    choices->addRow(tr("Частота дискретизации:"), sampleRate_);
+    choices->addRow(tr("Десятичная запятая:"), decimalComma_);
+    choices->addRow(tr("Разделитель полей:"), separator_);
     choices->addRow(QString(), force_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this);
@@ -146,10 +148,10 @@ ImportDialog::ImportDialog(const QString& path, const QString& reason,
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(reason_);
-    layout->addWidget(new QLabel(QStringLiteral("Первые строки файла:"), this));
+    layout->addWidget(new QLabel(tr("Первые строки файла:"), this));
     layout->addWidget(lines_, 2);
     layout->addLayout(choices);
-    layout->addWidget(new QLabel(QStringLiteral("Что будет прочитано:"), this));
+    layout->addWidget(new QLabel(tr("Что будет прочитано:"), this));
     layout->addWidget(values_, 1);
     layout->addWidget(buttons);
     // As large as the preview wants, but within the screen, so that its buttons stay in view on
@@ -195,10 +197,10 @@ void ImportDialog::UpdatePreview() {
     const kest::ReadPreview preview = kest::PreviewRRText(head_, Options());
     if (preview.problem) {
         const QString where = preview.problem->line > 0
-                                  ? QStringLiteral("строка %1: ").arg(preview.problem->line)
+                                  ? tr("строка %1: ").arg(preview.problem->line)
                                   : QString();
-        values_->setPlainText(QStringLiteral("Не будет прочитано: ") + where +
-                              QString::fromStdString(ReadProblemTextRu(*preview.problem)));
+        values_->setPlainText(tr("Не будет прочитано: ") + where +
+                              ReadProblemWords(*preview.problem));
         return;
     }
     if (!preview.series) {
@@ -210,25 +212,25 @@ void ImportDialog::UpdatePreview() {
     for (std::size_t i = 0; i < std::min(kValuesShown, s.intervals.size()); ++i) {
         numbers << Number(s.intervals[i]);
     }
-    const QString column = s.rowOrder ? QStringLiteral("все числа строк подряд")
+    const QString column = s.rowOrder ? tr("все числа строк подряд")
                            : s.columnName.empty()
-                               ? QStringLiteral("столбец %1").arg(s.column)
-                               : QStringLiteral("столбец %1 «%2»").arg(s.column).arg(QString::fromStdString(s.columnName));
+                               ? tr("столбец %1").arg(s.column)
+                               : tr("столбец %1 «%2»").arg(s.column).arg(QString::fromStdString(s.columnName));
     // The preview reads the start of a long file only: its count is of that start, and the
     // reason above, which the reader gave for the whole file, may count more.
     const QString where =
-        wholeFile_ ? QStringLiteral("Из файла")
-                   : QStringLiteral("Из начала файла (первые %1 КБ, строки %2–%3; весь файл читается при "
+        wholeFile_ ? tr("Из файла")
+                   : tr("Из начала файла (первые %1 КБ, строки %2–%3; весь файл читается при "
                                     "открытии, и значений в нём больше)")
                          .arg(kHeadBytes / 1024)
                          .arg(s.firstDataLine)
                          .arg(s.lastDataLine);
     values_->setPlainText(
         QStringLiteral("%6: %1 (%2, %3):\n%4%5")
-            .arg(QString::fromStdString(CountRu(s.intervals.size(), "значение", "значения", "значений")), column,
-                 s.unit == kest::RRUnit::Seconds        ? QStringLiteral("в с, переведены в мс")
-                 : s.unit == kest::RRUnit::Microseconds ? QStringLiteral("в мкс, переведены в мс")
-                                                        : QStringLiteral("в мс"),
+            .arg(CountWords(s.intervals.size(), "значение", "значения", "значений", "value", "values"), column,
+                 s.unit == kest::RRUnit::Seconds        ? tr("в с, переведены в мс")
+                 : s.unit == kest::RRUnit::Microseconds ? tr("в мкс, переведены в мс")
+                                                        : tr("в мс"),
                  numbers.join(QStringLiteral("  ")),
                  s.intervals.size() > kValuesShown ? QStringLiteral("  …") : QString(), where));
 }

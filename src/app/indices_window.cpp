@@ -14,6 +14,7 @@
 #include <set>
 
 #include "app/record_session.h"
+#include "app/translations.h"
 #include "core/artefacts/artefact_texts.h"
 #include "core/base/number_format.h"
 #include "core/indices/index_texts.h"
@@ -30,15 +31,15 @@ QString FromUtf8(std::string_view text) {
 
 QString IndicesSeriesText(const RecordSession& session) {
     if (const auto& edits = session.Edits()) {
-        return QStringLiteral("Рассчитаны по ряду с правками. ") + FromUtf8(kest::EditsReportLine(edits->counts));
+        return IndicesWindow::tr("Рассчитаны по ряду с правками. ") + FromUtf8(kest::EditsReportLine(edits->counts, WindowLanguage()));
     }
     if (const auto& correction = session.Correction()) {
-        return QStringLiteral("Рассчитаны по исправленному ряду: артефакты исправлены, изменено "
+        return IndicesWindow::tr("Рассчитаны по исправленному ряду: артефакты исправлены, изменено "
                               "интервалов %1 из %2.")
             .arg(correction->changedIntervals)
             .arg(correction->intervals.size());
     }
-    return QStringLiteral("Рассчитаны по исходному ряду записи, без исправления артефактов.");
+    return IndicesWindow::tr("Рассчитаны по исходному ряду записи, без исправления артефактов.");
 }
 
 IndicesWindow::IndicesWindow(QWidget* parent)
@@ -49,7 +50,7 @@ IndicesWindow::IndicesWindow(QWidget* parent)
     table_->setObjectName(QStringLiteral("IndexTable"));
     table_->setColumnCount(3);
     table_->setHorizontalHeaderLabels(
-        {QStringLiteral("Показатель"), QStringLiteral("Значение"), QStringLiteral("Единицы")});
+        {tr("Показатель"), tr("Значение"), tr("Единицы")});
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -59,7 +60,7 @@ IndicesWindow::IndicesWindow(QWidget* parent)
     table_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    QPushButton* copy = buttons->addButton(QStringLiteral("Копировать всё"), QDialogButtonBox::ActionRole);
+    QPushButton* copy = buttons->addButton(tr("Копировать всё"), QDialogButtonBox::ActionRole);
     copy->setObjectName(QStringLiteral("CopyIndices"));
     connect(copy, &QPushButton::clicked, this, [this] {
         table_->clearSelection();
@@ -79,8 +80,8 @@ IndicesWindow::IndicesWindow(QWidget* parent)
 
 void IndicesWindow::SetRecord(const RecordSession& session) {
     setWindowTitle(session.FileName().isEmpty()
-                       ? FromUtf8(kest::kIndicesTitle)
-                       : QStringLiteral("%1 — %2").arg(FromUtf8(kest::kIndicesTitle), session.FileName()));
+                       ? FromUtf8(WindowLanguage() == kest::Language::English ? kest::kIndicesTitleEnglish : kest::kIndicesTitle)
+                       : QStringLiteral("%1 — %2").arg(FromUtf8(WindowLanguage() == kest::Language::English ? kest::kIndicesTitleEnglish : kest::kIndicesTitle), session.FileName()));
     table_->setRowCount(0);
     series_->clear();
     if (!session.HasRecord()) {
@@ -89,14 +90,14 @@ void IndicesWindow::SetRecord(const RecordSession& session) {
     series_->setText(IndicesSeriesText(session));
     const std::string separator = kest::LocaleDecimalSeparator();
     std::optional<kest::IndexGroup> group;
-    for (const kest::IndexRow& row : kest::IndexRows(session.Indices())) {
+    for (const kest::IndexRow& row : kest::IndexRows(session.Indices(), WindowLanguage())) {
         const kest::IndexGroup g = kest::IndexInfos[static_cast<std::size_t>(row.id)].group;
         if (group != g) {
             // A group's title on a row of its own, spanning the table.
             group = g;
             const int r = table_->rowCount();
             table_->insertRow(r);
-            auto* title = new QTableWidgetItem(FromUtf8(kest::IndexGroupTitles[static_cast<std::size_t>(g)]));
+            auto* title = new QTableWidgetItem(FromUtf8((WindowLanguage() == kest::Language::English ? kest::IndexGroupTitlesEnglish : kest::IndexGroupTitles)[static_cast<std::size_t>(g)]));
             QFont bold = title->font();
             bold.setBold(true);
             title->setFont(bold);
@@ -107,8 +108,8 @@ void IndicesWindow::SetRecord(const RecordSession& session) {
         table_->insertRow(r);
         table_->setItem(r, 0, new QTableWidgetItem(FromUtf8(row.name)));
         QString value = row.value ? QString::fromStdString(kest::FormatFixed(*row.value, 1, row.decimals, separator))
-                                  : FromUtf8(kest::kUndefinedValue) + QStringLiteral(" (") +
-                                        FromUtf8(kest::UndefinedText(*row.reason)) + QLatin1Char(')');
+                                  : FromUtf8(WindowLanguage() == kest::Language::English ? kest::kUndefinedValueEnglish : kest::kUndefinedValue) + QStringLiteral(" (") +
+                                        FromUtf8(kest::UndefinedText(*row.reason, WindowLanguage())) + QLatin1Char(')');
         auto* cell = new QTableWidgetItem(value);
         cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table_->setItem(r, 1, cell);
@@ -122,7 +123,7 @@ QString IndicesWindow::SelectedText() const {
         rows.insert(index.row());
     }
     const bool all = rows.empty();
-    QString text = QStringLiteral("Показатель\tЗначение\tЕдиницы\n");
+    QString text = tr("Показатель\tЗначение\tЕдиницы\n");
     for (int r = 0; r < table_->rowCount(); ++r) {
         if (!all && rows.count(r) == 0) {
             continue;

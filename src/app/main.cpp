@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
-    kest::app::InstallRussianTranslations(application);
+    kest::app::UseLanguage(application, kest::app::StartLanguage());
     QCommandLineParser options;
     DescribeOptions(options);
     if (!options.parse(QCoreApplication::arguments()) || options.positionalArguments().size() > 1) {

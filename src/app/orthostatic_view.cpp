@@ -1,5 +1,6 @@
 #include "app/orthostatic_view.h"
 
+#include <QCoreApplication>
 #include <utility>
 
 #include "app/record_parts.h"
@@ -85,16 +86,16 @@ OrthostaticView EvaluateOrthostaticOf(const RecordSession& whole, std::optional<
 QString OrthostaticProblemText(kest::OrthostaticProblem problem) {
     switch (problem) {
         case kest::OrthostaticProblem::NoClearRise:
-            return QStringLiteral("Момент вставания не найден: ЧСС нигде не поднимается выше уровня лёжа "
+            return QCoreApplication::translate("kest::app::OrthostaticView", "Момент вставания не найден: ЧСС нигде не поднимается выше уровня лёжа "
                                   "(среднее + 3 SD, не меньше чем на 5 уд/мин) и не держится там 10 ударов "
                                   "подряд. Укажите момент вставания сами: «Указать время…».");
         case kest::OrthostaticProblem::StandOutsideRecord:
-            return QStringLiteral("Момент вставания не в записи (или в её первой минуте): укажите время "
+            return QCoreApplication::translate("kest::app::OrthostaticView", "Момент вставания не в записи (или в её первой минуте): укажите время "
                                   "в пределах записи.");
         case kest::OrthostaticProblem::NoLyingPhase:
-            return QStringLiteral("До момента вставания нет ни одного целого RR-интервала: укажите момент позже.");
+            return QCoreApplication::translate("kest::app::OrthostaticView", "До момента вставания нет ни одного целого RR-интервала: укажите момент позже.");
         case kest::OrthostaticProblem::NoStandingPhase:
-            return QStringLiteral("После переходного периода (60 с после вставания) нет ни одного целого "
+            return QCoreApplication::translate("kest::app::OrthostaticView", "После переходного периода (60 с после вставания) нет ни одного целого "
                                   "RR-интервала: укажите момент раньше.");
     }
     return {};
@@ -105,17 +106,17 @@ std::vector<OrthostaticRow> OrthostaticRows(const OrthostaticView& view, const s
     const Column b = ColumnOf(view.standing);
     std::vector<OrthostaticRow> rows;
     const auto row = [&](const char* label, std::optional<double> x, std::optional<double> y, int decimals) {
-        rows.push_back({QString::fromUtf8(label), Fixed(x, decimals, sep), Fixed(y, decimals, sep),
+        rows.push_back({QCoreApplication::translate("kest::app::OrthostaticView", label), Fixed(x, decimals, sep), Fixed(y, decimals, sep),
                         Signed(x, y, decimals, sep)});
     };
-    row("Функциональный класс", a.cls, b.cls, 0);
-    row("Выраженность (%)", a.percent, b.percent, 0);
-    row("Mean (мс)", a.mean, b.mean, 1);
-    row("SDNN (мс)", a.sdnn, b.sdnn, 1);
+    row(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "Функциональный класс"), a.cls, b.cls, 0);
+    row(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "Выраженность (%)"), a.percent, b.percent, 0);
+    row(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "Mean (мс)"), a.mean, b.mean, 1);
+    row(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "SDNN (мс)"), a.sdnn, b.sdnn, 1);
     row("b1", a.b1, b.b1, 3);
-    row("ЧСС (уд/мин)", a.hr, b.hr, 1);
-    row("SDNN фазы (мс)", a.phaseSdnn, b.phaseSdnn, 1);
-    row("RMSSD (мс)", a.rmssd, b.rmssd, 1);
+    row(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "ЧСС (уд/мин)"), a.hr, b.hr, 1);
+    row(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "SDNN фазы (мс)"), a.phaseSdnn, b.phaseSdnn, 1);
+    row(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "RMSSD (мс)"), a.rmssd, b.rmssd, 1);
     row("LF/HF", a.lfhf, b.lfhf, 2);
     return rows;
 }
@@ -123,14 +124,14 @@ std::vector<OrthostaticRow> OrthostaticRows(const OrthostaticView& view, const s
 QStringList OrthostaticHeadLines(const OrthostaticView& view, const std::string& sep) {
     const kest::OrthostaticTest& t = view.test;
     QStringList lines;
-    lines << QStringLiteral("Момент вставания (с)\t = ") + One(t.standSeconds, sep) +
-                 (t.standFound ? QStringLiteral(" (найден по подъёму ЧСС)") : QStringLiteral(" (задан)"));
+    lines << QCoreApplication::translate("kest::app::OrthostaticView", "Момент вставания (с)\t = ") + One(t.standSeconds, sep) +
+                 (t.standFound ? QCoreApplication::translate("kest::app::OrthostaticView", " (найден по подъёму ЧСС)") : QCoreApplication::translate("kest::app::OrthostaticView", " (задан)"));
     const auto phase = [&](const char* label, const OrthostaticPhaseFigures& p) {
-        lines << QString::fromUtf8(label) + QStringLiteral("\t = ") + One(p.fromSeconds, sep) + QStringLiteral("–") +
-                     One(p.toSeconds, sep) + QStringLiteral(", RR-интервалов: ") + Count(p.intervals);
+        lines << QCoreApplication::translate("kest::app::OrthostaticView", label) + QStringLiteral("\t = ") + One(p.fromSeconds, sep) + QStringLiteral("–") +
+                     One(p.toSeconds, sep) + QCoreApplication::translate("kest::app::OrthostaticView", ", RR-интервалов: ") + Count(p.intervals);
     };
-    phase("Лёжа (с)", view.lying);
-    phase("Стоя (с)", view.standing);
+    phase(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "Лёжа (с)"), view.lying);
+    phase(QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "Стоя (с)"), view.standing);
     return lines;
 }
 
@@ -139,38 +140,39 @@ QStringList OrthostaticReactionLines(const OrthostaticView& view, const std::str
     QStringList lines;
     for (const auto* p : {&view.lying, &view.standing}) {
         if (!p->analysis) {
-            lines << (p == &view.lying ? QStringLiteral("Лёжа") : QStringLiteral("Стоя")) +
-                         QStringLiteral(": трёхфакторный анализ не выполнен, RR-интервалов ") + Count(p->intervals) +
-                         QStringLiteral(", нужно не менее ") + Count(kest::kMinIntervals);
+            lines << (p == &view.lying ? QCoreApplication::translate("kest::app::OrthostaticView", "Лёжа") : QCoreApplication::translate("kest::app::OrthostaticView", "Стоя")) +
+                         QCoreApplication::translate("kest::app::OrthostaticView", ": трёхфакторный анализ не выполнен, RR-интервалов ") + Count(p->intervals) +
+                         QCoreApplication::translate("kest::app::OrthostaticView", ", нужно не менее ") + Count(kest::kMinIntervals);
         }
     }
-    lines << QStringLiteral("Максимальная ЧСС за 30 с после вставания (уд/мин)\t = ") + One(t.maxHrBpm, sep) +
-                 QStringLiteral(" (через ") + One(t.maxHrAfterSeconds, sep) + QStringLiteral(" с)");
-    lines << QStringLiteral("Прирост ЧСС (уд/мин)\t = ") + One(t.hrRiseBpm, sep);
+    lines << QCoreApplication::translate("kest::app::OrthostaticView", "Максимальная ЧСС за 30 с после вставания (уд/мин)\t = ") + One(t.maxHrBpm, sep) +
+                 QCoreApplication::translate("kest::app::OrthostaticView", " (через ") + One(t.maxHrAfterSeconds, sep) + QCoreApplication::translate("kest::app::OrthostaticView", " с)");
+    lines << QCoreApplication::translate("kest::app::OrthostaticView", "Прирост ЧСС (уд/мин)\t = ") + One(t.hrRiseBpm, sep);
     if (t.ratio3015) {
         const auto two = [&](double v) { return QString::fromStdString(kest::FormatFixed(v, 0, 2, sep)); };
-        static const char* const kReadings[] = {"норма", "пограничное значение", "снижено"};
-        lines << QStringLiteral("Коэффициент 30:15\t = ") + two(*t.ratio3015) + QStringLiteral(" (") +
-                     QString::fromUtf8(kReadings[static_cast<std::size_t>(*t.ratio3015Reading)]) +
-                     QStringLiteral("; ≥ ") + two(1.04) + QStringLiteral(" норма, ") + two(1.01) +
-                     QStringLiteral("–") + two(1.03) + QStringLiteral(" пограничное, ≤ ") + two(1.00) +
-                     QStringLiteral(" снижено; Ewing et al., 1978)");
+        static const char* const kReadings[] = {QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "норма"), QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "пограничное значение"),
+                                                QT_TRANSLATE_NOOP("kest::app::OrthostaticView", "снижено")};
+        lines << QCoreApplication::translate("kest::app::OrthostaticView", "Коэффициент 30:15\t = ") + two(*t.ratio3015) + QStringLiteral(" (") +
+                     QCoreApplication::translate("kest::app::OrthostaticView", kReadings[static_cast<std::size_t>(*t.ratio3015Reading)]) +
+                     QStringLiteral("; ≥ ") + two(1.04) + QCoreApplication::translate("kest::app::OrthostaticView", " норма, ") + two(1.01) +
+                     QStringLiteral("–") + two(1.03) + QCoreApplication::translate("kest::app::OrthostaticView", " пограничное, ≤ ") + two(1.00) +
+                     QCoreApplication::translate("kest::app::OrthostaticView", " снижено; Ewing et al., 1978)");
     } else {
-        lines << QStringLiteral("Коэффициент 30:15\t = — (после вставания меньше 40 ударов)");
+        lines << QCoreApplication::translate("kest::app::OrthostaticView", "Коэффициент 30:15\t = — (после вставания меньше 40 ударов)");
     }
     if (t.hrLast30sBpm) {
-        lines << QStringLiteral("ЧСС за последние 30 с стоя (уд/мин)\t = ") + One(*t.hrLast30sBpm, sep);
+        lines << QCoreApplication::translate("kest::app::OrthostaticView", "ЧСС за последние 30 с стоя (уд/мин)\t = ") + One(*t.hrLast30sBpm, sep);
     }
-    lines << QStringLiteral("Устойчивый прирост ЧСС ≥ 30 уд/мин за 10 мин стоя\t = ") +
-                 (t.sustainedRise30Bpm ? QStringLiteral("да") : QStringLiteral("нет")) +
-                 QStringLiteral(" (справочно; Freeman et al., 2011)");
+    lines << QCoreApplication::translate("kest::app::OrthostaticView", "Устойчивый прирост ЧСС ≥ 30 уд/мин за 10 мин стоя\t = ") +
+                 (t.sustainedRise30Bpm ? QCoreApplication::translate("kest::app::OrthostaticView", "да") : QCoreApplication::translate("kest::app::OrthostaticView", "нет")) +
+                 QCoreApplication::translate("kest::app::OrthostaticView", " (справочно; Freeman et al., 2011)");
     return lines;
 }
 
 QStringList OrthostaticReportLines(const OrthostaticView& view, const std::string& sep) {
-    QStringList lines{QStringLiteral("Активная ортостатическая проба")};
+    QStringList lines{QCoreApplication::translate("kest::app::OrthostaticView", "Активная ортостатическая проба")};
     lines << OrthostaticHeadLines(view, sep);
-    lines << QStringLiteral("Показатель\tЛёжа\tСтоя\tИзменение");
+    lines << QCoreApplication::translate("kest::app::OrthostaticView", "Показатель\tЛёжа\tСтоя\tИзменение");
     for (const OrthostaticRow& r : OrthostaticRows(view, sep)) {
         lines << r.measure + QLatin1Char('\t') + r.lying + QLatin1Char('\t') + r.standing + QLatin1Char('\t') + r.change;
     }

@@ -1,5 +1,6 @@
 #include "app/record_file_reading.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -28,7 +29,7 @@ QString SizeText(qint64 bytes) {
     const double megabytes = static_cast<double>(bytes) / 1e6;
     QString number = QString::number(megabytes, 'f', megabytes < 10 ? 1 : 0);
     number.replace(QLatin1Char('.'), QString::fromStdString(kest::LocaleDecimalSeparator()));
-    return number + QStringLiteral(" МБ");
+    return number + QCoreApplication::translate("kest::app::RecordFileReading", " МБ");
 }
 
 }  // namespace
@@ -41,15 +42,15 @@ QString SpecialFileProblem(const QString& path) {
     }
     QString what;
     if (S_ISFIFO(about.st_mode)) {
-        what = QStringLiteral("именованный канал (FIFO)");
+        what = QCoreApplication::translate("kest::app::RecordFileReading", "именованный канал (FIFO)");
     } else if (S_ISSOCK(about.st_mode)) {
-        what = QStringLiteral("сокет");
+        what = QCoreApplication::translate("kest::app::RecordFileReading", "сокет");
     } else if (S_ISCHR(about.st_mode) || S_ISBLK(about.st_mode)) {
-        what = QStringLiteral("устройство");
+        what = QCoreApplication::translate("kest::app::RecordFileReading", "устройство");
     } else {
         return {};
     }
-    return QStringLiteral("%1: это %2, а не файл; запись читается только из обычного файла. "
+    return QCoreApplication::translate("kest::app::RecordFileReading", "%1: это %2, а не файл; запись читается только из обычного файла. "
                           "Сохраните данные в файл и откройте его.")
         .arg(path, what);
 }
@@ -88,16 +89,16 @@ RecordFileRead ReadRecordFileAside(QWidget* parent, const QString& path, const k
         const QString size = SizeText(QFileInfo(path).size());
         QProgressDialog progress(parent);
         progress.setObjectName(QStringLiteral("ReadingProgress"));
-        progress.setWindowTitle(QStringLiteral("Чтение файла"));
+        progress.setWindowTitle(QCoreApplication::translate("kest::app::RecordFileReading", "Чтение файла"));
         progress.setWindowModality(Qt::ApplicationModal);
         progress.setRange(0, 0);  // the reader tells no share done: a busy bar
         progress.setMinimumDuration(0);
         progress.setAutoClose(false);
         progress.setAutoReset(false);
-        progress.setCancelButtonText(QStringLiteral("Отмена"));
+        progress.setCancelButtonText(QCoreApplication::translate("kest::app::RecordFileReading", "Отмена"));
         progress.setMinimumWidth(kProgressWidth);
         const auto label = [&] {
-            progress.setLabelText(QStringLiteral("Чтение файла «%1» (%2)… %3 с")
+            progress.setLabelText(QCoreApplication::translate("kest::app::RecordFileReading", "Чтение файла «%1» (%2)… %3 с")
                                       .arg(file, size)
                                       .arg(clock.elapsed() / 1000));
         };

@@ -1,5 +1,6 @@
 #include "app/record_parts.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -70,32 +71,32 @@ SegmentChoiceResult ChoiceOfTimes(const RecordSession& whole, const QString& fro
     const std::optional<double> start = StartOfDay(whole);
     const auto resolve = [&](const QString& text, const QString& what) -> std::optional<double> {
         if (text.trimmed().isEmpty()) {
-            r.problem = what + QStringLiteral(": введите время.");
+            r.problem = what + QCoreApplication::translate("kest::app::RecordParts", ": введите время.");
             return std::nullopt;
         }
         const std::optional<kest::TimePoint> point = kest::ParseTimePoint(text.trimmed().toStdString());
         if (!point) {
             r.problem = what + QStringLiteral(": «") + text.trimmed() +
-                        QStringLiteral("» — не время. Пишите секунды (300), мм:сс или ч:мм:сс от начала записи") +
-                        (start ? QStringLiteral(", или время суток чч:мм[:сс] (с «+» впереди — от начала записи)")
+                        QCoreApplication::translate("kest::app::RecordParts", "» — не время. Пишите секунды (300), мм:сс или ч:мм:сс от начала записи") +
+                        (start ? QCoreApplication::translate("kest::app::RecordParts", ", или время суток чч:мм[:сс] (с «+» впереди — от начала записи)")
                                : QString()) +
                         QLatin1Char('.');
             return std::nullopt;
         }
         const kest::ResolvedTime t = kest::ResolveTimePoint(*point, start);
         if (t.problem) {
-            r.problem = what + QStringLiteral(": в сутках часы от 0 до 23.");
+            r.problem = what + QCoreApplication::translate("kest::app::RecordParts", ": в сутках часы от 0 до 23.");
             return std::nullopt;
         }
         return t.seconds;
     };
-    const std::optional<double> f = resolve(from, QStringLiteral("Начало"));
+    const std::optional<double> f = resolve(from, QCoreApplication::translate("kest::app::RecordParts", "Начало"));
     if (!f) {
         return r;
     }
     std::optional<double> t = std::numeric_limits<double>::infinity();
     if (!to.trimmed().isEmpty()) {
-        t = resolve(to, QStringLiteral("Конец"));
+        t = resolve(to, QCoreApplication::translate("kest::app::RecordParts", "Конец"));
         if (!t) {
             return r;
         }
@@ -105,13 +106,13 @@ SegmentChoiceResult ChoiceOfTimes(const RecordSession& whole, const QString& fro
     if (b.problem) {
         switch (*b.problem) {
             case kest::SegmentProblem::Reversed:
-                r.problem = QStringLiteral("Конец фрагмента не позже его начала.");
+                r.problem = QCoreApplication::translate("kest::app::RecordParts", "Конец фрагмента не позже его начала.");
                 break;
             case kest::SegmentProblem::OutsideRecord:
-                r.problem = QStringLiteral("Фрагмент начинается после конца записи (%1).").arg(ElapsedText(b.recordSeconds));
+                r.problem = QCoreApplication::translate("kest::app::RecordParts", "Фрагмент начинается после конца записи (%1).").arg(ElapsedText(b.recordSeconds));
                 break;
             case kest::SegmentProblem::Empty:
-                r.problem = QStringLiteral("Во фрагменте нет ни одного целого RR-интервала.");
+                r.problem = QCoreApplication::translate("kest::app::RecordParts", "Во фрагменте нет ни одного целого RR-интервала.");
                 break;
         }
         return r;
@@ -147,7 +148,7 @@ QString ChoiceText(const RecordSession& whole, const SegmentChoice& c) {
         from += QStringLiteral(" (") + ClockText(*start + c.fromSeconds) + QLatin1Char(')');
         to += QStringLiteral(" (") + ClockText(*start + c.toSeconds) + QLatin1Char(')');
     }
-    return QStringLiteral("Фрагмент: начало %1, конец %2, длительность %3, RR-интервалов: %4")
+    return QCoreApplication::translate("kest::app::RecordParts", "Фрагмент: начало %1, конец %2, длительность %3, RR-интервалов: %4")
         .arg(from, to, ElapsedText(c.toSeconds - c.fromSeconds), Count(c.Intervals()));
 }
 
@@ -155,7 +156,7 @@ std::optional<QString> WhyNotAnalysed(const SegmentChoice& c) {
     if (c.Intervals() >= kest::kMinIntervals) {
         return std::nullopt;
     }
-    return QStringLiteral("Анализ не выполнен: во фрагменте %1 RR-интервалов, нужно не менее %2 "
+    return QCoreApplication::translate("kest::app::RecordParts", "Анализ не выполнен: во фрагменте %1 RR-интервалов, нужно не менее %2 "
                           "(одна выборка). Выберите фрагмент длиннее.")
         .arg(Count(c.Intervals()), Count(kest::kMinIntervals));
 }
@@ -184,11 +185,11 @@ RecordSession::SegmentLabel LabelOf(const SegmentChoice& c) {
 QString SegmentList::Add(SegmentChoice choice) {
     choice.name = choice.name.trimmed();
     if (choice.name.isEmpty()) {
-        return QStringLiteral("Дайте фрагменту имя.");
+        return QCoreApplication::translate("kest::app::RecordParts", "Дайте фрагменту имя.");
     }
     for (const SegmentChoice& item : items_) {
         if (item.name == choice.name) {
-            return QStringLiteral("Фрагмент «%1» уже есть в списке.").arg(choice.name);
+            return QCoreApplication::translate("kest::app::RecordParts", "Фрагмент «%1» уже есть в списке.").arg(choice.name);
         }
     }
     items_.push_back(std::move(choice));

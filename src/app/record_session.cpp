@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/no_diagnosis_ru.h"
+#include "app/translations.h"
 #include "core/artefacts/artefact_texts.h"
 #include "core/artefacts/other_beats.h"
 #include "core/base/number_format.h"
@@ -68,6 +69,11 @@ void RecordSession::LoadSegment(FileRecord record, SegmentLabel label) {
 }
 
 std::string RecordSession::SegmentLine(const SegmentLabel& label, const std::string& decimalSeparator) {
+    if (WindowLanguage() == kest::Language::English) {
+        return "Segment \u201c" + label.name + "\u201d: " + kest::FormatFixed(label.fromSeconds, 0, 1, decimalSeparator) +
+               "\u2013" + kest::FormatFixed(label.toSeconds, 0, 1, decimalSeparator) +
+               " s, RR intervals: " + kest::FormatInt(static_cast<std::int64_t>(label.intervals));
+    }
     return "Фрагмент «" + label.name + "»: " + kest::FormatFixed(label.fromSeconds, 0, 1, decimalSeparator) + "–" +
            kest::FormatFixed(label.toSeconds, 0, 1, decimalSeparator) +
            " с, RR-интервалов: " + kest::FormatInt(static_cast<std::int64_t>(label.intervals));
@@ -197,21 +203,21 @@ std::vector<std::string> RecordSession::ReportLines(const std::string& decimalSe
     if (segment_) {
         lines.push_back(SegmentLine(*segment_, decimalSeparator));  // the report names the part it is of
     }
-    for (std::string& line : kest::ReportLines(*analysis_, decimalSeparator)) {
+    for (std::string& line : kest::ReportLines(*analysis_, decimalSeparator, WindowLanguage())) {
         lines.push_back(std::move(line));
     }
     if (const std::optional<kest::NoDiagnosis> why = kest::WhyNoDiagnosis(*analysis_, AnalysedRecordGaps())) {
-        lines.push_back(NoDiagnosisTextRu(*why, decimalSeparator));  // in the place of the report
+        lines.push_back(NoDiagnosisText(*why, decimalSeparator, WindowLanguage()));  // in the place of the report
     }
     // The artefacts found, kept or corrected; the built-in record is not looked over.
     if (edits_) {
-        lines.push_back(kest::EditsReportLine(edits_->counts));
+        lines.push_back(kest::EditsReportLine(edits_->counts, WindowLanguage()));
     } else if (correction_) {
         lines.push_back(kest::CorrectedArtefactsReportLine(artefacts_.size(), intervals_.size(),
                                                            correction_->changedIntervals,
-                                                           correction_->intervals.size(), decimalSeparator));
+                                                           correction_->intervals.size(), decimalSeparator, WindowLanguage()));
     } else if (!artefacts_.empty()) {
-        lines.push_back(kest::KeptArtefactsReportLine(artefacts_.size(), intervals_.size(), decimalSeparator));
+        lines.push_back(kest::KeptArtefactsReportLine(artefacts_.size(), intervals_.size(), decimalSeparator, WindowLanguage()));
     }
     return lines;
 }

@@ -1,5 +1,6 @@
 #include "app/report_document.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -22,6 +23,7 @@
 #include "app/record_session.h"
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
+#include "app/translations.h"
 #include "app/trend_window.h"
 #include "core/artefacts/artefact_texts.h"
 #include "core/base/number_format.h"
@@ -45,9 +47,10 @@ constexpr double kSectionGap = 0.4;
 // Lines ruled for the examiner's conclusion.
 constexpr int kConclusionLines = 3;
 
-const QString kReadingNotesHeading = QStringLiteral("Замечания при чтении файла");
-const QString kGridHeading =
-    QStringLiteral("Результаты по скользящим выборкам объемом 256 RR-интервалов с шагом 10");
+QString ReadingNotesHeading() { return QCoreApplication::translate("kest::app::ReportDocument", "Замечания при чтении файла"); }
+QString GridHeading() {
+    return QCoreApplication::translate("kest::app::ReportDocument", "Результаты по скользящим выборкам объемом 256 RR-интервалов с шагом 10");
+}
 
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -55,12 +58,12 @@ QString FromUtf8(std::string_view text) {
 
 QString RecordLine(const ReportDocument& document) {
     return document.recordName.isEmpty()
-               ? QStringLiteral("Запись: встроенная учебная запись (625 RR-интервалов)")
-               : QStringLiteral("Файл записи: %1").arg(document.recordName);
+               ? QCoreApplication::translate("kest::app::ReportDocument", "Запись: встроенная учебная запись (625 RR-интервалов)")
+               : QCoreApplication::translate("kest::app::ReportDocument", "Файл записи: %1").arg(document.recordName);
 }
 
 QString DateLine(const ReportDocument& document) {
-    return QStringLiteral("Дата отчёта: %1").arg(document.made.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    return QCoreApplication::translate("kest::app::ReportDocument", "Дата отчёта: %1").arg(document.made.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
 }
 
 bool LongRecord(const ReportDocument& document) {
@@ -326,8 +329,8 @@ public:
         Add([=, y = y_ + h, width = width_](QPainter& p) {
             p.setFont(font);
             p.setPen(Qt::black);
-            const QStringList labels = {QStringLiteral("Врач:"), QStringLiteral("Подпись:"),
-                                        QStringLiteral("Дата:")};
+            const QStringList labels = {QCoreApplication::translate("kest::app::ReportDocument", "Врач:"), QCoreApplication::translate("kest::app::ReportDocument", "Подпись:"),
+                                        QCoreApplication::translate("kest::app::ReportDocument", "Дата:")};
             const int share = width / 3;
             for (int i = 0; i < 3; ++i) {
                 const int x = i * share;
@@ -410,7 +413,7 @@ QString ArtefactLine(const RecordSession& session, const QStringList& shown, con
         return {};
     }
     if (session.Artefacts().empty() && !session.Edits()) {
-        return QStringLiteral("Артефакты не найдены.");
+        return QCoreApplication::translate("kest::app::ReportDocument", "Артефакты не найдены.");
     }
     const std::vector<std::string> lines = session.ReportLines(separator);
     if (lines.empty()) {
@@ -425,7 +428,7 @@ QString IndicesSeries(const RecordSession& session) { return IndicesSeriesText(s
 
 QString IndexValueText(const kest::IndexRow& row, const std::string& separator) {
     return row.value ? QString::fromStdString(kest::FormatFixed(*row.value, 1, row.decimals, separator))
-                     : FromUtf8(kest::kUndefinedValue);
+                     : FromUtf8(WindowLanguage() == kest::Language::English ? kest::kUndefinedValueEnglish : kest::kUndefinedValue);
 }
 
 // The indices a summary shows, in its order.
@@ -497,26 +500,26 @@ Layout LayOut(const QPaintDevice& device, const ReportDocument& document, const 
     const RecordSession* session = document.session;
 
     // The summary.
-    page.Text(QStringLiteral("Анализ вариабельности сердечного ритма"), fonts.title);
+    page.Text(QCoreApplication::translate("kest::app::ReportDocument", "Анализ вариабельности сердечного ритма"), fonts.title);
     if (!document.subjectLines.isEmpty()) {
         page.AlignedLines(document.subjectLines, fonts.body);
         page.Space(kSectionGap, fonts.body);
     }
     QStringList head;
-    head << QStringLiteral("Программа:\t") + document.caption;
+    head << QCoreApplication::translate("kest::app::ReportDocument", "Программа:\t") + document.caption;
     head << (document.recordName.isEmpty()
-                 ? QStringLiteral("Запись:\tвстроенная учебная запись (625 RR-интервалов)")
-                 : QStringLiteral("Файл записи:\t") + document.recordName);
+                 ? QCoreApplication::translate("kest::app::ReportDocument", "Запись:\tвстроенная учебная запись (625 RR-интервалов)")
+                 : QCoreApplication::translate("kest::app::ReportDocument", "Файл записи:\t") + document.recordName);
     if (const QDateTime written = RecordTime(document); written.isValid()) {
-        head << QStringLiteral("Файл записан:\t") + written.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+        head << QCoreApplication::translate("kest::app::ReportDocument", "Файл записан:\t") + written.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     }
     if (session != nullptr && session->HasRecord()) {
-        head << QStringLiteral("Длительность записи:\t%1 (%2)")
+        head << QCoreApplication::translate("kest::app::ReportDocument", "Длительность записи:\t%1 (%2)")
                     .arg(Clock(session->Duration()),
-                         QString::fromStdString(CountRu(session->Intervals().size(), "RR-интервал",
-                                                        "RR-интервала", "RR-интервалов")));
+                         CountWords(session->Intervals().size(), "RR-интервал",
+                                                        "RR-интервала", "RR-интервалов", "RR interval", "RR intervals"));
     }
-    head << QStringLiteral("Дата отчёта:\t") + document.made.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    head << QCoreApplication::translate("kest::app::ReportDocument", "Дата отчёта:\t") + document.made.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     page.AlignedLines(head, fonts.body);
     page.Space(kSectionGap, fonts.body);
 
@@ -525,21 +528,21 @@ Layout LayOut(const QPaintDevice& device, const ReportDocument& document, const 
         page.Space(kSectionGap, fonts.body);
     }
 
-    page.Text(QStringLiteral("Общие результаты"), fonts.heading, page.LineHeight(fonts.body));
+    page.Text(QCoreApplication::translate("kest::app::ReportDocument", "Общие результаты"), fonts.heading, page.LineHeight(fonts.body));
     page.AlignedLines(document.memoLines, fonts.body);
     page.Space(kSectionGap, fonts.body);
 
     if (session != nullptr && session->IsAnalysed() && session->Result()->summary) {
         const kest::Summary& s = *session->Result()->summary;
         const QStringList values = {
-            QStringLiteral("Среднее по стационарным выборкам"),
+            QCoreApplication::translate("kest::app::ReportDocument", "Среднее по стационарным выборкам"),
             QString::fromStdString(kest::FormatFixed(s.averages.Mean, 1, 0, separator)),
             QString::fromStdString(kest::FormatFixed(s.averages.SDNN, 1, 0, separator)),
             QString::fromStdString(kest::FormatFixed(s.averages.b1, 1, 3, separator))};
-        const QStringList levels = {QStringLiteral("Уровень по шкале 1–9"), QString::number(s.levels.nMean),
+        const QStringList levels = {QCoreApplication::translate("kest::app::ReportDocument", "Уровень по шкале 1–9"), QString::number(s.levels.nMean),
                                     QString::number(s.levels.nSDNN), QString::number(s.levels.nb1)};
-        page.Text(QStringLiteral("Три фактора и их уровни"), fonts.heading, page.TableStart(fonts.small));
-        page.Table({QStringLiteral("Фактор"), QStringLiteral("Mean, мс"), QStringLiteral("SDNN, мс"),
+        page.Text(QCoreApplication::translate("kest::app::ReportDocument", "Три фактора и их уровни"), fonts.heading, page.TableStart(fonts.small));
+        page.Table({QCoreApplication::translate("kest::app::ReportDocument", "Фактор"), QCoreApplication::translate("kest::app::ReportDocument", "Mean, мс"), QCoreApplication::translate("kest::app::ReportDocument", "SDNN, мс"),
                     QStringLiteral("b1")},
                    2, [values, levels](int r) { return r == 0 ? values : levels; }, fonts.small, true,
                    false);
@@ -555,7 +558,7 @@ Layout LayOut(const QPaintDevice& device, const ReportDocument& document, const 
 
     std::vector<kest::IndexRow> indexRows;
     if (session != nullptr && session->HasRecord()) {
-        indexRows = kest::IndexRows(session->Indices());
+        indexRows = kest::IndexRows(session->Indices(), WindowLanguage());
         QStringList heads;
         QStringList values;
         for (const kest::IndexId id : kKeyIndices) {
@@ -564,25 +567,25 @@ Layout LayOut(const QPaintDevice& device, const ReportDocument& document, const 
                                        : KeyIndexName(id) + QStringLiteral(", ") + FromUtf8(row.unit));
             values << IndexValueText(row, separator);
         }
-        page.Text(QStringLiteral("Основные индексы ВСР. ") + IndicesSeries(*session), fonts.heading,
+        page.Text(QCoreApplication::translate("kest::app::ReportDocument", "Основные индексы ВСР. ") + IndicesSeries(*session), fonts.heading,
                   page.TableStart(fonts.small));
         page.Table(heads, 1, [values](int) { return values; }, fonts.small, false);
         page.Space(kSectionGap, fonts.body);
     }
 
-    page.WritingPlace(QStringLiteral("Заключение врача:"), kConclusionLines, fonts.body);
+    page.WritingPlace(QCoreApplication::translate("kest::app::ReportDocument", "Заключение врача:"), kConclusionLines, fonts.body);
     page.SignatureLine(fonts.body);
     page.Space(kSectionGap, fonts.body);
 
     if (LongRecord(document)) {
         if (pictures.trend) {
-            page.Text(QStringLiteral("Тренд функционального состояния"), fonts.heading,
+            page.Text(QCoreApplication::translate("kest::app::ReportDocument", "Тренд функционального состояния"), fonts.heading,
                       page.ImageHeight(*pictures.trend));
             page.Image(pictures.trend);
             page.Space(kSectionGap, fonts.body);
         }
         auto hours = std::make_shared<HourTable>(HourlyTable(*session, separator));
-        page.Text(QStringLiteral("Средние по часам записи"), fonts.heading, page.TableStart(fonts.small));
+        page.Text(QCoreApplication::translate("kest::app::ReportDocument", "Средние по часам записи"), fonts.heading, page.TableStart(fonts.small));
         page.Table(hours->headers, static_cast<int>(hours->rows.size()),
                    [hours](int r) { return hours->rows[r]; }, fonts.small, true);
         page.Space(kSectionGap, fonts.body);
@@ -596,24 +599,24 @@ Layout LayOut(const QPaintDevice& device, const ReportDocument& document, const 
             const kest::IndexGroup g = kest::IndexInfos[static_cast<std::size_t>(row.id)].group;
             if (group != g) {
                 group = g;
-                rows->push_back({FromUtf8(kest::IndexGroupTitles[static_cast<std::size_t>(g)])});
+                rows->push_back({FromUtf8((WindowLanguage() == kest::Language::English ? kest::IndexGroupTitlesEnglish : kest::IndexGroupTitles)[static_cast<std::size_t>(g)])});
             }
             rows->push_back({FromUtf8(row.name),
                              row.value ? IndexValueText(row, separator)
                                        : IndexValueText(row, separator) + QStringLiteral(" (") +
-                                             FromUtf8(kest::UndefinedText(*row.reason)) + QLatin1Char(')'),
+                                             FromUtf8(kest::UndefinedText(*row.reason, WindowLanguage())) + QLatin1Char(')'),
                              FromUtf8(row.unit)});
         }
-        page.Text(FromUtf8(kest::kIndicesTitle), fonts.heading, page.LineHeight(fonts.body) + page.TableStart(fonts.small));
+        page.Text(FromUtf8(WindowLanguage() == kest::Language::English ? kest::kIndicesTitleEnglish : kest::kIndicesTitle), fonts.heading, page.LineHeight(fonts.body) + page.TableStart(fonts.small));
         page.Text(IndicesSeries(*session), fonts.body, page.TableStart(fonts.small));
-        page.Table({QStringLiteral("Показатель"), QStringLiteral("Значение"), QStringLiteral("Единицы")},
+        page.Table({QCoreApplication::translate("kest::app::ReportDocument", "Показатель"), QCoreApplication::translate("kest::app::ReportDocument", "Значение"), QCoreApplication::translate("kest::app::ReportDocument", "Единицы")},
                    static_cast<int>(rows->size()), [rows](int r) { return (*rows)[static_cast<std::size_t>(r)]; },
                    fonts.small, true, false, true);
         page.Space(kSectionGap, fonts.body);
     }
 
     if (!document.readingNotes.isEmpty()) {
-        page.Text(kReadingNotesHeading, fonts.heading, page.LineHeight(fonts.body));
+        page.Text(ReadingNotesHeading(), fonts.heading, page.LineHeight(fonts.body));
         for (const QString& note : document.readingNotes) {
             page.Text(note, fonts.body);
         }
@@ -631,7 +634,7 @@ Layout LayOut(const QPaintDevice& device, const ReportDocument& document, const 
     if (document.grid != nullptr && document.withGrid) {
         const StringGridModel& grid = *document.grid;
         page.PageBreak();
-        page.Text(QStringLiteral("Приложение. ") + kGridHeading, fonts.heading, page.TableStart(fonts.small));
+        page.Text(QCoreApplication::translate("kest::app::ReportDocument", "Приложение. ") + GridHeading(), fonts.heading, page.TableStart(fonts.small));
         page.Table(GridHeaders(grid), FilledGridRows(grid),
                    [&grid](int r) { return GridRow(grid, r + StringGridModel::kFixedRows); },
                    fonts.small, false);
@@ -647,7 +650,7 @@ void PaintFrame(QPainter& p, const QPaintDevice& device, const ReportDocument& d
     const int width = device.width();
     p.setFont(fonts.running);
     p.setPen(QColor(60, 60, 60));
-    const QString right = (document.recordName.isEmpty() ? QStringLiteral("встроенная запись")
+    const QString right = (document.recordName.isEmpty() ? QCoreApplication::translate("kest::app::ReportDocument", "встроенная запись")
                                                          : document.recordName) +
                           QStringLiteral("   ") + document.made.toString(QStringLiteral("dd.MM.yyyy"));
     const int rightWidth = QFontMetrics(fonts.running, &device).horizontalAdvance(right);
@@ -659,7 +662,7 @@ void PaintFrame(QPainter& p, const QPaintDevice& device, const ReportDocument& d
     p.setPen(QColor(60, 60, 60));
     p.drawText(QRect(0, device.height() - line, width, line),
                Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine,
-               QStringLiteral("стр. %1 из %2").arg(number).arg(count));
+               QCoreApplication::translate("kest::app::ReportDocument", "стр. %1 из %2").arg(number).arg(count));
 }
 
 }  // namespace
@@ -763,7 +766,7 @@ bool WriteReportPdf(const QString& path, const ReportDocument& document, QString
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageMargins(QMarginsF(kPageMarginMm, kPageMarginMm, kPageMarginMm, kPageMarginMm),
                            QPageLayout::Millimeter);
-        pdf.setTitle(QStringLiteral("Анализ вариабельности сердечного ритма — %1")
+        pdf.setTitle(QCoreApplication::translate("kest::app::ReportDocument", "Анализ вариабельности сердечного ритма — %1")
                          .arg(document.recordName.isEmpty() ? document.caption : document.recordName));
         pdf.setCreator(QStringLiteral("KEST.HRV"));
         PaintReportDocument(pdf, document);
@@ -783,14 +786,14 @@ QString ReportDocumentText(const ReportDocument& document) {
     }
     text += RecordLine(document) + '\n' + DateLine(document) + "\n\n";
     if (!document.readingNotes.isEmpty()) {
-        text += kReadingNotesHeading + '\n' + document.readingNotes.join('\n') + "\n\n";
+        text += ReadingNotesHeading() + '\n' + document.readingNotes.join('\n') + "\n\n";
     }
-    text += QStringLiteral("Общие результаты\n");
+    text += QCoreApplication::translate("kest::app::ReportDocument", "Общие результаты\n");
     for (const QString& line : document.memoLines) {
         text += line + '\n';
     }
     if (document.grid != nullptr && document.withGrid) {
-        text += QStringLiteral(
+        text += QCoreApplication::translate("kest::app::ReportDocument",
             "\nРезультаты по скользящим выборкам объемом 256 RR-интервалов с шагом 10\n");
         const StringGridModel& grid = *document.grid;
         text += grid.RangeText(StringGridModel::kFixedRows,
@@ -800,13 +803,13 @@ QString ReportDocumentText(const ReportDocument& document) {
     if (document.session != nullptr && document.session->HasRecord()) {
         text += '\n';
         for (const std::string& line : kest::IndexReportLines(document.session->Indices(),
-                                                              kest::LocaleDecimalSeparator())) {
+                                                              kest::LocaleDecimalSeparator(), WindowLanguage())) {
             text += QString::fromStdString(line) + '\n';
         }
     }
     if (LongRecord(document)) {
         const HourTable hours = HourlyTable(*document.session, kest::LocaleDecimalSeparator());
-        text += QStringLiteral("\nСредние по часам записи\n") + hours.headers.join('\t') + '\n';
+        text += QCoreApplication::translate("kest::app::ReportDocument", "\nСредние по часам записи\n") + hours.headers.join('\t') + '\n';
         for (const QStringList& row : hours.rows) {
             text += row.join('\t') + '\n';
         }

@@ -316,7 +316,7 @@ RRChart::RRChart(QWidget* parent)
     yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new DurationTicker(yAxis)));
     xAxis->setRange(0, kPointsPerPage);
     yAxis->setRange(kMinValue, kMaxValue);
-    yAxis->setLabel(QStringLiteral("Длительность RR, msec"));
+    yAxis->setLabel(tr("Длительность RR, msec"));
 
     // The top gap of the axis rect is set in updateLayout(); the other sides fit the axes.
     axisRect()->setAutoMargins(QCP::msLeft | QCP::msRight | QCP::msBottom);
@@ -562,31 +562,31 @@ void RRChart::contextMenuEvent(QContextMenuEvent* event) {
     }
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("ChartMenu"));
-    QAction* intervals = menu.addAction(QStringLiteral("Ось X: номера интервалов"), this,
+    QAction* intervals = menu.addAction(tr("Ось X: номера интервалов"), this,
                                         [this] { SetTimeAxis(TimeAxis::Intervals); });
     intervals->setObjectName(QStringLiteral("ChartIntervalAxis"));
     intervals->setCheckable(true);
     intervals->setChecked(timeAxis_ == TimeAxis::Intervals);
-    QAction* elapsed = menu.addAction(QStringLiteral("Ось X: время от начала записи"), this,
+    QAction* elapsed = menu.addAction(tr("Ось X: время от начала записи"), this,
                                       [this] { SetTimeAxis(TimeAxis::Elapsed); });
     elapsed->setObjectName(QStringLiteral("ChartTimeAxis"));
     elapsed->setCheckable(true);
     elapsed->setChecked(timeAxis_ == TimeAxis::Elapsed);
     if (clockStart_->has_value()) {
-        QAction* clock = menu.addAction(QStringLiteral("Ось X: время суток"), this,
+        QAction* clock = menu.addAction(tr("Ось X: время суток"), this,
                                         [this] { SetTimeAxis(TimeAxis::Clock); });
         clock->setObjectName(QStringLiteral("ChartClockAxis"));
         clock->setCheckable(true);
         clock->setChecked(timeAxis_ == TimeAxis::Clock);
     }
-    QAction* all = menu.addAction(QStringLiteral("Шкала RR по всем значениям"), this,
+    QAction* all = menu.addAction(tr("Шкала RR по всем значениям"), this,
                                   [this](bool on) { ShowAllValues(on); });
     all->setObjectName(QStringLiteral("ChartAllValues"));
     all->setCheckable(true);
     all->setChecked(allValues_);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Вся запись"), this, [this] { ShowRange(0, double(points_)); });
-    menu.addAction(QStringLiteral("Страницы по %1 интервалов (0)").arg(kPointsPerPage), this, [this] {
+    menu.addAction(tr("Вся запись"), this, [this] { ShowRange(0, double(points_)); });
+    menu.addAction(tr("Страницы по %1 интервалов (0)").arg(kPointsPerPage), this, [this] {
         const double from = xAxis->range().lower;
         span_ = kPointsPerPage;
         UpdatePager();
@@ -594,8 +594,8 @@ void RRChart::contextMenuEvent(QContextMenuEvent* event) {
     });
     menu.addSeparator();
     for (const QString& note :
-         {QStringLiteral("Колесо — листать, Ctrl+колесо или +/− — масштаб, рамка мышью — приблизить"),
-          QStringLiteral("◆ у края шкалы — значение за её пределами; ▼ — артефакт; пунктир — разрыв записи")}) {
+         {tr("Колесо — листать, Ctrl+колесо или +/− — масштаб, рамка мышью — приблизить"),
+          tr("◆ у края шкалы — значение за её пределами; ▼ — артефакт; пунктир — разрыв записи")}) {
         menu.addAction(note)->setEnabled(false);
     }
     menu.exec(event->globalPos());
@@ -624,8 +624,8 @@ void RRChart::SetTimeAxis(TimeAxis axis) {
     xAxis->setTicker(axis == TimeAxis::Clock     ? clockTicker_
                      : axis == TimeAxis::Elapsed ? timeTicker_
                                                  : intervalTicker_);
-    xAxis->setLabel(axis == TimeAxis::Clock     ? QStringLiteral("Время суток, чч:мм:сс")
-                    : axis == TimeAxis::Elapsed ? QStringLiteral("Время от начала записи, ч:мм:сс")
+    xAxis->setLabel(axis == TimeAxis::Clock     ? tr("Время суток, чч:мм:сс")
+                    : axis == TimeAxis::Elapsed ? tr("Время от начала записи, ч:мм:сс")
                                                 : QString());
     replot(rpQueuedReplot);
 }
@@ -686,7 +686,7 @@ void RRChart::MarkGaps(const std::vector<kest::RecordGap>& gaps) {
         text->setPadding(QMargins(3, 0, 0, 0));
         text->setColor(kGapColour);
         text->setFont(DialogFont(kChartFontPixels));
-        text->setText(QStringLiteral("разрыв %1 с").arg(QString::number(gap.seconds, 'f', gap.seconds < 10 ? 1 : 0)));
+        text->setText(tr("разрыв %1 с").arg(QString::number(gap.seconds, 'f', gap.seconds < 10 ? 1 : 0)));
         text->setSelectable(false);
         text->setClipToAxisRect(true);
         gapTexts_.push_back(text);

@@ -33,28 +33,28 @@ QLineEdit* Edit(const char* name, const QString& hint, QWidget* parent) {
 
 SegmentsWindow::SegmentsWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Segments"));
-    setWindowTitle(QStringLiteral("Фрагменты записи"));
+    setWindowTitle(tr("Фрагменты записи"));
     setModal(false);
 
-    Selection = new QLabel(QStringLiteral("Выделите фрагмент на графике: Shift и мышь, или введите его время."), this);
+    Selection = new QLabel(tr("Выделите фрагмент на графике: Shift и мышь, или введите его время."), this);
     Selection->setObjectName(QStringLiteral("SelectionInfo"));
     Selection->setWordWrap(true);
-    Name = Edit("SegmentName", QStringLiteral("например: покой"), this);
-    From = Edit("SegmentFrom", QStringLiteral("300, 5:00, 0:05:00 или 23:30"), this);
-    To = Edit("SegmentTo", QStringLiteral("пусто — до конца записи"), this);
-    Apply = Button("ApplyTimes", QStringLiteral("Выделить"), this);
-    Analyse = Button("AnalyseSegment", QStringLiteral("Анализ фрагмента"), this);
-    Add = Button("AddSegment", QStringLiteral("Добавить в список"), this);
+    Name = Edit("SegmentName", tr("например: покой"), this);
+    From = Edit("SegmentFrom", tr("300, 5:00, 0:05:00 или 23:30"), this);
+    To = Edit("SegmentTo", tr("пусто — до конца записи"), this);
+    Apply = Button("ApplyTimes", tr("Выделить"), this);
+    Analyse = Button("AnalyseSegment", tr("Анализ фрагмента"), this);
+    Add = Button("AddSegment", tr("Добавить в список"), this);
     List = new QListWidget(this);
     List->setObjectName(QStringLiteral("SegmentList"));
-    AnalyseListed = Button("AnalyseListed", QStringLiteral("Анализ выбранного"), this);
-    Remove = Button("RemoveSegment", QStringLiteral("Удалить из списка"), this);
-    Whole = Button("WholeRecord", QStringLiteral("Вся запись"), this);
+    AnalyseListed = Button("AnalyseListed", tr("Анализ выбранного"), this);
+    Remove = Button("RemoveSegment", tr("Удалить из списка"), this);
+    Whole = Button("WholeRecord", tr("Вся запись"), this);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Имя:"), Name);
-    form->addRow(QStringLiteral("Начало:"), From);
-    form->addRow(QStringLiteral("Конец:"), To);
+    form->addRow(tr("Имя:"), Name);
+    form->addRow(tr("Начало:"), From);
+    form->addRow(tr("Конец:"), To);
     auto* selectionButtons = new QHBoxLayout;
     selectionButtons->addWidget(Apply);
     selectionButtons->addWidget(Analyse);
@@ -68,7 +68,7 @@ SegmentsWindow::SegmentsWindow(QWidget* parent) : QDialog(parent) {
     layout->addWidget(Selection);
     layout->addLayout(form);
     layout->addLayout(selectionButtons);
-    layout->addWidget(new QLabel(QStringLiteral("Фрагменты:"), this));
+    layout->addWidget(new QLabel(tr("Фрагменты:"), this));
     layout->addWidget(List);
     layout->addLayout(listButtons);
     resize(520, 420);
@@ -93,7 +93,7 @@ SegmentsWindow::SegmentsWindow(QWidget* parent) : QDialog(parent) {
 
 OrthostaticWindow::OrthostaticWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Orthostatic"));
-    setWindowTitle(QStringLiteral("Ортостатическая проба"));
+    setWindowTitle(tr("Ортостатическая проба"));
     setModal(false);
     Head = new QLabel(this);
     Head->setObjectName(QStringLiteral("OrthostaticHead"));
@@ -101,7 +101,7 @@ OrthostaticWindow::OrthostaticWindow(QWidget* parent) : QDialog(parent) {
     Table = new QTableWidget(0, 4, this);
     Table->setObjectName(QStringLiteral("OrthostaticTable"));
     Table->setHorizontalHeaderLabels(
-        {QStringLiteral("Показатель"), QStringLiteral("Лёжа"), QStringLiteral("Стоя"), QStringLiteral("Изменение")});
+        {tr("Показатель"), tr("Лёжа"), tr("Стоя"), tr("Изменение")});
     Table->verticalHeader()->hide();
     Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);

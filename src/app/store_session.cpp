@@ -1,5 +1,6 @@
 #include "app/store_session.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "app/record_session.h"
+#include "app/translations.h"
 #include "core/base/sha256.h"
 #include "core/store/analysis_results.h"
 #include "core/store/sqlite_store.h"
@@ -49,50 +51,50 @@ QString StoreErrorTextRu(const kest::StoreError& e) {
     using P = kest::StoreProblem;
     switch (e.problem) {
     case P::CannotCreate:
-        return QStringLiteral("%1: не удалось создать базу обследований (%2).").arg(file, detail);
+        return QCoreApplication::translate("kest::app::StoreSession", "%1: не удалось создать базу обследований (%2).").arg(file, detail);
     case P::CannotOpen:
-        return QStringLiteral("%1: не удалось открыть базу обследований (%2).").arg(file, detail);
+        return QCoreApplication::translate("kest::app::StoreSession", "%1: не удалось открыть базу обследований (%2).").arg(file, detail);
     case P::NotADatabase:
-        return QStringLiteral("%1: это не база данных SQLite; файл оставлен без изменений. "
+        return QCoreApplication::translate("kest::app::StoreSession", "%1: это не база данных SQLite; файл оставлен без изменений. "
                               "Выберите другой файл в «База данных…».").arg(file);
     case P::Truncated:
-        return QStringLiteral("%1: файл базы обрезан (короче, чем указано в его заголовке); "
+        return QCoreApplication::translate("kest::app::StoreSession", "%1: файл базы обрезан (короче, чем указано в его заголовке); "
                               "он оставлен без изменений.").arg(file);
     case P::Damaged:
-        return QStringLiteral("%1: база обследований повреждена; файл оставлен без изменений.").arg(file);
+        return QCoreApplication::translate("kest::app::StoreSession", "%1: база обследований повреждена; файл оставлен без изменений.").arg(file);
     case P::OtherProgram:
-        return QStringLiteral("%1: это база данных другой программы; файл оставлен без изменений. "
+        return QCoreApplication::translate("kest::app::StoreSession", "%1: это база данных другой программы; файл оставлен без изменений. "
                               "Выберите другой файл в «База данных…».").arg(file);
     case P::NewerSchema:
-        return QStringLiteral("%1: база создана более новой версией программы (версия схемы %2, "
+        return QCoreApplication::translate("kest::app::StoreSession", "%1: база создана более новой версией программы (версия схемы %2, "
                               "известна до %3); файл оставлен без изменений.")
             .arg(file).arg(e.version).arg(e.known);
     case P::BackupFailed:
-        return QStringLiteral("%1: перед обновлением базы не удалось сохранить её копию (%2); "
+        return QCoreApplication::translate("kest::app::StoreSession", "%1: перед обновлением базы не удалось сохранить её копию (%2); "
                               "база не изменена.").arg(file, detail);
     case P::Busy:
-        return QStringLiteral("%1: база занята другой программой; повторите позже.").arg(file);
+        return QCoreApplication::translate("kest::app::StoreSession", "%1: база занята другой программой; повторите позже.").arg(file);
     case P::UnknownSubject:
-        return QStringLiteral("%1: нет обследуемого с номером %2.").arg(file).arg(e.id);
+        return QCoreApplication::translate("kest::app::StoreSession", "%1: нет обследуемого с номером %2.").arg(file).arg(e.id);
     case P::UnknownExamination:
-        return QStringLiteral("%1: нет обследования с номером %2.").arg(file).arg(e.id);
+        return QCoreApplication::translate("kest::app::StoreSession", "%1: нет обследования с номером %2.").arg(file).arg(e.id);
     case P::DuplicateImport:
-        return QStringLiteral("%1: такие данные уже есть в базе (номер %2).").arg(file).arg(e.id);
+        return QCoreApplication::translate("kest::app::StoreSession", "%1: такие данные уже есть в базе (номер %2).").arg(file).arg(e.id);
     case P::ScrubPending:
-        return QStringLiteral("%1: обследование %2 удалено, но его прежние страницы ещё не "
+        return QCoreApplication::translate("kest::app::StoreSession", "%1: обследование %2 удалено, но его прежние страницы ещё не "
                               "перезаписаны: другая программа держит базу открытой.").arg(file).arg(e.id);
     case P::BadData:
-        return QStringLiteral("%1: база отказалась принять значение (%2).").arg(file, detail);
+        return QCoreApplication::translate("kest::app::StoreSession", "%1: база отказалась принять значение (%2).").arg(file, detail);
     case P::Failed:
         break;
     }
-    return QStringLiteral("%1: ошибка базы обследований (%2).").arg(file, detail);
+    return QCoreApplication::translate("kest::app::StoreSession", "%1: ошибка базы обследований (%2).").arg(file, detail);
 }
 
 QString ConditionsRu(const std::string& conditions) {
     for (const KnownConditions& known : kKnownConditions) {
         if (conditions == known.word) {
-            return QString::fromUtf8(known.russian);
+            return QCoreApplication::translate("kest::app::StoreSession", known.russian);
         }
     }
     return FromUtf8(conditions);
@@ -101,7 +103,8 @@ QString ConditionsRu(const std::string& conditions) {
 std::string ConditionsWord(const QString& text) {
     const QString trimmed = text.trimmed();
     for (const KnownConditions& known : kKnownConditions) {
-        if (trimmed.compare(QString::fromUtf8(known.russian), Qt::CaseInsensitive) == 0) {
+        if (trimmed.compare(QString::fromUtf8(known.russian), Qt::CaseInsensitive) == 0 ||
+            trimmed.compare(QCoreApplication::translate("kest::app::StoreSession", known.russian), Qt::CaseInsensitive) == 0) {
             return known.word;
         }
     }
@@ -157,6 +160,9 @@ int AgeAt(const std::string& birthDate, const QDate& on) {
 namespace {
 
 QString YearsRu(int n) {
+    if (WindowLanguage() == kest::Language::English) {
+        return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? QStringLiteral("year") : QStringLiteral("years"));
+    }
     const int last = n % 10, lastTwo = n % 100;
     const char* word = (lastTwo >= 11 && lastTwo <= 14) ? "лет" : last == 1 ? "год" : (last >= 2 && last <= 4) ? "года" : "лет";
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
@@ -166,18 +172,18 @@ QString YearsRu(int n) {
 
 QStringList ReportHeaderLines(const kest::Subject& subject, const ExamDetails& details) {
     QStringList lines;
-    lines << QStringLiteral("Обследуемый:\t") + FullName(subject);
+    lines << QCoreApplication::translate("kest::app::StoreSession", "Обследуемый:\t") + FullName(subject);
     const int age = AgeAt(subject.birthDate, details.recordedAt.date());
     const QString born = QDate::fromString(FromUtf8(subject.birthDate), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"));
-    lines << QStringLiteral("Возраст:\t") + (age >= 0 ? YearsRu(age) + QStringLiteral(" (род. %1)").arg(born)
-                                                      : QStringLiteral("— (род. %1)").arg(born));
-    lines << QStringLiteral("Дата и время обследования:\t") +
+    lines << QCoreApplication::translate("kest::app::StoreSession", "Возраст:\t") + (age >= 0 ? YearsRu(age) + QCoreApplication::translate("kest::app::StoreSession", " (род. %1)").arg(born)
+                                                      : QCoreApplication::translate("kest::app::StoreSession", "— (род. %1)").arg(born));
+    lines << QCoreApplication::translate("kest::app::StoreSession", "Дата и время обследования:\t") +
                  details.recordedAt.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     if (!details.conditions.isEmpty()) {
-        lines << QStringLiteral("Условия:\t") + ConditionsRu(details.conditions.toStdString());
+        lines << QCoreApplication::translate("kest::app::StoreSession", "Условия:\t") + ConditionsRu(details.conditions.toStdString());
     }
     if (!details.examiner.isEmpty()) {
-        lines << QStringLiteral("Исследователь:\t") + details.examiner;
+        lines << QCoreApplication::translate("kest::app::StoreSession", "Исследователь:\t") + details.examiner;
     }
     return lines;
 }

@@ -31,10 +31,13 @@ struct KnownConditions {
     const char* russian;
 };
 inline constexpr KnownConditions kKnownConditions[] = {
-    {"lying", "лёжа"}, {"sitting", "сидя"}, {"standing", "стоя"}, {"orthostatic", "активная ортостатическая проба"}};
-/// Russian for stored conditions: the name of a known one, free text as it is.
+    {"lying", QT_TRANSLATE_NOOP("kest::app::StoreSession", "лёжа")},
+    {"sitting", QT_TRANSLATE_NOOP("kest::app::StoreSession", "сидя")},
+    {"standing", QT_TRANSLATE_NOOP("kest::app::StoreSession", "стоя")},
+    {"orthostatic", QT_TRANSLATE_NOOP("kest::app::StoreSession", "активная ортостатическая проба")}};
+/// The window's language for stored conditions: the name of a known one, free text as it is.
 QString ConditionsRu(const std::string& conditions);
-/// The stored word for conditions typed or chosen in Russian (or in the stored words).
+/// The stored word for conditions typed or chosen in Russian, in the window's language or in the stored words.
 std::string ConditionsWord(const QString& text);
 
 /// What the subject card says of the examination beside the subject.

@@ -456,14 +456,14 @@ void StringGridView::keyPressEvent(QKeyEvent* event) {
 void StringGridView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("GridMenu"));
-    QAction* copy = menu.addAction(QStringLiteral("Копировать"), this, [this] { CopySelection(); });
+    QAction* copy = menu.addAction(tr("Копировать"), this, [this] { CopySelection(); });
     copy->setObjectName(QStringLiteral("GridCopy"));
     copy->setShortcut(QKeySequence::Copy);
     copy->setEnabled(selectionModel() != nullptr && selectionModel()->hasSelection());
-    QAction* all = menu.addAction(QStringLiteral("Копировать всё"), this, [this] { CopyAll(); });
+    QAction* all = menu.addAction(tr("Копировать всё"), this, [this] { CopyAll(); });
     all->setObjectName(QStringLiteral("GridCopyAll"));
     menu.addSeparator();
-    QAction* csv = menu.addAction(QStringLiteral("Сохранить как CSV…"), this,
+    QAction* csv = menu.addAction(tr("Сохранить как CSV…"), this,
                                   [this] { emit SaveAsCsvRequested(); });
     csv->setObjectName(QStringLiteral("GridSaveCsv"));
     menu.exec(event->globalPos());

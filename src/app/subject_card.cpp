@@ -1,6 +1,7 @@
 #include "app/subject_card.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
@@ -32,13 +33,13 @@ SubjectCard::SubjectCard(std::vector<kest::Subject> known, const std::optional<k
                          const ExamDetails& details, QWidget* parent)
     : QDialog(parent), known_(std::move(known)), initialDate_(details.recordedAt), details_(details) {
     setObjectName(QStringLiteral("SubjectCard"));
-    setWindowTitle(QStringLiteral("Обследуемый"));
+    setWindowTitle(tr("Обследуемый"));
 
-    auto* knownBox = new QGroupBox(QStringLiteral("Известные обследуемые"), this);
+    auto* knownBox = new QGroupBox(tr("Известные обследуемые"), this);
     search_ = Named(new QLineEdit(knownBox), "SubjectSearch");
-    search_->setPlaceholderText(QStringLiteral("Поиск по фамилии или имени"));
+    search_->setPlaceholderText(tr("Поиск по фамилии или имени"));
     list_ = Named(new QListWidget(knownBox), "KnownSubjects");
-    auto* fresh = Named(new QPushButton(QStringLiteral("Новый обследуемый"), knownBox), "NewSubject");
+    auto* fresh = Named(new QPushButton(tr("Новый обследуемый"), knownBox), "NewSubject");
     edit_ = Named(new QPushButton(tr("Изменить данные"), knownBox), "EditSubject");
     edit_->setToolTip(tr("Исправить данные выбранного обследуемого; его обследования остаются при нём"));
     edit_->setEnabled(false);
@@ -48,7 +49,7 @@ SubjectCard::SubjectCard(std::vector<kest::Subject> known, const std::optional<k
     knownLayout->addWidget(fresh);
     knownLayout->addWidget(edit_);
 
-    auto* subjectBox = new QGroupBox(QStringLiteral("Обследуемый"), this);
+    auto* subjectBox = new QGroupBox(tr("Обследуемый"), this);
     surname_ = Named(new QLineEdit(subjectBox), "Surname");
     given_ = Named(new QLineEdit(subjectBox), "GivenName");
     patronymic_ = Named(new QLineEdit(subjectBox), "Patronymic");
@@ -57,21 +58,21 @@ SubjectCard::SubjectCard(std::vector<kest::Subject> known, const std::optional<k
     birth_->setCalendarPopup(true);
     birth_->setDate(QDate(1990, 1, 1));
     sex_ = Named(new QComboBox(subjectBox), "Sex");
-    sex_->addItem(QStringLiteral("женский"), QStringLiteral("f"));
-    sex_->addItem(QStringLiteral("мужской"), QStringLiteral("m"));
+    sex_->addItem(tr("женский"), QStringLiteral("f"));
+    sex_->addItem(tr("мужской"), QStringLiteral("m"));
     group_ = Named(new QLineEdit(subjectBox), "Group");
     notes_ = Named(new QPlainTextEdit(subjectBox), "SubjectNotes");
     notes_->setMaximumHeight(60);
     auto* form = new QFormLayout(subjectBox);
-    form->addRow(QStringLiteral("Фамилия:"), surname_);
-    form->addRow(QStringLiteral("Имя:"), given_);
-    form->addRow(QStringLiteral("Отчество:"), patronymic_);
-    form->addRow(QStringLiteral("Дата рождения:"), birth_);
-    form->addRow(QStringLiteral("Пол:"), sex_);
-    form->addRow(QStringLiteral("Группа, команда:"), group_);
-    form->addRow(QStringLiteral("Примечания:"), notes_);
+    form->addRow(tr("Фамилия:"), surname_);
+    form->addRow(tr("Имя:"), given_);
+    form->addRow(tr("Отчество:"), patronymic_);
+    form->addRow(tr("Дата рождения:"), birth_);
+    form->addRow(tr("Пол:"), sex_);
+    form->addRow(tr("Группа, команда:"), group_);
+    form->addRow(tr("Примечания:"), notes_);
 
-    auto* examBox = new QGroupBox(QStringLiteral("Обследование"), this);
+    auto* examBox = new QGroupBox(tr("Обследование"), this);
     date_ = Named(new QDateTimeEdit(details.recordedAt, examBox), "ExamDate");
     date_->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     date_->setCalendarPopup(true);
@@ -80,18 +81,18 @@ SubjectCard::SubjectCard(std::vector<kest::Subject> known, const std::optional<k
     conditions_->setEditable(true);
     conditions_->addItem(QString());
     for (const KnownConditions& c : kKnownConditions) {
-        conditions_->addItem(QString::fromUtf8(c.russian));
+        conditions_->addItem(QCoreApplication::translate("kest::app::StoreSession", c.russian));
     }
     conditions_->setCurrentText(ConditionsRu(details.conditions.toStdString()));
     examiner_ = Named(new QLineEdit(details.examiner, examBox), "Examiner");
     auto* examForm = new QFormLayout(examBox);
-    examForm->addRow(QStringLiteral("Дата и время записи:"), date_);
-    examForm->addRow(QStringLiteral("Условия:"), conditions_);
-    examForm->addRow(QStringLiteral("Исследователь:"), examiner_);
+    examForm->addRow(tr("Дата и время записи:"), date_);
+    examForm->addRow(tr("Условия:"), conditions_);
+    examForm->addRow(tr("Исследователь:"), examiner_);
 
     auto* buttons = Named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this), "CardButtons");
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Готово"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("Готово"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Отмена"));
 
     auto* right = new QVBoxLayout;
     right->addWidget(subjectBox);
@@ -263,11 +264,11 @@ void SubjectCard::accept() {
     const bool entered = !chosen_ || editing_;
     if (entered && (surname_->text().trimmed().isEmpty() || given_->text().trimmed().isEmpty())) {
         QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("Введите фамилию и имя обследуемого или выберите его из списка."));
+                             tr("Введите фамилию и имя обследуемого или выберите его из списка."));
         return;
     }
     if (entered && birth_->date() > QDate::currentDate()) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Дата рождения позже сегодняшней."));
+        QMessageBox::warning(this, windowTitle(), tr("Дата рождения позже сегодняшней."));
         return;
     }
     QDialog::accept();

@@ -14,6 +14,7 @@
 
 #include "app/fonts.h"
 #include "app/record_session.h"
+#include "app/translations.h"
 #include "core/base/number_format.h"
 #include "core/model/class_texts.h"
 #include "core/model/results_grid.h"
@@ -26,7 +27,7 @@ namespace {
 constexpr int kClasses = 8;
 // The row of the class bands that marks the windows that do not count.
 constexpr double kNotCountedRow = 0;
-const QString kPercentLabel = QStringLiteral("Выраженность, %");
+QString PercentLabel() { return TrendWindow::tr("Выраженность, %"); }
 // Ticks a value axis aims at (its ticker's default at most).
 constexpr int kLeastValueTicks = 2;
 constexpr int kMostValueTicks = 5;
@@ -52,10 +53,10 @@ QString Clock(double seconds) {
 
 HourTable HourlyTable(const RecordSession& session, const std::string& decimalSeparator) {
     HourTable table;
-    table.headers = {QStringLiteral("Час записи"), QStringLiteral("Выборок"),
-                     QStringLiteral("Стационарных"), QStringLiteral("Mean, мс"),
-                     QStringLiteral("SDNN, мс"), QStringLiteral("b1"),
-                     QStringLiteral("Класс"), QStringLiteral("Выраженность, %")};
+    table.headers = {TrendWindow::tr("Час записи"), TrendWindow::tr("Выборок"),
+                     TrendWindow::tr("Стационарных"), TrendWindow::tr("Mean, мс"),
+                     TrendWindow::tr("SDNN, мс"), QStringLiteral("b1"),
+                     TrendWindow::tr("Класс"), TrendWindow::tr("Выраженность, %")};
     if (!session.IsAnalysed() || session.Duration() <= kest::kSecondsPerHour) {
         return table;
     }
@@ -103,8 +104,8 @@ TrendPlot::TrendPlot(QWidget* parent) : QCustomPlot(parent) {
     plotLayout()->clear();
     plotLayout()->setRowSpacing(0);
     auto* margins = new QCPMarginGroup(this);
-    const QString labels[kRowCount] = {QStringLiteral("Класс"), kPercentLabel,
-                                       QStringLiteral("Mean, мс"), QStringLiteral("SDNN, мс"),
+    const QString labels[kRowCount] = {tr("Класс"), PercentLabel(),
+                                       tr("Mean, мс"), tr("SDNN, мс"),
                                        QStringLiteral("b1")};
     for (int r = 0; r < kRowCount; ++r) {
         QCPAxisRect* row = AddRow(labels[r]);
@@ -125,7 +126,7 @@ TrendPlot::TrendPlot(QWidget* parent) : QCustomPlot(parent) {
                     }
                 });
     }
-    rows_.back()->axis(QCPAxis::atBottom)->setLabel(QStringLiteral("Начало выборки от начала записи, ч:мм:сс"));
+    rows_.back()->axis(QCPAxis::atBottom)->setLabel(tr("Начало выборки от начала записи, ч:мм:сс"));
 
     QCPAxis* classes = rows_[kClassRow]->axis(QCPAxis::atLeft);
     LabelClasses(1);
@@ -150,9 +151,9 @@ TrendPlot::TrendPlot(QWidget* parent) : QCustomPlot(parent) {
         }
         // The expression's label is long: in a low row it is only its unit.
         QCPAxis* percent = rows_[kPercentRow]->axis(QCPAxis::atLeft);
-        const QString label = QFontMetrics(percent->labelFont()).horizontalAdvance(kPercentLabel) <=
+        const QString label = QFontMetrics(percent->labelFont()).horizontalAdvance(PercentLabel()) <=
                                       rows_[kPercentRow]->outerRect().height()
-                                  ? kPercentLabel
+                                  ? PercentLabel()
                                   : QStringLiteral("%");
         if (percent->label() != label) {
             percent->setLabel(label);
@@ -212,7 +213,7 @@ void TrendPlot::SetRecord(const RecordSession& session, bool draw) {
         auto [time, value] = axes(kClassRow);
         auto* band = new QCPBars(time, value);
         band->setObjectName(c == 0 ? QStringLiteral("NotCounted") : QStringLiteral("Class%1").arg(c));
-        band->setName(c == 0 ? QStringLiteral("не учтена") : QStringLiteral("Класс %1").arg(c));
+        band->setName(c == 0 ? tr("не учтена") : tr("Класс %1").arg(c));
         band->setWidthType(QCPBars::wtPlotCoords);
         band->setWidth(std::max(step, 1e-3));
         band->setBaseValue((c == 0 ? kNotCountedRow : c) - kBandHeight / 2);
@@ -381,7 +382,7 @@ bool TrendPlot::LabelClasses(int step) {
     classLabelStep_ = step;
     // Every class keeps its tick; every `step`-th class, counted from the highest, its number.
     auto ticker = QSharedPointer<QCPAxisTickerText>::create();
-    ticker->addTick(kNotCountedRow, QStringLiteral("не учтена"));
+    ticker->addTick(kNotCountedRow, tr("не учтена"));
     for (int c = 1; c <= kClasses; ++c) {
         ticker->addTick(c, (kClasses - c) % step == 0 ? QString::number(c) : QString());
     }
@@ -395,8 +396,8 @@ namespace {
 
 // The class's name without "Функциональный класс N.", quotes and all: "Норма".
 QString ShortClassName(int functionalClass) {
-    QString name = QString::fromUtf8(kest::ClassNames[static_cast<std::size_t>(functionalClass)].data(),
-                                     static_cast<qsizetype>(kest::ClassNames[static_cast<std::size_t>(functionalClass)].size()));
+    const std::string_view title = kest::ClassName(static_cast<std::uint8_t>(functionalClass), WindowLanguage());
+    QString name = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
     const qsizetype open = name.indexOf(QLatin1Char('"'));
     return open >= 0 ? name.mid(open + 1).remove(QLatin1Char('"')) : name;
 }
@@ -408,24 +409,24 @@ QString Swatch(const QColor& colour, const QString& sign = QStringLiteral("&#963
 }  // namespace
 
 QString TrendLegendHtml() {
-    QString html = QStringLiteral("<b>Классы</b><table cellspacing=\"2\">");
+    QString html = TrendWindow::tr("<b>Классы</b><table cellspacing=\"2\">");
     for (int c = 1; c <= kClasses; ++c) {
         html += QStringLiteral("<tr><td valign=\"top\">%1</td><td valign=\"top\"><b>%2</b></td><td>%3</td></tr>")
                     .arg(Swatch(TrendPlot::ClassColour(c)))
                     .arg(c)
                     .arg(ShortClassName(c).toHtmlEscaped());
     }
-    html += QStringLiteral("<tr><td valign=\"top\">%1</td><td></td><td>не учтена: выборка нестационарна, "
+    html += TrendWindow::tr("<tr><td valign=\"top\">%1</td><td></td><td>не учтена: выборка нестационарна, "
                            "без класса или с разрывом</td></tr></table>")
                 .arg(Swatch(TrendPlot::ClassColour(0)));
-    html += QStringLiteral("<p><b>Отметки</b><table cellspacing=\"2\">"
+    html += TrendWindow::tr("<p><b>Отметки</b><table cellspacing=\"2\">"
                            "<tr><td>%1</td><td>выборка не учтена в средних</td></tr>"
                            "<tr><td>%2</td><td>разрыв записи</td></tr>"
                            "<tr><td>%3</td><td>выбранная выборка (щелчок по графику или по часу в "
                            "таблице; она же выделена в таблице выборок)</td></tr></table></p>")
                 .arg(Swatch(QColor(220, 0, 0), QStringLiteral("&#215;")),
                      Swatch(QColor(255, 0, 0, 60)), Swatch(QColor(0, 0, 200), QStringLiteral("&#8942;")));
-    html += QStringLiteral("<p>Колесо мыши — масштаб по времени, перетаскивание — сдвиг.</p>");
+    html += TrendWindow::tr("<p>Колесо мыши — масштаб по времени, перетаскивание — сдвиг.</p>");
     return html;
 }
 
@@ -508,8 +509,8 @@ void TrendWindow::PlaceClearOf(const QRect& keepClear) {
 
 void TrendWindow::SetRecord(const RecordSession& session) {
     setWindowTitle(session.FileName().isEmpty()
-                       ? QStringLiteral("Тренд")
-                       : QStringLiteral("Тренд — %1").arg(session.FileName()));
+                       ? tr("Тренд")
+                       : tr("Тренд — %1").arg(session.FileName()));
     plot_->SetRecord(session);
     const HourTable table = HourlyTable(session, kest::LocaleDecimalSeparator());
     hours_->clear();

@@ -1,5 +1,6 @@
 #include "app/window_dialogs.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileSystemModel>
 #include <QFontMetrics>
@@ -28,9 +29,9 @@ void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& text,
 
 void ShowOutOfMemory(QWidget* parent, const QString& file) {
     ShowMessage(parent, QMessageBox::Critical,
-                QStringLiteral("Недостаточно памяти, чтобы открыть запись."),
-                QStringLiteral("%1: запись слишком велика для доступной памяти; она не открыта.")
-                    .arg(file.isEmpty() ? QStringLiteral("встроенная запись") : file));
+                QCoreApplication::translate("kest::app::WindowDialogs", "Недостаточно памяти, чтобы открыть запись."),
+                QCoreApplication::translate("kest::app::WindowDialogs", "%1: запись слишком велика для доступной памяти; она не открыта.")
+                    .arg(file.isEmpty() ? QCoreApplication::translate("kest::app::WindowDialogs", "встроенная запись") : file));
 }
 
 // Qt's own dialog opens so small that its places and file types read "Компь…" and "pla…ent":
@@ -80,7 +81,7 @@ QString AskForFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString&
         const int pad = 3 * metrics.averageCharWidth();
         const int widths[] = {
             metrics.horizontalAdvance(QStringLiteral("1023.99 bytes")) + pad,
-            metrics.horizontalAdvance(QStringLiteral("простой текстовый документ")) + pad,
+            metrics.horizontalAdvance(QCoreApplication::translate("kest::app::WindowDialogs", "простой текстовый документ")) + pad,
             metrics.horizontalAdvance(QLocale::system().toString(
                 QDateTime(QDate(2026, 12, 22), QTime(23, 59, 59)), QLocale::ShortFormat)) + pad};
         // What the dialog's frame, margins and scroll bar take from the files' side.

@@ -20,6 +20,21 @@ std::string_view ArtefactKindName(ArtefactKind kind) {
     return ArtefactKindNames[static_cast<std::size_t>(kind)];
 }
 
+std::string_view ArtefactKindName(ArtefactKind kind, Language language) {
+    if (language == Language::Russian) {
+        return ArtefactKindName(kind);
+    }
+    // A switch, so that a new kind without its English does not build.
+    switch (kind) {
+        case ArtefactKind::Missed: return "missed beat";
+        case ArtefactKind::Extra: return "extra beat";
+        case ArtefactKind::Ectopic: return "ectopic beat";
+        case ArtefactKind::LongShort: return "long or short interval";
+        case ArtefactKind::OtherBeat: return "non-normal beat by annotation";
+    }
+    return {};
+}
+
 std::string ShareText(std::size_t part, std::size_t whole, std::string_view sep) {
     const Extended share =
         whole == 0 ? Extended{0} : static_cast<Extended>(part) * 100 / static_cast<Extended>(whole);
@@ -122,14 +137,28 @@ std::string FoundText(std::size_t found, std::size_t recorded, std::string_view 
     return text;
 }
 
+// "12 artefacts found (1.3 % of the intervals)".
+std::string FoundTextEnglish(std::size_t found, std::size_t recorded, std::string_view sep, std::string_view of) {
+    return FormatInt(static_cast<std::int64_t>(found)) + (found == 1 ? " artefact" : " artefacts") + " found (" +
+           ShareText(found, recorded, sep) + " % of " + std::string(of) + ")";
+}
+
 }  // namespace
 
-std::string KeptArtefactsReportLine(std::size_t found, std::size_t total, std::string_view sep) {
+std::string KeptArtefactsReportLine(std::size_t found, std::size_t total, std::string_view sep, Language language) {
+    if (language == Language::English) {
+        return "Artefacts left uncorrected in the record: " + FoundTextEnglish(found, total, sep, "the intervals") + ".";
+    }
     return "Артефакты оставлены в записи без исправления: " + FoundText(found, total, sep, "интервалов") + ".";
 }
 
 std::string CorrectedArtefactsReportLine(std::size_t found, std::size_t recorded, std::size_t changed,
-                                         std::size_t total, std::string_view sep) {
+                                         std::size_t total, std::string_view sep, Language language) {
+    if (language == Language::English) {
+        return "Analysed on the corrected series: " + FoundTextEnglish(found, recorded, sep, "the recorded intervals") +
+               ", " + FormatInt(static_cast<std::int64_t>(changed)) + " of " + FormatInt(static_cast<std::int64_t>(total)) +
+               " intervals corrected (" + ShareText(changed, total, sep) + " %).";
+    }
     std::string line = "Анализ выполнен по исправленному ряду: " + FoundText(found, recorded, sep, "интервалов записи");
     line += ", исправленных интервалов ";
     line += FormatInt(static_cast<std::int64_t>(changed));

@@ -18,6 +18,9 @@ extern const std::array<std::string_view, kArtefactKinds> ArtefactKindNames;
 /// Russian name of one artefact kind (UTF-8).
 std::string_view ArtefactKindName(ArtefactKind kind);
 
+/// One artefact kind's name in `language` (UTF-8).
+std::string_view ArtefactKindName(ArtefactKind kind, Language language);
+
 /// `part` as a share of `whole` in percent, with one decimal ("1.2"); 0 when `whole` is 0. The
 /// report line, the terminal and the window all give the share of artefacts so.
 std::string ShareText(std::size_t part, std::size_t whole, std::string_view decimalSeparator);
@@ -38,12 +41,14 @@ std::string EditsReportLine(const BeatEditCounts& counts, Language language = La
 
 /// The window's report line on artefacts kept: how many were found among the record's `total`
 /// intervals, their share with one decimal, and that the analysis kept them.
-std::string KeptArtefactsReportLine(std::size_t found, std::size_t total, std::string_view decimalSeparator);
+std::string KeptArtefactsReportLine(std::size_t found, std::size_t total, std::string_view decimalSeparator,
+                                    Language language = Language::Russian);
 
 /// The window's report line on a corrected series: the artefacts found and their share of the
 /// record's `recorded` intervals, then the intervals the correction changed among the `total` of
 /// the corrected series; the two counts differ, since a correction changes neighbours too.
 std::string CorrectedArtefactsReportLine(std::size_t found, std::size_t recorded, std::size_t changed,
-                                         std::size_t total, std::string_view decimalSeparator);
+                                         std::size_t total, std::string_view decimalSeparator,
+                                         Language language = Language::Russian);
 
 }  // namespace kest
