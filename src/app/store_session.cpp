@@ -81,6 +81,11 @@ QString StoreErrorTextRu(const kest::StoreError& e) {
     case P::DuplicateImport:
         return QCoreApplication::translate("kest::app::StoreSession", "%1: такие данные уже есть в базе (номер %2).").arg(file).arg(e.id);
     case P::ScrubPending:
+        if (kest::IsServerLocation(e.path)) {
+            return QCoreApplication::translate("kest::app::StoreSession", "%1: удалено, но удалённое пока остаётся в страницах сервера (%2); "
+                                  "владелец таблиц удаляет его командой VACUUM FULL subject, examination, examination_index.")
+                .arg(file, detail);
+        }
         return QCoreApplication::translate("kest::app::StoreSession", "%1: обследование %2 удалено, но его прежние страницы ещё не "
                               "перезаписаны: другая программа держит базу открытой.").arg(file).arg(e.id);
     case P::BadData:

@@ -1299,6 +1299,10 @@ Means by hour of the record
         <source>активная ортостатическая проба</source>
         <translation>active orthostatic test</translation>
     </message>
+    <message>
+        <source>%1: удалено, но удалённое пока остаётся в страницах сервера (%2); владелец таблиц удаляет его командой VACUUM FULL subject, examination, examination_index.</source>
+        <translation>%1: deleted, but what was deleted stays in the server's pages for now (%2); the tables' owner removes it with VACUUM FULL subject, examination, examination_index.</translation>
+    </message>
 </context>
 <context>
     <name>kest::app::StringGridView</name>
@@ -1407,7 +1411,7 @@ Means by hour of the record
     </message>
     <message>
         <source>Исправить данные выбранного обследуемого; его обследования остаются при нём</source>
-        <translation>Correct the chosen subject's details; their examinations stay with them</translation>
+        <translation>Correct the chosen subject&apos;s details; their examinations stay with them</translation>
     </message>
 </context>
 <context>
