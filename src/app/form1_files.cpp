@@ -18,6 +18,7 @@
 #include "app/import_dialog.h"
 #include "app/indices_window.h"
 #include "app/reading_notes.h"
+#include "app/signal_messages_ru.h"
 #include "app/record_file_reading.h"
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
@@ -27,6 +28,7 @@
 #include "core/base/number_format.h"
 #include "core/model/analysis.h"
 #include "core/reading/rr_reader.h"
+#include "core/signal/signal_reasons.h"
 
 // The window's files: "Open RR", "Open file…" and a dropped file, the import dialog for a file
 // that needs a choice, what the reader noted, and the record shown once loaded.
@@ -223,6 +225,9 @@ bool TForm1::LoadRecordFile(const QString& path) {
         }
     } catch (const std::bad_alloc&) {
         ShowOutOfMemory(this, path);
+    } catch (const kest::SignalReadError& error) {
+        ShowMessage(this, QMessageBox::Critical, tr("Не удалось прочитать запись сигнала."),
+                    QString::fromStdString(SignalProblemMessageRu(error.problem())));
     } catch (const std::exception& error) {
         ShowMessage(this, QMessageBox::Critical, kReadFailed,
                     QStringLiteral("%1: %2").arg(path, QString::fromUtf8(error.what())));
@@ -234,7 +239,9 @@ void TForm1::ReviewReading() {
     if (session_.RecordSource() != RecordSession::Source::File) {
         return;
     }
-    QString notes = ReadingNotes(session_.FilePath(), *session_.Reading());
+    const bool signal = session_.Signal() != nullptr;
+    QString notes = signal ? QString::fromStdString(SignalReadingNotesRu(session_.FilePath().toStdString(), *session_.Signal()))
+                           : ReadingNotes(session_.FilePath(), *session_.Reading());
     // With edits read back, their own decisions answer the question on the artefacts.
     const std::vector<kest::Artefact> none;
     const std::vector<kest::Artefact>& artefacts = edits_.Engaged() ? none : session_.Artefacts();
@@ -242,7 +249,8 @@ void TForm1::ReviewReading() {
         return;
     }
     QMessageBox box(QMessageBox::Warning, kProgramName,
-                    QStringLiteral("Файл с данными RR прочитан, но в нём есть замечания."),
+                    signal ? tr("Запись сигнала прочитана, удары найдены.")
+                           : QStringLiteral("Файл с данными RR прочитан, но в нём есть замечания."),
                     QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("ReadingNotes"));
     QPushButton* correct = nullptr;
@@ -313,6 +321,7 @@ bool TForm1::ShowRecord() {
         Chart1->FitPoints(*ARR);
         Chart1->MarkPoints(*ARR, {});
         Chart1->MarkGaps({});
+        ShowLane();
         UpdateTitle();
         UpdateCommands();
         mmAnalysisRR->setEnabled(false);
@@ -333,6 +342,7 @@ bool TForm1::ShowRecord() {
     mmAnalysisRR->setEnabled(true);
     UpdateCommands();
     MarkEditedBeats();
+    ShowLane();
     return true;
 }
 
@@ -391,8 +401,9 @@ void TForm1::mmOpenFileClick() {
     const QString path = AskForFile(
         this, QFileDialog::AcceptOpen, QStringLiteral("Открыть файл с записью RR-интервалов"),
         session_.FilePath().isEmpty() ? QString() : QFileInfo(session_.FilePath()).path(),
-        QStringLiteral("Записи RR-интервалов (*.txt *.csv *.tsv *.dat *.rr *.hrm);;"
-                       "Текстовые файлы (*.txt);;CSV (*.csv *.tsv);;Все файлы (*)"));
+        QStringLiteral("Записи RR-интервалов (*.txt *.csv *.tsv *.dat *.rr *.hrm);;") +
+            tr("Записи ЭКГ (*.hea *.edf *.bdf *.ecg *.fit);;") +
+            QStringLiteral("Текстовые файлы (*.txt);;CSV (*.csv *.tsv);;Все файлы (*)"));
     if (!path.isEmpty()) {
         OpenFile(path);
     }

@@ -22,9 +22,21 @@ void RecordSession::LoadBuiltIn() {
 
 RecordSession::FileRecord RecordSession::ReadFile(const QString& path, const kest::ReadOptions& options) {
     const std::string file = QFile::encodeName(path).toStdString();
-    kest::RRSeries series = kest::ReadRRFile(file, options);
-    kest::RequireOneWindow(series, path.toStdString());
     FileRecord record;
+    kest::RRSeries series;
+    if (kest::IsSignalRecordPath(file)) {
+        // The beats found (or annotated), and the channel's samples kept for the ECG lane.
+        kest::SignalSeriesOptions signal;
+        signal.keepSamples = true;
+        kest::SignalSeries read = kest::ReadSignalSeries(file, signal);
+        series = std::move(read.series);
+        read.series = {};
+        read.series.signal = series.signal;
+        record.signal = std::make_shared<const kest::SignalSeries>(std::move(read));
+    } else {
+        series = kest::ReadRRFile(file, options);
+    }
+    kest::RequireOneWindow(series, path.toStdString());
     record.path = path;
     record.intervals = std::move(series.intervals);
     series.intervals = {};
@@ -40,6 +52,7 @@ void RecordSession::LoadFile(const QString& path, const kest::ReadOptions& optio
 void RecordSession::LoadFile(FileRecord record) {
     Take(Source::File, std::move(record.path), std::move(record.intervals), std::move(record.reading),
          std::move(record.artefacts));
+    signal_ = std::move(record.signal);
 }
 
 void RecordSession::LoadStored(QString name, std::vector<double> intervals, std::vector<std::size_t> gaps,
@@ -59,6 +72,7 @@ void RecordSession::LoadStored(QString name, std::vector<double> intervals, std:
 void RecordSession::LoadSegment(FileRecord record, SegmentLabel label) {
     LoadFile(std::move(record));
     segment_ = std::move(label);
+    signal_.reset();  // the ECG lane follows the whole record's beats, not a part's
 }
 
 std::string RecordSession::SegmentLine(const SegmentLabel& label, const std::string& decimalSeparator) {
@@ -75,6 +89,7 @@ void RecordSession::Take(Source source, QString path, std::vector<double> interv
     correction_.reset();
     segment_.reset();
     edits_.reset();
+    signal_.reset();
     source_ = source;
     path_ = std::move(path);
     intervals_ = std::move(intervals);

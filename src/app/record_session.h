@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/indices/indices.h"
 #include "core/model/analysis.h"
 #include "core/reading/rr_reader.h"
+#include "core/signal/signal_series.h"
 
 namespace kest::app {
 
@@ -30,6 +32,9 @@ public:
         std::vector<double> intervals;  ///< ms
         kest::RRSeries reading;         ///< how it was read, without the values
         std::vector<kest::Artefact> artefacts;
+        /// For a signal record: how it was read, its beats and the chosen channel's samples (its
+        /// `series` holds the origin alone; the values are above). Shared, never copied.
+        std::shared_ptr<const kest::SignalSeries> signal;
     };
 
     /// The part of a record a session holds when it holds a segment: its name, its range in the
@@ -119,6 +124,8 @@ public:
         if (reading_ && reading_->startTime) return reading_->startTime->secondOfDay;
         return std::nullopt;
     }
+    /// For a signal record: its beats, the channel's samples and how it was read; null otherwise.
+    const std::shared_ptr<const kest::SignalSeries>& Signal() const { return signal_; }
     /// How the file was read (everything but the values); none for the built-in record.
     const std::optional<kest::RRSeries>& Reading() const { return reading_; }
 
@@ -149,6 +156,7 @@ private:
     mutable std::optional<kest::HrvIndices> indices_;
     std::optional<SegmentLabel> segment_;
     std::optional<EditedSeries> edits_;
+    std::shared_ptr<const kest::SignalSeries> signal_;
 };
 
 }  // namespace kest::app
