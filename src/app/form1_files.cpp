@@ -4,15 +4,19 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <exception>
 #include <new>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "app/import_dialog.h"
@@ -169,6 +173,71 @@ bool OfferWayOut(QWidget* parent, const QString& path, const kest::RRReadError& 
     return true;
 }
 
+QString SignalReadFailed() { return QObject::tr("Не удалось прочитать запись сигнала."); }
+
+// The channels a refusal of a signal record names ("1 'ECG I', 2 'II'"), as "1 «ECG I»".
+QStringList ChannelItems(const std::vector<std::string>& labels) {
+    QStringList items;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        items << QStringLiteral("%1 «%2»").arg(i + 1).arg(QString::fromStdString(labels[i]));
+    }
+    return items;
+}
+
+QStringList ChannelItems(const kest::SignalProblem& p) {
+    QStringList items;
+    if (p.kind == kest::SignalErrorKind::SeveralEcgChannels || p.kind == kest::SignalErrorKind::NoEcgChannel) {
+        static const QRegularExpression named(QStringLiteral("(\\d+) '([^']*)'"));
+        for (auto m = named.globalMatch(QString::fromStdString(p.text)); m.hasNext();) {
+            const QRegularExpressionMatch one = m.next();
+            items << QStringLiteral("%1 «%2»").arg(one.captured(1), one.captured(2));
+        }
+    }
+    return items;
+}
+
+// Says why the signal record `path` was refused and, where another channel may read it, offers
+// to choose one (from `items`, or typed as a number or a label); true, with `channel` set, when
+// it is to be read again.
+bool OfferChannel(QWidget* parent, const QString& reason, bool offer, const QStringList& items,
+                  std::optional<std::string>& channel) {
+    if (!offer) {
+        ShowMessage(parent, QMessageBox::Critical, SignalReadFailed(), reason);
+        return false;
+    }
+    QMessageBox box(QMessageBox::Critical, kProgramName, SignalReadFailed(), QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("ReadRefused"));
+    box.setInformativeText(reason);
+    QPushButton* choose = box.addButton(QObject::tr("Выбрать канал…"), QMessageBox::AcceptRole);
+    choose->setObjectName(QStringLiteral("ChooseChannel"));
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() != choose) {
+        return false;
+    }
+    QInputDialog ask(parent);
+    ask.setObjectName(QStringLiteral("ChannelChoice"));
+    ask.setWindowTitle(kProgramName);
+    ask.setLabelText(QObject::tr("Канал ЭКГ (номер с 1 или метка):"));
+    ask.setComboBoxItems(items);
+    ask.setComboBoxEditable(true);
+    if (ask.exec() != QDialog::Accepted) {
+        return false;
+    }
+    QString chosen = ask.textValue().trimmed();
+    // "2 «ECG II»" is channel 2; anything else is a number or a label typed.
+    if (const qsizetype space = chosen.indexOf(QStringLiteral(" «")); space > 0 && items.contains(chosen)) {
+        chosen = chosen.left(space);
+    }
+    if (chosen.isEmpty()) {
+        return false;
+    }
+    channel = chosen.toStdString();
+    return true;
+}
+
 }  // namespace
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -199,12 +268,15 @@ bool TForm1::LoadRecordFile(const QString& path) {
     }
     readFiles_.Add(path);
     kest::ReadOptions options;
+    std::optional<std::string> channel;  // a signal record's, when one was chosen
     try {
         for (;;) {
             RecordFileRead read;
             {
                 const QScopedValueRollback<bool> busy(reading_, true);
-                read = ReadRecordFileAside(this, path, options);
+                read = ReadRecordFileAside(this, path, options, [channel](const QString& p, const kest::ReadOptions& o) {
+                    return RecordSession::ReadFileOnChannel(p, o, channel);
+                });
             }
             if (read.cancelled) {
                 return false;
@@ -221,13 +293,25 @@ bool TForm1::LoadRecordFile(const QString& path) {
                 if (!OfferWayOut(this, path, error, options)) {
                     return false;
                 }
+            } catch (const kest::SignalReadError& error) {
+                using K = kest::SignalErrorKind;
+                const K kind = error.problem().kind;
+                const bool another = kind == K::SeveralEcgChannels || kind == K::NoEcgChannel ||
+                                     kind == K::NoBeatsDetected || kind == K::ChannelEmpty;
+                if (!OfferChannel(this, QString::fromStdString(SignalProblemMessageRu(error.problem())), another,
+                                  ChannelItems(error.problem()), channel)) {
+                    return false;
+                }
+            } catch (const ShortSignalRecord& error) {
+                const QString reason =
+                    QStringLiteral("%1: %2").arg(path, QString::fromStdString(TooFewSignalIntervalsRu(error.intervals, error.beats)));
+                if (!OfferChannel(this, reason, error.labels.size() > 1, ChannelItems(error.labels), channel)) {
+                    return false;
+                }
             }
         }
     } catch (const std::bad_alloc&) {
         ShowOutOfMemory(this, path);
-    } catch (const kest::SignalReadError& error) {
-        ShowMessage(this, QMessageBox::Critical, tr("Не удалось прочитать запись сигнала."),
-                    QString::fromStdString(SignalProblemMessageRu(error.problem())));
     } catch (const std::exception& error) {
         ShowMessage(this, QMessageBox::Critical, kReadFailed,
                     QStringLiteral("%1: %2").arg(path, QString::fromUtf8(error.what())));

@@ -21,6 +21,11 @@ void RecordSession::LoadBuiltIn() {
 }
 
 RecordSession::FileRecord RecordSession::ReadFile(const QString& path, const kest::ReadOptions& options) {
+    return ReadFileOnChannel(path, options, std::nullopt);
+}
+
+RecordSession::FileRecord RecordSession::ReadFileOnChannel(const QString& path, const kest::ReadOptions& options,
+                                                           const std::optional<std::string>& channel) {
     const std::string file = QFile::encodeName(path).toStdString();
     FileRecord record;
     kest::RRSeries series;
@@ -28,7 +33,12 @@ RecordSession::FileRecord RecordSession::ReadFile(const QString& path, const kes
         // The beats found (or annotated), and the channel's samples kept for the ECG lane.
         kest::SignalSeriesOptions signal;
         signal.keepSamples = true;
+        signal.channel = channel;
         kest::SignalSeries read = kest::ReadSignalSeries(file, signal);
+        if (read.series.intervals.size() < kest::kMinIntervals) {
+            // A signal record has no columns nor lines to name: its beats say what was read.
+            throw ShortSignalRecord(read.series.intervals.size(), read.beats.size(), read.channelLabels);
+        }
         series = std::move(read.series);
         read.series = {};
         read.series.signal = series.signal;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,18 @@
 #include "core/signal/signal_series.h"
 
 namespace kest::app {
+
+/// A signal record whose beats make fewer intervals than one analysis window needs: its
+/// intervals and beats, and the labels of its channels (another may hold more beats).
+class ShortSignalRecord : public std::runtime_error {
+public:
+    ShortSignalRecord(std::size_t intervalCount, std::size_t beatCount, std::vector<std::string> channelLabels)
+        : std::runtime_error("too few RR intervals for one analysis window"),
+          intervals(intervalCount), beats(beatCount), labels(std::move(channelLabels)) {}
+    std::size_t intervals;
+    std::size_t beats;
+    std::vector<std::string> labels;
+};
 
 /// What the window works on, without any widget: the loaded record, how it was read, and its
 /// analysis. The window shows it; tests drive it directly.
@@ -55,6 +68,10 @@ public:
     /// Reads `path` as LoadFile does, without touching any session: safe on any thread, and it
     /// throws what LoadFile throws. The slow part of loading a file.
     static FileRecord ReadFile(const QString& path, const kest::ReadOptions& options = {});
+    /// Reads `path` as ReadFile does, a signal record on `channel` (its 1-based number or its
+    /// label, as the terminal's --channel takes it) in place of the one chosen by its labels.
+    static FileRecord ReadFileOnChannel(const QString& path, const kest::ReadOptions& options,
+                                        const std::optional<std::string>& channel);
     /// Loads a record that ReadFile made; drops the previous record and its analysis.
     void LoadFile(FileRecord record);
     /// Loads a stored examination's series: `intervals` as read, with `gaps` (first interval

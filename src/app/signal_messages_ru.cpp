@@ -27,8 +27,8 @@ std::string FieldText(std::size_t field) { return field == 0 ? std::string() : "
 
 std::string SystemError(int e) { return e == 0 ? std::string() : std::string(": ") + std::strerror(e); }
 
-// The window offers no choice of channel: the terminal's option is named.
-const char* const kChannelChoice = "; другой канал выбирается в программе для терминала: --channel N|ИМЯ";
+// The window offers the choice of a channel where it may help; the terminal's option is named too.
+const char* const kChannelChoice = "; выберите другой канал (в программе для терминала: --channel N|ИМЯ)";
 
 // The notes list this many stretches of bad signal; the ECG lane shades every one.
 constexpr std::size_t kMostGapNotes = 20;
@@ -165,7 +165,7 @@ std::string SignalProblemTextRu(const SignalProblem& p) {
             return "в канале " + N(p.count) + " (" + Quoted(p.text) + ") не найдено ударов: " +
                    (p.detection ? DetectionProblemTextRu(*p.detection)
                                 : "найдено только " + CountRu(p.expected, "удар", "удара", "ударов")) +
-                   kChannelChoice + " или аннотированные удары: --annotations РАСШ";
+                   kChannelChoice + " или прочитайте аннотированные удары (--annotations РАСШ)";
         case K::EcgTextBad: return "строка ЭКГ не читается" + FieldText(p.field) + ": " + Quoted(p.text);
         case K::EcgTextNoSamples: return "в файле нет ни одного отсчёта ЭКГ";
         case K::EcgTextNoRate:
@@ -216,6 +216,12 @@ std::string SignalNoteTextRu(const SignalNote& n) {
                    " (16 бит), а его контрольная сумма — " + N(n.count) + ": файл сигнала может быть повреждён";
     }
     return file + "замечание к записи";
+}
+
+std::string TooFewSignalIntervalsRu(std::size_t intervals, std::size_t beats) {
+    return "найдено только " + CountRu(intervals, "RR-интервал", "RR-интервала", "RR-интервалов") + " (из " +
+           CountRu(beats, "удара", "ударов", "ударов") + "); для одного окна анализа нужно не меньше " +
+           N(kMinIntervals) + "; плохой сигнал — разрывы ряда";
 }
 
 std::string SignalReadingNotesRu(const std::string& file, const SignalSeries& read) {

@@ -27,6 +27,10 @@ std::string DetectionProblemTextRu(const DetectionProblem& problem);
 /// The Russian name of a kind of bad signal: "плоская линия", "шум"…
 std::string BadSignalKindRu(BadSignalKind kind);
 
+/// Why a signal record's beats are too few for the analysis: `intervals` from `beats`, and the
+/// intervals one window needs.
+std::string TooFewSignalIntervalsRu(std::size_t intervals, std::size_t beats);
+
 /// How the signal record `file` was read, in Russian, one note a line: the format and channels,
 /// the channel taken and its rate, where the beats came from and how many, the reader's notes, and
 /// each stretch of bad signal with its times (record time, h:mm:ss) and kind.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -40,8 +41,9 @@ QByteArray Little16(int v) {
 
 // A one-lead WFDB record (format 16, 200 units per mV) of a synthetic ECG, 280 s at 250 Hz, with
 // a flat stretch; `samples` may promise more than the signal file holds. The true beat times go
-// to `beats`.
-QString WriteWfdb(const QTemporaryDir& dir, std::vector<double>* beats = nullptr, long promise = 0) {
+// to `beats`. With `flatFirst` a flat lead, labelled MLII, comes first, and the ECG is V5.
+QString WriteWfdb(const QTemporaryDir& dir, std::vector<double>* beats = nullptr, long promise = 0,
+                  bool flatFirst = false) {
     kest::bench::SyntheticEcgOptions o;
     o.rateHz = kRate;
     o.seconds = 280;
@@ -50,11 +52,15 @@ QString WriteWfdb(const QTemporaryDir& dir, std::vector<double>* beats = nullptr
     const kest::bench::SyntheticEcg ecg = kest::bench::MakeSyntheticEcg(o);
     QByteArray dat;
     for (const float v : ecg.samples) {
+        if (flatFirst) dat += Little16(0);
         dat += Little16(static_cast<int>(std::lround(v * 200)));
     }
     kest::app::test::WriteFile(dir, QStringLiteral("rec.dat"), dat);
     const long samples = promise != 0 ? promise : static_cast<long>(ecg.samples.size());
-    const QByteArray hea = "rec 1 250 " + QByteArray::number(qlonglong(samples)) + "\nrec.dat 16 200 16 0 0 0 0 MLII\n";
+    const QByteArray hea = flatFirst ? "rec 2 250 " + QByteArray::number(qlonglong(samples)) +
+                                           "\nrec.dat 16 200 16 0 0 0 0 MLII\nrec.dat 16 200 16 0 0 0 0 V5\n"
+                                     : "rec 1 250 " + QByteArray::number(qlonglong(samples)) +
+                                           "\nrec.dat 16 200 16 0 0 0 0 MLII\n";
     if (beats != nullptr) *beats = ecg.beats_s;
     return kest::app::test::WriteFile(dir, QStringLiteral("rec.hea"), hea);
 }
@@ -74,6 +80,7 @@ private slots:
     void BeatsAreSavedAsTheTerminalSavesThem();
     void RRFileLeavesTheLaneHidden();
     void DamagedRecordIsRefusedInRussian();
+    void AnotherChannelIsOfferedWhereTheFirstHasNoBeats();
 
 private:
     template <class T>
@@ -275,6 +282,31 @@ void EcgLaneTest::DamagedRecordIsRefusedInRussian() {
     QVERIFY2(shown.first().contains(QStringLiteral("rec.dat, байт 140000: файл сигнала слишком короток")),
              qPrintable(shown.first()));
     QVERIFY(Lane()->isHidden());
+}
+
+void EcgLaneTest::AnotherChannelIsOfferedWhereTheFirstHasNoBeats() {
+    WriteWfdb(dir_, nullptr, 0, true);
+    QStringList shown;
+    bool opened = false;
+    Answering(
+        [&shown](QWidget* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                shown << box->informativeText();
+                if (auto* choose = box->findChild<QPushButton*>(QStringLiteral("ChooseChannel"))) {
+                    choose->click();
+                } else {
+                    box->accept();
+                }
+            } else if (auto* ask = qobject_cast<QInputDialog*>(dialog)) {
+                ask->setTextValue(QStringLiteral("V5"));
+                ask->accept();
+            }
+        },
+        [&] { opened = form_->OpenFile(dir_.filePath(QStringLiteral("rec.hea"))); });
+    QVERIFY2(opened, qPrintable(shown.join(QStringLiteral("\n---\n"))));
+    QVERIFY2(shown.first().contains(QStringLiteral("в канале 1 («MLII») не найдено ударов")), qPrintable(shown.join("\n---\n")));
+    QCOMPARE(form_->Session().Reading()->signal->channel, std::size_t{2});
+    QVERIFY(!Lane()->isHidden());
 }
 
 QTEST_MAIN(EcgLaneTest)

@@ -104,6 +104,7 @@ SignalSeries ReadSignalSeries(const std::string& path, const SignalSeriesOptions
     SignalSeries out;
     out.format = record.format;
     out.channelCount = record.channels.size();
+    for (const SignalChannel& c : record.channels) out.channelLabels.push_back(c.label);
     out.notes = record.notes;
     out.recordGaps = record.gaps;
     SignalOrigin origin;

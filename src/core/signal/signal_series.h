@@ -37,6 +37,7 @@ struct SignalSeries {
     std::vector<SignalBeat> beats;   ///< every beat, in record time
     SignalFormat format = SignalFormat::Wfdb;  ///< (not for a FIT file)
     std::size_t channelCount = 0;    ///< channels of the record (0 for a FIT file)
+    std::vector<std::string> channelLabels;  ///< each channel's label, in order
     std::vector<SignalNote> notes;   ///< the reader's
     bool detected = false;           ///< the detector found the beats (not annotations, not FIT)
     /// The detector's stretches of bad signal, s from the channel's first sample (signal time).
