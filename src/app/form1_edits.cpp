@@ -288,6 +288,7 @@ void TForm1::mmReviewClick() {
             if (at) {
                 Chart1->ShowRange(double(*at) - kest::app::RRChart::kLeastSpan, double(*at) + kest::app::RRChart::kLeastSpan);
                 Chart1->ShowSelection(*at > 0 ? *at - 1 : 0, std::min(*at + 2, session_.Intervals().size()));
+                ShowLaneAt(*at > 0 ? *at - 1 : 0, std::min(*at + 2, session_.Intervals().size()));
             }
         });
     }
