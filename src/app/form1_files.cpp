@@ -332,7 +332,10 @@ void TForm1::ReviewReading() {
     if (notes.isEmpty() && artefacts.empty()) {
         return;
     }
-    QMessageBox box(QMessageBox::Warning, kProgramName,
+    // A signal record's notes always say how it was read: a warning only with something to heed.
+    const bool plain = signal && artefacts.empty() && session_.Signal()->notes.empty() &&
+                       session_.Signal()->badSignal.empty();
+    QMessageBox box(plain ? QMessageBox::Information : QMessageBox::Warning, kProgramName,
                     signal ? tr("Запись сигнала прочитана, удары найдены.")
                            : QStringLiteral("Файл с данными RR прочитан, но в нём есть замечания."),
                     QMessageBox::NoButton, this);
