@@ -303,9 +303,11 @@ bool TForm1::LoadRecordFile(const QString& path) {
                     return false;
                 }
             } catch (const ShortSignalRecord& error) {
-                const QString reason =
-                    QStringLiteral("%1: %2").arg(path, QString::fromStdString(TooFewSignalIntervalsRu(error.intervals, error.beats)));
-                if (!OfferChannel(this, reason, error.labels.size() > 1, ChannelItems(error.labels), channel)) {
+                const QString reason = QStringLiteral("%1: %2").arg(
+                    path, QString::fromStdString(TooFewSignalIntervalsRu(error.intervals, error.beats, error.badSignal)));
+                // A record too short has no more beats on another channel.
+                if (!OfferChannel(this, reason, error.badSignal > 0 && error.labels.size() > 1, ChannelItems(error.labels),
+                                  channel)) {
                     return false;
                 }
             }

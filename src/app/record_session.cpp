@@ -37,7 +37,8 @@ RecordSession::FileRecord RecordSession::ReadFileOnChannel(const QString& path, 
         kest::SignalSeries read = kest::ReadSignalSeries(file, signal);
         if (read.series.intervals.size() < kest::kMinIntervals) {
             // A signal record has no columns nor lines to name: its beats say what was read.
-            throw ShortSignalRecord(read.series.intervals.size(), read.beats.size(), read.channelLabels);
+            throw ShortSignalRecord(read.series.intervals.size(), read.beats.size(), read.badSignal.size(),
+                                    read.channelLabels);
         }
         series = std::move(read.series);
         read.series = {};

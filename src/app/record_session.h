@@ -17,14 +17,17 @@
 namespace kest::app {
 
 /// A signal record whose beats make fewer intervals than one analysis window needs: its
-/// intervals and beats, and the labels of its channels (another may hold more beats).
+/// intervals and beats, its stretches of bad signal, and the labels of its channels (where bad
+/// signal took the beats, another channel may hold more).
 class ShortSignalRecord : public std::runtime_error {
 public:
-    ShortSignalRecord(std::size_t intervalCount, std::size_t beatCount, std::vector<std::string> channelLabels)
+    ShortSignalRecord(std::size_t intervalCount, std::size_t beatCount, std::size_t badStretches,
+                      std::vector<std::string> channelLabels)
         : std::runtime_error("too few RR intervals for one analysis window"),
-          intervals(intervalCount), beats(beatCount), labels(std::move(channelLabels)) {}
+          intervals(intervalCount), beats(beatCount), badSignal(badStretches), labels(std::move(channelLabels)) {}
     std::size_t intervals;
     std::size_t beats;
+    std::size_t badSignal;
     std::vector<std::string> labels;
 };
 

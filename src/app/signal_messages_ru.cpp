@@ -218,10 +218,15 @@ std::string SignalNoteTextRu(const SignalNote& n) {
     return file + "замечание к записи";
 }
 
-std::string TooFewSignalIntervalsRu(std::size_t intervals, std::size_t beats) {
-    return "найдено только " + CountRu(intervals, "RR-интервал", "RR-интервала", "RR-интервалов") + " (из " +
-           CountRu(beats, "удара", "ударов", "ударов") + "); для одного окна анализа нужно не меньше " +
-           N(kMinIntervals) + "; плохой сигнал — разрывы ряда";
+std::string TooFewSignalIntervalsRu(std::size_t intervals, std::size_t beats, std::size_t badSignal) {
+    std::string text = "найдено только " + CountRu(intervals, "RR-интервал", "RR-интервала", "RR-интервалов") +
+                       " (из " + CountRu(beats, "удара", "ударов", "ударов") +
+                       "); для одного окна анализа нужно не меньше " + N(kMinIntervals);
+    if (badSignal > 0) {
+        text += "; на " + CountRu(badSignal, "участке", "участках", "участках") +
+                " плохого сигнала ударов нет, в другом канале их может быть больше";
+    }
+    return text;
 }
 
 std::string SignalReadingNotesRu(const std::string& file, const SignalSeries& read) {

@@ -27,9 +27,9 @@ std::string DetectionProblemTextRu(const DetectionProblem& problem);
 /// The Russian name of a kind of bad signal: "плоская линия", "шум"…
 std::string BadSignalKindRu(BadSignalKind kind);
 
-/// Why a signal record's beats are too few for the analysis: `intervals` from `beats`, and the
-/// intervals one window needs.
-std::string TooFewSignalIntervalsRu(std::size_t intervals, std::size_t beats);
+/// Why a signal record's beats are too few for the analysis: `intervals` from `beats`, the
+/// intervals one window needs, and the `badSignal` stretches (none: the record is short).
+std::string TooFewSignalIntervalsRu(std::size_t intervals, std::size_t beats, std::size_t badSignal);
 
 /// How the signal record `file` was read, in Russian, one note a line: the format and channels,
 /// the channel taken and its rate, where the beats came from and how many, the reader's notes, and

@@ -57,6 +57,12 @@ TEST(SignalMessagesRu, PlacesAndValues) {
     none.detection.reset();
     none.expected = 1;
     EXPECT_NE(SignalProblemTextRu(none).find("найдено только 1 удар;"), std::string::npos) << SignalProblemTextRu(none);
+    // Too few beats: a short record says only that; bad signal names where the beats went.
+    EXPECT_EQ(TooFewSignalIntervalsRu(7, 8, 0), "найдено только 7 RR-интервалов (из 8 ударов); для одного окна анализа "
+                                                "нужно не меньше 256");
+    EXPECT_NE(TooFewSignalIntervalsRu(53, 85, 21).find("(из 85 ударов); для одного окна анализа нужно не меньше 256; "
+                                                      "на 21 участке плохого сигнала"),
+              std::string::npos);
 }
 
 }  // namespace
