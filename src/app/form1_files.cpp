@@ -197,9 +197,9 @@ QStringList ChannelItems(const kest::SignalProblem& p) {
 }
 
 // Says why the signal record `path` was refused and, where another channel may read it, offers
-// to choose one (from `items`, or typed as a number or a label); true, with `channel` set, when
-// it is to be read again.
-bool OfferChannel(QWidget* parent, const QString& reason, bool offer, const QStringList& items,
+// to choose one (from `items`, the one after `failed` (1-based) first, or typed as a number or a
+// label); true, with `channel` set, when it is to be read again.
+bool OfferChannel(QWidget* parent, const QString& reason, bool offer, const QStringList& items, std::size_t failed,
                   std::optional<std::string>& channel) {
     if (!offer) {
         ShowMessage(parent, QMessageBox::Critical, SignalReadFailed(), reason);
@@ -223,6 +223,9 @@ bool OfferChannel(QWidget* parent, const QString& reason, bool offer, const QStr
     ask.setLabelText(QObject::tr("Канал ЭКГ (номер с 1 или метка):"));
     ask.setComboBoxItems(items);
     ask.setComboBoxEditable(true);
+    if (!items.isEmpty()) {
+        ask.setTextValue(items.at(static_cast<qsizetype>(failed % static_cast<std::size_t>(items.size()))));
+    }
     if (ask.exec() != QDialog::Accepted) {
         return false;
     }
@@ -299,7 +302,9 @@ bool TForm1::LoadRecordFile(const QString& path) {
                 const bool another = kind == K::SeveralEcgChannels || kind == K::NoEcgChannel ||
                                      kind == K::NoBeatsDetected || kind == K::ChannelEmpty;
                 if (!OfferChannel(this, QString::fromStdString(SignalProblemMessageRu(error.problem())), another,
-                                  ChannelItems(error.problem()), channel)) {
+                                  ChannelItems(error.problem()),
+                                  kind == K::NoBeatsDetected || kind == K::ChannelEmpty ? error.problem().count : 0,
+                                  channel)) {
                     return false;
                 }
             } catch (const ShortSignalRecord& error) {
@@ -307,7 +312,7 @@ bool TForm1::LoadRecordFile(const QString& path) {
                     path, QString::fromStdString(TooFewSignalIntervalsRu(error.intervals, error.beats, error.badSignal)));
                 // A record too short has no more beats on another channel.
                 if (!OfferChannel(this, reason, error.badSignal > 0 && error.labels.size() > 1, ChannelItems(error.labels),
-                                  channel)) {
+                                  error.channel, channel)) {
                     return false;
                 }
             }

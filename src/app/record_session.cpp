@@ -38,7 +38,7 @@ RecordSession::FileRecord RecordSession::ReadFileOnChannel(const QString& path, 
         if (read.series.intervals.size() < kest::kMinIntervals) {
             // A signal record has no columns nor lines to name: its beats say what was read.
             throw ShortSignalRecord(read.series.intervals.size(), read.beats.size(), read.badSignal.size(),
-                                    read.channelLabels);
+                                    read.channelLabels, read.series.signal ? read.series.signal->channel : 0);
         }
         series = std::move(read.series);
         read.series = {};

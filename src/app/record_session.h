@@ -22,13 +22,15 @@ namespace kest::app {
 class ShortSignalRecord : public std::runtime_error {
 public:
     ShortSignalRecord(std::size_t intervalCount, std::size_t beatCount, std::size_t badStretches,
-                      std::vector<std::string> channelLabels)
+                      std::vector<std::string> channelLabels, std::size_t channelRead)
         : std::runtime_error("too few RR intervals for one analysis window"),
-          intervals(intervalCount), beats(beatCount), badSignal(badStretches), labels(std::move(channelLabels)) {}
+          intervals(intervalCount), beats(beatCount), badSignal(badStretches), labels(std::move(channelLabels)),
+          channel(channelRead) {}
     std::size_t intervals;
     std::size_t beats;
     std::size_t badSignal;
     std::vector<std::string> labels;
+    std::size_t channel;  ///< 1-based, the channel read; 0 = none
 };
 
 /// What the window works on, without any widget: the loaded record, how it was read, and its
