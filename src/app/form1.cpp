@@ -20,6 +20,7 @@
 #include <string>
 #include <utility>
 
+#include "app/ecg_lane.h"
 #include "app/fonts.h"
 #include "app/grid_column_hints.h"
 #include "app/menu_bar_style.h"
@@ -89,7 +90,12 @@ struct ClientLayout {
     QRect chart;  // in the panel
     QRect box1;
     QRect box2;
+    QRect lane;  // the ECG lane under the panel; empty when it is not shown
 };
+
+// The ECG lane's height at the designed size, and its share of a smaller window's height.
+constexpr int kLaneHeight = 200;
+constexpr double kLaneShare = 0.22;
 
 // Below this width the report box is widened, at the grid's cost down to this width, until its
 // "name = value" lines fit on one line each.
@@ -141,6 +147,19 @@ ClientLayout ArrangeFor(QSize client, int reportLeast = 0) {
                          qMax(0, width - kChartBounds.left() - kChartRightGap), panelHeight);
     layout.box1 = QRect(0, panelHeight, width1, below);
     layout.box2 = QRect(width1, panelHeight, width - width1, below);
+    return layout;
+}
+
+// The layout with the ECG lane between the chart's panel and the boxes, which it pushes down.
+ClientLayout ArrangeWithLane(QSize client, int reportLeast, bool lane) {
+    if (!lane) {
+        return ArrangeFor(client, reportLeast);
+    }
+    const int height = std::min(kLaneHeight, static_cast<int>(client.height() * kLaneShare));
+    ClientLayout layout = ArrangeFor(QSize(client.width(), client.height() - height), reportLeast);
+    layout.lane = QRect(0, layout.panel.bottom() + 1, client.width(), height);
+    layout.box1.translate(0, height);
+    layout.box2.translate(0, height);
     return layout;
 }
 
@@ -264,6 +283,11 @@ void TForm1::CreateChartPanel() {
     ARR->setBaseValue(kBarBase);
     // A range dragged with Shift is the selection of the parts' commands (form1_parts.cpp).
     connect(Chart1, &RRChart::RangeSelected, this, &TForm1::SelectIntervals);
+    // The ECG of a signal record, under the chart; hidden for every other record.
+    Lane = new EcgLane(client_);
+    Lane->hide();
+    connect(Chart1, &RRChart::RangeSelected, this, [this](std::size_t first, std::size_t end) { ShowLaneAt(first, end); });
+    connect(Chart1, &RRChart::IntervalClicked, this, [this](std::size_t i) { ShowLaneAt(i, i + 1); });
 }
 
 void TForm1::CreateReportBox() {
@@ -423,7 +447,11 @@ void TForm1::WatchForLoneAlt(QObject* watched, QEvent* event) {
 }
 
 void TForm1::ArrangeClient() {
-    const ClientLayout layout = ArrangeFor(client_->size(), ReportBoxLeastWidth(*GroupBox1, *Memo));
+    const ClientLayout layout =
+        ArrangeWithLane(client_->size(), ReportBoxLeastWidth(*GroupBox1, *Memo), Lane != nullptr && !Lane->isHidden());
+    if (Lane != nullptr && !Lane->isHidden()) {
+        Lane->setGeometry(layout.lane);
+    }
     Panel2->setGeometry(layout.panel);
     Chart1->setFixedSize(layout.chart.size());
     Chart1->setGeometry(layout.chart);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/ecg_lane_beats.h"
 #include "app/edit_session.h"
 #include "core/base/language.h"
 #include "app/orthostatic_view.h"
@@ -19,6 +20,7 @@
 class QAction;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QMenuBar;
 class QPainter;
 class QPlainTextEdit;
@@ -26,6 +28,7 @@ class QPagedPaintDevice;
 
 namespace kest::app {
 
+class EcgLane;
 class FormStyle;
 class RRBars;
 class RRChart;
@@ -63,6 +66,8 @@ public:
     QWidget* Panel2 = nullptr;
     RRChart* Chart1 = nullptr;
     RRBars* ARR = nullptr;
+    /// The ECG of a signal record under the chart (ecg_lane.h); hidden for every other record.
+    EcgLane* Lane = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QPlainTextEdit* Memo = nullptr;
     QGroupBox* GroupBox2 = nullptr;
@@ -93,6 +98,7 @@ public:
     QAction* mmReview = nullptr;
     QAction* mmSaveEdits = nullptr;
     QAction* mmExportRR = nullptr;
+    QAction* mmExportBeats = nullptr;
     void mmReviewClick();
     /// Saves the edits in force beside the record, FILE.kest-edits.json.
     bool SaveEdits();
@@ -130,6 +136,9 @@ public:
     bool OpenFile(const QString& path);
 
     // Exports (form1_exports.cpp).
+    /// Writes every beat of the record shown (with its edits) to `path` as CSV "time_s,rr_ms,kind",
+    /// as the terminal's --export-beats does; false, after an error dialog, when it cannot.
+    bool ExportBeats(const QString& path);
     /// "Save report…": asks where, and in which form, and saves the report there.
     void mmSaveReportClick();
     /// "Print…": prints the report through the print dialog.
@@ -145,6 +154,9 @@ public:
     void mmAnalysisRRClick();
     /// "Trend": shows the analysed record's windows against time.
     void mmTrendClick();
+    /// Centres the ECG lane on intervals [first, end) (0-based) of the record shown and
+    /// highlights their beats; nothing without a lane.
+    void ShowLaneAt(std::size_t first, std::size_t end);
     /// "Indices": shows the standard HRV indices of the loaded record in a table.
     void mmIndicesClick();
     /// Selects window `number` (1-based) in the grid and shows the chart page where it starts.
@@ -288,9 +300,16 @@ private:
     void ShowEdited();
     void MarkEditedBeats();
     void EditOnChart(int mode, double fromKey, double toKey);
+    void EditOnLane(int mode, double from, double to);
     bool LoadEditsBeside();
 
+    // The ECG lane (form1_views.cpp).
+    /// Shows the lane for a signal record with its beats, or hides it.
+    void ShowLane();
+
     // Exports (form1_exports.cpp).
+    /// "Сохранить удары (CSV)…" in `menu`.
+    void CreateBeatsExport(QMenu* menu);
     void SaveGridAsCsv();
     /// Asks where and in which form, and saves the report there; false when nothing was saved.
     bool AskAndSaveReport();
@@ -319,6 +338,7 @@ private:
     SegmentsWindow* segmentsWindow_ = nullptr;  // made on first use
     OrthostaticWindow* orthostaticWindow_ = nullptr;
     EditSession edits_;
+    LaneTimeline laneTimeline_;  // of the signal record the lane shows
     ArtefactReview* review_ = nullptr;  // made on first use
     std::string recordSha256_;  // of the record file, when it was opened
     QLabel* selectionLabel_ = nullptr;  // in the status bar, shown with a selection  // the save dialog's choice of the grid appendix, while saving

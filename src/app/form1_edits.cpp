@@ -1,4 +1,5 @@
 #include <QAction>
+#include <cmath>
 #include <QActionGroup>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/artefact_review.h"
+#include "app/ecg_lane.h"
 #include "app/edits_messages_ru.h"
 #include "app/form1.h"
 #include "app/rr_chart.h"
@@ -59,9 +61,14 @@ void TForm1::CreateEditCommands() {
         const RRChart::EditMode mode = m.mode;
         connect(a, &QAction::triggered, this, [this, mode] { Chart1->SetEditMode(mode); });
     }
-    connect(Chart1, &RRChart::EditModeChanged, this, [modes](RRChart::EditMode mode) {
+    connect(Chart1, &RRChart::EditModeChanged, this, [this, modes](RRChart::EditMode mode) {
         modes->actions().at(static_cast<int>(mode))->setChecked(true);
+        Lane->SetEditMode(mode);
     });
+    // The ECG lane works in the chart's mode: its keys set both, its clicks and drags edit alike.
+    connect(Lane, &EcgLane::EditModeKey, this, [this](RRChart::EditMode mode) { Chart1->SetEditMode(mode); });
+    connect(Lane, &EcgLane::EditAsked, this,
+            [this](RRChart::EditMode mode, double from, double to) { EditOnLane(static_cast<int>(mode), from, to); });
     connect(Chart1, &RRChart::EditAsked, this,
             [this](RRChart::EditMode mode, double from, double to) { EditOnChart(static_cast<int>(mode), from, to); });
     menu->addSeparator();
@@ -85,6 +92,7 @@ void TForm1::CreateEditCommands() {
         }
     });
     mmExportRR->setObjectName(QStringLiteral("mmExportRR"));
+    CreateBeatsExport(menu);
     // Ctrl+Z over the whole window and the review list; the report and any line being typed keep
     // their own while they have the focus.
     for (QAction* a : {mmUndo, mmRedo}) {
@@ -104,6 +112,7 @@ void TForm1::UpdateEditCommands() {
     mmRedo->setEnabled(file && edits_.CanRedo());
     mmSaveEdits->setEnabled(file && edits_.Engaged());
     mmExportRR->setEnabled(file);
+    mmExportBeats->setEnabled(file);
     mmReview->setEnabled(file);
 }
 
@@ -193,6 +202,46 @@ void TForm1::EditOnChart(int mode, double fromKey, double toKey) {
     DoEdits({edit});
 }
 
+void TForm1::EditOnLane(int mode, double from, double to) {
+    if (!StartEditing()) {
+        return;
+    }
+    // The lane speaks the record's time; an edit names its beats from the first beat as read.
+    const double beatFrom = laneTimeline_.BeatTime(from);
+    const double beatTo = laneTimeline_.BeatTime(to);
+    const auto ms = [](double s) { return std::round(s * 1000.0) / 1000.0; };
+    // A beat clicked on the lane is the edited series' beat within a few ms of its mark.
+    constexpr double kNear = 0.005;
+    kest::BeatEdit edit;
+    switch (static_cast<RRChart::EditMode>(mode)) {
+        case RRChart::EditMode::Select:
+            return;
+        case RRChart::EditMode::Delete: {
+            const std::optional<double> beat = NearestEditedBeat(edits_.Edited(), beatFrom, kNear);
+            if (!beat) {
+                return;
+            }
+            edit = {kest::BeatEditOp::Delete, *beat, 0};
+            break;
+        }
+        case RRChart::EditMode::Insert:
+            edit = {kest::BeatEditOp::Insert, ms(beatTo), 0};
+            break;
+        case RRChart::EditMode::Move: {
+            const std::optional<double> beat = NearestEditedBeat(edits_.Edited(), beatFrom, kNear);
+            if (!beat) {
+                return;
+            }
+            edit = {kest::BeatEditOp::Move, *beat, ms(beatTo)};
+            break;
+        }
+        case RRChart::EditMode::Unusable:
+            edit = {kest::BeatEditOp::Unusable, ms(std::min(beatFrom, beatTo)), ms(std::max(beatFrom, beatTo))};
+            break;
+    }
+    DoEdits({edit});
+}
+
 void TForm1::UndoEdit() {
     if (!StartEditing() || !edits_.CanUndo()) {
         return;
@@ -224,6 +273,7 @@ void TForm1::mmReviewClick() {
             if (at) {
                 Chart1->ShowRange(double(*at) - kest::app::RRChart::kLeastSpan, double(*at) + kest::app::RRChart::kLeastSpan);
                 Chart1->ShowSelection(*at > 0 ? *at - 1 : 0, std::min(*at + 2, session_.Intervals().size()));
+                ShowLaneAt(*at > 0 ? *at - 1 : 0, std::min(*at + 2, session_.Intervals().size()));
             }
         });
     }

@@ -4,15 +4,21 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <new>
 
+#include "app/ecg_lane_beats.h"
 #include "app/reading_notes.h"
+#include "app/signal_messages_ru.h"
 #include "app/report_document.h"
 #include "app/translations.h"
 #include "app/window_dialogs.h"
@@ -45,8 +51,11 @@ ReportDocument TForm1::Document() const {
     document.recordName = session_.FileName();
     document.made = QDateTime::currentDateTime();
     if (session_.Reading().has_value()) {
-        document.readingNotes = ReadingNotes(session_.FileName(), *session_.Reading())
-                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        document.readingNotes =
+            (session_.Signal() != nullptr
+                 ? QString::fromStdString(SignalReadingNotesRu(session_.FileName().toStdString(), *session_.Signal()))
+                 : ReadingNotes(session_.FileName(), *session_.Reading()))
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     document.memoLines = MemoLines(*Memo);
     // The subject's lines head the report apart from the memo's.
@@ -67,6 +76,95 @@ ReportDocument TForm1::Document() const {
     document.bars = ARR;
     document.session = &session_;
     return document;
+}
+
+namespace {
+
+// Every beat of the series shown: the first, the one after each gap (where no interval ends) and
+// the one ending each interval, in the record's time; a beat where the signal has one keeps its
+// code, and a record of beats read with their kinds keeps them too.
+std::vector<kest::SignalBeat> ShownBeats(const RecordSession& session, bool asRead) {
+    const std::vector<double>& intervals = session.Intervals();
+    const kest::RRSeries& reading = *session.Reading();
+    const std::vector<kest::RecordGap> gaps = session.AnalysedRecordGaps();
+    const LaneTimeline timeline(reading.firstBeat_s, intervals, gaps);
+    const kest::SignalSeries* signal = session.Signal().get();
+    const bool codes = asRead && reading.beatCodes.size() == intervals.size();
+    const auto code = [&](double t, char given) {
+        if (signal == nullptr) {
+            return given;
+        }
+        const auto it = std::lower_bound(signal->beats.begin(), signal->beats.end(), t - 0.001,
+                                         [](const kest::SignalBeat& b, double at) { return b.time_s < at; });
+        return it != signal->beats.end() && std::abs(it->time_s - t) < 0.001 ? it->code : 'N';
+    };
+    std::vector<kest::SignalBeat> beats;
+    beats.reserve(intervals.size() + gaps.size() + 1);
+    const double none = std::nan("");
+    double sumMs = 0;
+    std::size_t gap = 0;
+    for (std::size_t i = 0; i < intervals.size(); ++i) {
+        bool afterGap = false;
+        for (; gap < gaps.size() && gaps[gap].before <= i; ++gap) {
+            afterGap = afterGap || gaps[gap].before == i;
+        }
+        if (i == 0 || afterGap) {
+            const double t = timeline.RecordTime(sumMs / 1000.0, afterGap);
+            const char given = i == 0 && codes && reading.firstBeatCode != 0 ? reading.firstBeatCode : 'N';
+            beats.push_back({t, none, code(t, given)});
+        }
+        sumMs += intervals[i];
+        const double t = timeline.RecordTime(sumMs / 1000.0);
+        beats.push_back({t, intervals[i], code(t, codes ? reading.beatCodes[i] : 'N')});
+    }
+    return beats;
+}
+
+}  // namespace
+
+void TForm1::CreateBeatsExport(QMenu* menu) {
+    mmExportBeats = menu->addAction(tr("Сохранить удары (CSV)…"), this, [this] {
+        const QString path = AskForFile(this, QFileDialog::AcceptSave, tr("Сохранить удары"),
+                                        QFileInfo(session_.FilePath()).path(), tr("CSV (*.csv);;Все файлы (*)"));
+        if (!path.isEmpty()) {
+            ExportBeats(path);
+        }
+    });
+    mmExportBeats->setObjectName(QStringLiteral("mmExportBeats"));
+}
+
+bool TForm1::ExportBeats(const QString& path) {
+    const QString failure = tr("Удары не сохранены.");
+    if (session_.RecordSource() != RecordSession::Source::File || !session_.Reading() || !MayWrite(path, failure)) {
+        return false;
+    }
+    const std::string file = QFile::encodeName(path).toStdString();
+    const kest::RRSeries& reading = *session_.Reading();
+    std::string extension;
+    switch (kest::CheckBeatsFile(file, QFile::encodeName(session_.FilePath()).toStdString(),
+                                 reading.signal ? reading.signal->annotationFile : std::string(), &extension)) {
+        case kest::BeatsFileRefusal::RecordFile:
+            ShowMessage(this, QMessageBox::Critical, failure,
+                        tr("%1: это файл самой записи; запись в него уничтожила бы данные. Выберите другое имя файла.")
+                            .arg(path));
+            return false;
+        case kest::BeatsFileRefusal::RecordName:
+            ShowMessage(this, QMessageBox::Critical, failure,
+                        tr("%1: так (%2) называются файлы записей; удары сохраняются в файл .csv.")
+                            .arg(path, QString::fromStdString(extension)));
+            return false;
+        case kest::BeatsFileRefusal::None:
+            break;
+    }
+    // A signal record as read gives its beats exactly as the terminal writes them.
+    const bool asRead = !session_.Edits() && !session_.Correction();
+    const std::vector<kest::SignalBeat> beats =
+        asRead && session_.Signal() != nullptr ? session_.Signal()->beats : ShownBeats(session_, asRead);
+    if (const int e = kest::WritePrivateText(file, kest::BeatsCsvText(beats)); e != 0) {
+        ShowMessage(this, QMessageBox::Critical, failure, QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(e))));
+        return false;
+    }
+    return true;
 }
 
 bool TForm1::MayWrite(const QString& path, const QString& failure) {

@@ -4,20 +4,25 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <exception>
 #include <new>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "app/import_dialog.h"
 #include "app/indices_window.h"
 #include "app/reading_notes.h"
+#include "app/signal_messages_ru.h"
 #include "app/record_file_reading.h"
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
@@ -28,6 +33,7 @@
 #include "core/base/number_format.h"
 #include "core/model/analysis.h"
 #include "core/reading/rr_reader.h"
+#include "core/signal/signal_reasons.h"
 
 // The window's files: "Open RR", "Open file…" and a dropped file, the import dialog for a file
 // that needs a choice, what the reader noted, and the record shown once loaded.
@@ -168,6 +174,74 @@ bool OfferWayOut(QWidget* parent, const QString& path, const kest::RRReadError& 
     return true;
 }
 
+QString SignalReadFailed() { return QObject::tr("Не удалось прочитать запись сигнала."); }
+
+// The channels a refusal of a signal record names ("1 'ECG I', 2 'II'"), as "1 «ECG I»".
+QStringList ChannelItems(const std::vector<std::string>& labels) {
+    QStringList items;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        items << QStringLiteral("%1 «%2»").arg(i + 1).arg(QString::fromStdString(labels[i]));
+    }
+    return items;
+}
+
+QStringList ChannelItems(const kest::SignalProblem& p) {
+    QStringList items;
+    if (p.kind == kest::SignalErrorKind::SeveralEcgChannels || p.kind == kest::SignalErrorKind::NoEcgChannel) {
+        static const QRegularExpression named(QStringLiteral("(\\d+) '([^']*)'"));
+        for (auto m = named.globalMatch(QString::fromStdString(p.text)); m.hasNext();) {
+            const QRegularExpressionMatch one = m.next();
+            items << QStringLiteral("%1 «%2»").arg(one.captured(1), one.captured(2));
+        }
+    }
+    return items;
+}
+
+// Says why the signal record `path` was refused and, where another channel may read it, offers
+// to choose one (from `items`, the one after `failed` (1-based) first, or typed as a number or a
+// label); true, with `channel` set, when it is to be read again.
+bool OfferChannel(QWidget* parent, const QString& reason, bool offer, const QStringList& items, std::size_t failed,
+                  std::optional<std::string>& channel) {
+    if (!offer) {
+        ShowMessage(parent, QMessageBox::Critical, SignalReadFailed(), reason);
+        return false;
+    }
+    QMessageBox box(QMessageBox::Critical, kProgramName, SignalReadFailed(), QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("ReadRefused"));
+    box.setInformativeText(reason);
+    QPushButton* choose = box.addButton(QObject::tr("Выбрать канал…"), QMessageBox::AcceptRole);
+    choose->setObjectName(QStringLiteral("ChooseChannel"));
+    QPushButton* cancel = box.addButton(QObject::tr("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() != choose) {
+        return false;
+    }
+    QInputDialog ask(parent);
+    ask.setObjectName(QStringLiteral("ChannelChoice"));
+    ask.setWindowTitle(kProgramName);
+    ask.setLabelText(QObject::tr("Канал ЭКГ (номер с 1 или метка):"));
+    ask.setComboBoxItems(items);
+    ask.setComboBoxEditable(true);
+    if (!items.isEmpty()) {
+        ask.setTextValue(items.at(static_cast<qsizetype>(failed % static_cast<std::size_t>(items.size()))));
+    }
+    if (ask.exec() != QDialog::Accepted) {
+        return false;
+    }
+    QString chosen = ask.textValue().trimmed();
+    // "2 «ECG II»" is channel 2; anything else is a number or a label typed.
+    if (const qsizetype space = chosen.indexOf(QStringLiteral(" «")); space > 0 && items.contains(chosen)) {
+        chosen = chosen.left(space);
+    }
+    if (chosen.isEmpty()) {
+        return false;
+    }
+    channel = chosen.toStdString();
+    return true;
+}
+
 }  // namespace
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -198,12 +272,15 @@ bool TForm1::LoadRecordFile(const QString& path) {
     }
     readFiles_.Add(path);
     kest::ReadOptions options;
+    std::optional<std::string> channel;  // a signal record's, when one was chosen
     try {
         for (;;) {
             RecordFileRead read;
             {
                 const QScopedValueRollback<bool> busy(reading_, true);
-                read = ReadRecordFileAside(this, path, options);
+                read = ReadRecordFileAside(this, path, options, [channel](const QString& p, const kest::ReadOptions& o) {
+                    return RecordSession::ReadFileOnChannel(p, o, channel);
+                });
             }
             if (read.cancelled) {
                 return false;
@@ -218,6 +295,25 @@ bool TForm1::LoadRecordFile(const QString& path) {
                 std::rethrow_exception(read.error);
             } catch (const kest::RRReadError& error) {
                 if (!OfferWayOut(this, path, error, options)) {
+                    return false;
+                }
+            } catch (const kest::SignalReadError& error) {
+                using K = kest::SignalErrorKind;
+                const K kind = error.problem().kind;
+                const bool another = kind == K::SeveralEcgChannels || kind == K::NoEcgChannel ||
+                                     kind == K::NoBeatsDetected || kind == K::ChannelEmpty;
+                if (!OfferChannel(this, QString::fromStdString(SignalProblemMessageRu(error.problem())), another,
+                                  ChannelItems(error.problem()),
+                                  kind == K::NoBeatsDetected || kind == K::ChannelEmpty ? error.problem().count : 0,
+                                  channel)) {
+                    return false;
+                }
+            } catch (const ShortSignalRecord& error) {
+                const QString reason = QStringLiteral("%1: %2").arg(
+                    path, QString::fromStdString(TooFewSignalIntervalsRu(error.intervals, error.beats, error.badSignal)));
+                // A record too short has no more beats on another channel.
+                if (!OfferChannel(this, reason, error.badSignal > 0 && error.labels.size() > 1, ChannelItems(error.labels),
+                                  error.channel, channel)) {
                     return false;
                 }
             }
@@ -235,15 +331,21 @@ void TForm1::ReviewReading() {
     if (session_.RecordSource() != RecordSession::Source::File) {
         return;
     }
-    QString notes = ReadingNotes(session_.FilePath(), *session_.Reading());
+    const bool signal = session_.Signal() != nullptr;
+    QString notes = signal ? QString::fromStdString(SignalReadingNotesRu(session_.FilePath().toStdString(), *session_.Signal()))
+                           : ReadingNotes(session_.FilePath(), *session_.Reading());
     // With edits read back, their own decisions answer the question on the artefacts.
     const std::vector<kest::Artefact> none;
     const std::vector<kest::Artefact>& artefacts = edits_.Engaged() ? none : session_.Artefacts();
     if (notes.isEmpty() && artefacts.empty()) {
         return;
     }
-    QMessageBox box(QMessageBox::Warning, kProgramName,
-                    tr("Файл с данными RR прочитан, но в нём есть замечания."),
+    // A signal record's notes always say how it was read: a warning only with something to heed.
+    const bool plain = signal && artefacts.empty() && session_.Signal()->notes.empty() &&
+                       session_.Signal()->badSignal.empty();
+    QMessageBox box(plain ? QMessageBox::Information : QMessageBox::Warning, kProgramName,
+                    signal ? tr("Запись сигнала прочитана, удары найдены.")
+                           : tr("Файл с данными RR прочитан, но в нём есть замечания."),
                     QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("ReadingNotes"));
     QPushButton* correct = nullptr;
@@ -314,6 +416,7 @@ bool TForm1::ShowRecord() {
         Chart1->FitPoints(*ARR);
         Chart1->MarkPoints(*ARR, {});
         Chart1->MarkGaps({});
+        ShowLane();
         UpdateTitle();
         UpdateCommands();
         mmAnalysisRR->setEnabled(false);
@@ -334,6 +437,7 @@ bool TForm1::ShowRecord() {
     mmAnalysisRR->setEnabled(true);
     UpdateCommands();
     MarkEditedBeats();
+    ShowLane();
     return true;
 }
 
@@ -392,8 +496,9 @@ void TForm1::mmOpenFileClick() {
     const QString path = AskForFile(
         this, QFileDialog::AcceptOpen, tr("Открыть файл с записью RR-интервалов"),
         session_.FilePath().isEmpty() ? QString() : QFileInfo(session_.FilePath()).path(),
-        tr("Записи RR-интервалов (*.txt *.csv *.tsv *.dat *.rr *.hrm);;"
-                       "Текстовые файлы (*.txt);;CSV (*.csv *.tsv);;Все файлы (*)"));
+        tr("Записи RR-интервалов (*.txt *.csv *.tsv *.dat *.rr *.hrm);;") +
+            tr("Записи ЭКГ (*.hea *.edf *.bdf *.ecg *.fit);;") +
+            tr("Текстовые файлы (*.txt);;CSV (*.csv *.tsv);;Все файлы (*)"));
     if (!path.isEmpty()) {
         OpenFile(path);
     }

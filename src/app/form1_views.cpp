@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ecg_lane.h"
 #include "app/indices_window.h"
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
@@ -15,8 +16,8 @@
 #include "core/model/analysis.h"
 #include "core/model/results_grid.h"
 
-// The analysis views: "Analysis RR" into the grid and the report, the trend and the indices, and
-// a window chosen in the trend shown in the grid and on the chart.
+// The analysis views: "Analysis RR" into the grid and the report, the trend and the indices, a
+// window chosen in the trend shown in the grid and on the chart, and the ECG lane of a signal record.
 
 namespace kest::app {
 
@@ -106,6 +107,45 @@ void TForm1::mmTrendClick() {
     trend_->show();
     trend_->raise();
     trend_->activateWindow();
+}
+
+void TForm1::ShowLane() {
+    const std::shared_ptr<const kest::SignalSeries>& signal = session_.Signal();
+    const bool shown = signal != nullptr && !signal->channel.samples.empty();
+    if (!shown) {
+        if (!Lane->isHidden()) {
+            Lane->SetSignal(nullptr);
+            Lane->hide();
+            ArrangeClient();
+        }
+        return;
+    }
+    if (Lane->Signal() != signal) {
+        laneTimeline_ = LaneTimeline(session_.Reading()->firstBeat_s, session_.LoadedIntervals(), session_.Reading()->gaps);
+        Lane->SetSignal(signal);
+    }
+    Lane->SetBeats(LaneBeatsOf(*signal, laneTimeline_, edits_.Engaged() ? &edits_.Edited() : nullptr));
+    if (Lane->isHidden()) {
+        Lane->show();
+        ArrangeClient();
+    }
+}
+
+void TForm1::ShowLaneAt(std::size_t first, std::size_t end) {
+    const std::shared_ptr<const kest::SignalSeries>& signal = session_.Signal();
+    if (Lane->isHidden() || signal == nullptr || first >= end) {
+        return;
+    }
+    const kest::EditedRecord* edited = edits_.Engaged() ? &edits_.Edited() : nullptr;
+    const bool asRead = edited == nullptr && !session_.Correction();
+    const std::span<const std::uint32_t> lines =
+        asRead ? std::span<const std::uint32_t>(session_.Reading()->lines) : std::span<const std::uint32_t>();
+    const std::vector<kest::RecordGap> gaps = session_.AnalysedRecordGaps();
+    const auto from = IntervalStretch(first, *signal, laneTimeline_, edited, lines, session_.Intervals(), gaps);
+    const auto to = IntervalStretch(end - 1, *signal, laneTimeline_, edited, lines, session_.Intervals(), gaps);
+    if (from && to) {
+        Lane->ShowStretch(from->first, to->second);
+    }
 }
 
 }  // namespace kest::app

@@ -23,10 +23,33 @@ void RecordSession::LoadBuiltIn() {
 }
 
 RecordSession::FileRecord RecordSession::ReadFile(const QString& path, const kest::ReadOptions& options) {
+    return ReadFileOnChannel(path, options, std::nullopt);
+}
+
+RecordSession::FileRecord RecordSession::ReadFileOnChannel(const QString& path, const kest::ReadOptions& options,
+                                                           const std::optional<std::string>& channel) {
     const std::string file = QFile::encodeName(path).toStdString();
-    kest::RRSeries series = kest::ReadRRFile(file, options);
-    kest::RequireOneWindow(series, path.toStdString());
     FileRecord record;
+    kest::RRSeries series;
+    if (kest::IsSignalRecordPath(file)) {
+        // The beats found (or annotated), and the channel's samples kept for the ECG lane.
+        kest::SignalSeriesOptions signal;
+        signal.keepSamples = true;
+        signal.channel = channel;
+        kest::SignalSeries read = kest::ReadSignalSeries(file, signal);
+        if (read.series.intervals.size() < kest::kMinIntervals) {
+            // A signal record has no columns nor lines to name: its beats say what was read.
+            throw ShortSignalRecord(read.series.intervals.size(), read.beats.size(), read.badSignal.size(),
+                                    read.channelLabels, read.series.signal ? read.series.signal->channel : 0);
+        }
+        series = std::move(read.series);
+        read.series = {};
+        read.series.signal = series.signal;
+        record.signal = std::make_shared<const kest::SignalSeries>(std::move(read));
+    } else {
+        series = kest::ReadRRFile(file, options);
+    }
+    kest::RequireOneWindow(series, path.toStdString());
     record.path = path;
     const std::vector<kest::Artefact> otherBeats = kest::OtherBeatArtefacts(series);
     record.intervals = std::move(series.intervals);
@@ -46,6 +69,7 @@ void RecordSession::LoadFile(FileRecord record) {
     Take(Source::File, std::move(record.path), std::move(record.intervals), std::move(record.reading),
          std::move(record.artefacts));
     readOptions_ = std::move(record.options);
+    signal_ = std::move(record.signal);
 }
 
 void RecordSession::LoadStored(QString name, std::vector<double> intervals, std::vector<std::size_t> gaps,
@@ -66,6 +90,7 @@ void RecordSession::LoadStored(QString name, std::vector<double> intervals, std:
 void RecordSession::LoadSegment(FileRecord record, SegmentLabel label) {
     LoadFile(std::move(record));
     segment_ = std::move(label);
+    signal_.reset();  // the ECG lane follows the whole record's beats, not a part's
 }
 
 std::string RecordSession::SegmentLine(const SegmentLabel& label, const std::string& decimalSeparator) {
@@ -87,6 +112,7 @@ void RecordSession::Take(Source source, QString path, std::vector<double> interv
     correction_.reset();
     segment_.reset();
     edits_.reset();
+    signal_.reset();
     source_ = source;
     path_ = std::move(path);
     intervals_ = std::move(intervals);

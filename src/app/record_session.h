@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,26 @@
 #include "core/indices/indices.h"
 #include "core/model/analysis.h"
 #include "core/reading/rr_reader.h"
+#include "core/signal/signal_series.h"
 
 namespace kest::app {
+
+/// A signal record whose beats make fewer intervals than one analysis window needs: its
+/// intervals and beats, its stretches of bad signal, and the labels of its channels (where bad
+/// signal took the beats, another channel may hold more).
+class ShortSignalRecord : public std::runtime_error {
+public:
+    ShortSignalRecord(std::size_t intervalCount, std::size_t beatCount, std::size_t badStretches,
+                      std::vector<std::string> channelLabels, std::size_t channelRead)
+        : std::runtime_error("too few RR intervals for one analysis window"),
+          intervals(intervalCount), beats(beatCount), badSignal(badStretches), labels(std::move(channelLabels)),
+          channel(channelRead) {}
+    std::size_t intervals;
+    std::size_t beats;
+    std::size_t badSignal;
+    std::vector<std::string> labels;
+    std::size_t channel;  ///< 1-based, the channel read; 0 = none
+};
 
 /// What the window works on, without any widget: the loaded record, how it was read, and its
 /// analysis. The window shows it; tests drive it directly.
@@ -31,6 +51,9 @@ public:
         kest::RRSeries reading;         ///< how it was read, without the values
         std::vector<kest::Artefact> artefacts;
         kest::ReadOptions options;      ///< what it was read with
+        /// For a signal record: how it was read, its beats and the chosen channel's samples (its
+        /// `series` holds the origin alone; the values are above). Shared, never copied.
+        std::shared_ptr<const kest::SignalSeries> signal;
     };
 
     /// The part of a record a session holds when it holds a segment: its name, its range in the
@@ -51,6 +74,10 @@ public:
     /// Reads `path` as LoadFile does, without touching any session: safe on any thread, and it
     /// throws what LoadFile throws. The slow part of loading a file.
     static FileRecord ReadFile(const QString& path, const kest::ReadOptions& options = {});
+    /// Reads `path` as ReadFile does, a signal record on `channel` (its 1-based number or its
+    /// label, as the terminal's --channel takes it) in place of the one chosen by its labels.
+    static FileRecord ReadFileOnChannel(const QString& path, const kest::ReadOptions& options,
+                                        const std::optional<std::string>& channel);
     /// Loads a record that ReadFile made; drops the previous record and its analysis.
     void LoadFile(FileRecord record);
     /// Loads a stored examination's series: `intervals` as read, with `gaps` (first interval
@@ -120,6 +147,8 @@ public:
         if (reading_ && reading_->startTime) return reading_->startTime->secondOfDay;
         return std::nullopt;
     }
+    /// For a signal record: its beats, the channel's samples and how it was read; null otherwise.
+    const std::shared_ptr<const kest::SignalSeries>& Signal() const { return signal_; }
     /// How the file was read (everything but the values); none for the built-in record.
     const std::optional<kest::RRSeries>& Reading() const { return reading_; }
     /// The options the record file was read with (the defaults for any other record).
@@ -156,6 +185,7 @@ private:
     mutable std::optional<kest::HrvIndices> indices_;
     std::optional<SegmentLabel> segment_;
     std::optional<EditedSeries> edits_;
+    std::shared_ptr<const kest::SignalSeries> signal_;
 };
 
 }  // namespace kest::app

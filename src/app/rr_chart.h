@@ -170,6 +170,8 @@ signals:
     /// Shift and a box dragged over a paged chart: the intervals [first, end) (0-based) whose bars
     /// it spans; Shift and a click: the interval under it.
     void RangeSelected(std::size_t first, std::size_t end);
+    /// A plain click on a paged chart in the select mode: the interval under it (0-based).
+    void IntervalClicked(std::size_t index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -224,6 +226,7 @@ private:
     std::vector<QCPItemText*> shadeTexts_;
     std::optional<double> dragFrom_;  // the key where a Shift drag began
     EditMode editMode_ = EditMode::Select;
+    std::optional<QPointF> clickFrom_;  // where a plain left press in the select mode was
     QCPGraph* editMarks_ = nullptr;
     std::vector<std::size_t> editedIndices_;
     std::optional<double> editFrom_;  // the key where an edit drag began

@@ -95,6 +95,11 @@ void RRChart::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    clickFrom_.reset();
+    if (paged_ && event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+        axisRect()->rect().contains(event->position().toPoint())) {
+        clickFrom_ = event->position();
+    }
     QCustomPlot::mousePressEvent(event);
 }
 
@@ -130,6 +135,15 @@ void RRChart::mouseReleaseEvent(QMouseEvent* event) {
         }
         event->accept();
         return;
+    }
+    if (clickFrom_ && event->button() == Qt::LeftButton) {
+        const QPointF from = *clickFrom_;
+        clickFrom_.reset();
+        // A click, not a zoom box: the interval under it, for the ECG lane.
+        if ((event->position() - from).manhattanLength() < 4 && points_ > 0) {
+            const double key = std::clamp(std::round(xAxis->pixelToCoord(from.x())), 1.0, double(points_));
+            emit IntervalClicked(static_cast<std::size_t>(key) - 1);
+        }
     }
     QCustomPlot::mouseReleaseEvent(event);
 }

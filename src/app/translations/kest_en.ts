@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="ru_RU">
 <context>
+    <name>QObject</name>
+    <message>
+        <source>Не удалось прочитать запись сигнала.</source>
+        <translation>The signal record could not be read.</translation>
+    </message>
+    <message>
+        <source>Выбрать канал…</source>
+        <translation>Choose a channel…</translation>
+    </message>
+    <message>
+        <source>Канал ЭКГ (номер с 1 или метка):</source>
+        <translation>ECG channel (number from 1, or label):</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>kest::app::ArtefactReview</name>
     <message>
         <source>Проверка артефактов</source>
@@ -155,6 +174,13 @@
     <message>
         <source>RMSSD, мс</source>
         <translation>RMSSD, ms</translation>
+    </message>
+</context>
+<context>
+    <name>kest::app::EcgLane</name>
+    <message>
+        <source>ЭКГ: колесо — прокрутка, Ctrl+колесо или +/− — масштаб</source>
+        <translation>ECG: wheel scrolls, Ctrl+wheel or +/− zooms</translation>
     </message>
 </context>
 <context>
@@ -1301,7 +1327,7 @@ Means by hour of the record
     </message>
     <message>
         <source>%1: удалено, но удалённое пока остаётся в страницах сервера (%2); владелец таблиц удаляет его командой VACUUM FULL subject, examination, examination_index.</source>
-        <translation>%1: deleted, but what was deleted stays in the server's pages for now (%2); the tables' owner removes it with VACUUM FULL subject, examination, examination_index.</translation>
+        <translation>%1: deleted, but what was deleted stays in the server&apos;s pages for now (%2); the tables&apos; owner removes it with VACUUM FULL subject, examination, examination_index.</translation>
     </message>
 </context>
 <context>
@@ -1655,10 +1681,6 @@ Correct them before the analysis, or leave the record as recorded?</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>Записи RR-интервалов (*.txt *.csv *.tsv *.dat *.rr *.hrm);;Текстовые файлы (*.txt);;CSV (*.csv *.tsv);;Все файлы (*)</source>
-        <translation>RR interval records (*.txt *.csv *.tsv *.dat *.rr *.hrm);;Text files (*.txt);;CSV (*.csv *.tsv);;All files (*)</translation>
-    </message>
-    <message>
         <source>Анализ фрагмента</source>
         <translation>Analyse a segment</translation>
     </message>
@@ -1889,6 +1911,46 @@ Correct them before the analysis, or leave the record as recorded?</translation>
 пароль лучше хранить в ~/.pgpass, а не в адресе:</source>
         <translation>Server address (postgresql://user@host/database?sslmode=verify-full);
 keep the password in ~/.pgpass rather than in the address:</translation>
+    </message>
+    <message>
+        <source>Сохранить удары (CSV)…</source>
+        <translation>Save beats (CSV)…</translation>
+    </message>
+    <message>
+        <source>Сохранить удары</source>
+        <translation>Save beats</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv);;Все файлы (*)</source>
+        <translation>CSV (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Удары не сохранены.</source>
+        <translation>The beats were not saved.</translation>
+    </message>
+    <message>
+        <source>%1: это файл самой записи; запись в него уничтожила бы данные. Выберите другое имя файла.</source>
+        <translation>%1: this is a file of the record itself; writing to it would destroy data. Choose another file name.</translation>
+    </message>
+    <message>
+        <source>%1: так (%2) называются файлы записей; удары сохраняются в файл .csv.</source>
+        <translation>%1: record files are named like this (%2); the beats are saved to a .csv file.</translation>
+    </message>
+    <message>
+        <source>Запись сигнала прочитана, удары найдены.</source>
+        <translation>The signal record was read and its beats found.</translation>
+    </message>
+    <message>
+        <source>Записи RR-интервалов (*.txt *.csv *.tsv *.dat *.rr *.hrm);;</source>
+        <translation>RR interval records (*.txt *.csv *.tsv *.dat *.rr *.hrm);;</translation>
+    </message>
+    <message>
+        <source>Записи ЭКГ (*.hea *.edf *.bdf *.ecg *.fit);;</source>
+        <translation>ECG records (*.hea *.edf *.bdf *.ecg *.fit);;</translation>
+    </message>
+    <message>
+        <source>Текстовые файлы (*.txt);;CSV (*.csv *.tsv);;Все файлы (*)</source>
+        <translation>Text files (*.txt);;CSV (*.csv *.tsv);;All files (*)</translation>
     </message>
 </context>
 <context>

@@ -80,9 +80,12 @@ std::size_t ChooseChannel(const SignalRecord& r, std::optional<std::string_view>
             }
             return Checked(r, n - 1, source);
         }
+        // EqualsNoCase lowers its first text only: the choice is lowered here.
+        std::string lowered(c);
+        for (char& ch : lowered) ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
         std::vector<std::size_t> named;
         for (std::size_t i = 0; i < r.channels.size(); ++i)
-            if (EqualsNoCase(TrimBlanks(r.channels[i].label), c)) named.push_back(i);
+            if (EqualsNoCase(TrimBlanks(r.channels[i].label), lowered)) named.push_back(i);
         if (named.empty()) {
             p.kind = SignalErrorKind::ChannelNameNotFound;
             p.text = SafeText(c, 40);

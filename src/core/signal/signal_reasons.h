@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <optional>
 #include <string>
+
+#include "core/signal/detector.h"
 
 namespace kest {
 
@@ -49,7 +52,7 @@ enum class SignalErrorKind : std::uint8_t {
     FitBadMessage,         ///< offset, text (what is wrong), value
     FitNoHrv,              ///< count (messages read): a FIT file without beat intervals
     TooFewBeats,           ///< count (beats): fewer than two in a row to make an interval
-    NoBeatsDetected,       ///< count (1-based channel), text (the channel's label), name (why)
+    NoBeatsDetected,       ///< count (1-based channel), text (the channel's label), name (why), expected (beats), detection
     EcgTextBad,            ///< line, field, text: an ECG text line that cannot be read
     EcgTextNoSamples,      ///< line (last): no sample value in the file
     EcgTextNoRate,         ///< the ECG text gives no sample rate (no --sample-rate, no time column)
@@ -72,6 +75,8 @@ struct SignalProblem {
     /// The header that names the file (a WFDB signal or annotation file), and its line; empty / 0 = none.
     std::string namedIn;
     std::size_t namedOnLine = 0;
+    /// Why the detector found no beat (NoBeatsDetected; none: it found fewer than two, `expected`).
+    std::optional<DetectionProblem> detection{};
 };
 
 /// A signal record that cannot be read. what() is the English message with file and place.

@@ -125,6 +125,7 @@ TEST(ChannelChoice, ByNumberNameOrTheFirstEcgLabel) {
         {{"anything"}, std::nullopt, 0},  // one signal is that signal
         {{"MLII", "V5"}, "2", 1},
         {{"MLII", "V5"}, "v5", 1},
+        {{"MLII", "v5"}, "V5", 1},  // the choice in capitals, the label not
         {{"Resp", "ECG"}, " resp ", 0},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,48 @@
+#include "core/signal/signal_series.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kest {
+namespace {
+
+// Two gaps of an EDF+D recording: 5 s missing after 10 s of signal, 2.5 s after 20 s.
+const std::vector<SignalGap> kGaps = {{10, 15, 5}, {20, 27.5, 2.5}};
+
+TEST(SignalTime, RecordTimeCountsTheGapsBefore) {
+    const struct {
+        double signal;
+        double record;
+    } cases[] = {{0, 0}, {9.5, 9.5}, {10, 15}, {12, 17}, {19.99, 24.99}, {20, 27.5}, {30, 37.5}};
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(RecordTimeOfSignal(kGaps, c.signal), c.record) << c.signal;
+        EXPECT_DOUBLE_EQ(SignalTimeOfRecord(kGaps, c.record), c.signal) << c.record;
+    }
+    // Within a gap, the signal resumes where it resumes.
+    EXPECT_DOUBLE_EQ(SignalTimeOfRecord(kGaps, 12), 10);
+    EXPECT_DOUBLE_EQ(SignalTimeOfRecord(kGaps, 26), 20);
+    EXPECT_DOUBLE_EQ(RecordTimeOfSignal({}, 3.25), 3.25);
+}
+
+TEST(BeatsCsv, EveryBeatOnItsLineAndTheRecordsFilesKept) {
+    const std::vector<SignalBeat> beats = {{0.5, std::nan(""), 'N'}, {1.3125, 812.5, 'V'}, {9.0, std::nan(""), 'N'},
+                                           {9.8, 800.0000000000001, 'N'}};
+    EXPECT_EQ(BeatsCsvText(beats),
+              "time_s,rr_ms,kind\n0.500000,,N\n1.312500,812.5,V\n9.000000,,N\n9.800000,800.0000000000001,N\n");
+    const struct {
+        const char* file;
+        BeatsFileRefusal refusal;
+    } cases[] = {{"rec", BeatsFileRefusal::RecordFile},       {"rec.hea", BeatsFileRefusal::RecordFile},
+                 {"rec.atr", BeatsFileRefusal::RecordFile},   {"other.EDF", BeatsFileRefusal::RecordName},
+                 {"beats.dat", BeatsFileRefusal::RecordName}, {"beats.csv", BeatsFileRefusal::None}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CheckBeatsFile(c.file, "rec", "rec.atr"), c.refusal) << c.file;
+    }
+}
+
+}  // namespace
+}  // namespace kest
