@@ -18,7 +18,7 @@
 
 #include "app/ecg_lane_beats.h"
 #include "app/reading_notes.h"
-#include "app/signal_messages_ru.h"
+#include "app/signal_notes.h"
 #include "app/report_document.h"
 #include "app/translations.h"
 #include "app/window_dialogs.h"
@@ -53,7 +53,7 @@ ReportDocument TForm1::Document() const {
     if (session_.Reading().has_value()) {
         document.readingNotes =
             (session_.Signal() != nullptr
-                 ? QString::fromStdString(SignalReadingNotesRu(session_.FileName().toStdString(), *session_.Signal()))
+                 ? QString::fromStdString(SignalReadingNotesIn(session_.FileName().toStdString(), *session_.Signal(), WindowLanguage()))
                  : ReadingNotes(session_.FileName(), *session_.Reading()))
                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }

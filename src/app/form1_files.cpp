@@ -22,7 +22,7 @@
 #include "app/import_dialog.h"
 #include "app/indices_window.h"
 #include "app/reading_notes.h"
-#include "app/signal_messages_ru.h"
+#include "app/signal_notes.h"
 #include "app/record_file_reading.h"
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
@@ -302,7 +302,7 @@ bool TForm1::LoadRecordFile(const QString& path) {
                 const K kind = error.problem().kind;
                 const bool another = kind == K::SeveralEcgChannels || kind == K::NoEcgChannel ||
                                      kind == K::NoBeatsDetected || kind == K::ChannelEmpty;
-                if (!OfferChannel(this, QString::fromStdString(SignalProblemMessageRu(error.problem())), another,
+                if (!OfferChannel(this, QString::fromStdString(SignalProblemMessageIn(error.problem(), WindowLanguage())), another,
                                   ChannelItems(error.problem()),
                                   kind == K::NoBeatsDetected || kind == K::ChannelEmpty ? error.problem().count : 0,
                                   channel)) {
@@ -310,7 +310,7 @@ bool TForm1::LoadRecordFile(const QString& path) {
                 }
             } catch (const ShortSignalRecord& error) {
                 const QString reason = QStringLiteral("%1: %2").arg(
-                    path, QString::fromStdString(TooFewSignalIntervalsRu(error.intervals, error.beats, error.badSignal)));
+                    path, QString::fromStdString(TooFewSignalIntervalsIn(error.intervals, error.beats, error.badSignal, WindowLanguage())));
                 // A record too short has no more beats on another channel.
                 if (!OfferChannel(this, reason, error.badSignal > 0 && error.labels.size() > 1, ChannelItems(error.labels),
                                   error.channel, channel)) {
@@ -332,7 +332,7 @@ void TForm1::ReviewReading() {
         return;
     }
     const bool signal = session_.Signal() != nullptr;
-    QString notes = signal ? QString::fromStdString(SignalReadingNotesRu(session_.FilePath().toStdString(), *session_.Signal()))
+    QString notes = signal ? QString::fromStdString(SignalReadingNotesIn(session_.FilePath().toStdString(), *session_.Signal(), WindowLanguage()))
                            : ReadingNotes(session_.FilePath(), *session_.Reading());
     // With edits read back, their own decisions answer the question on the artefacts.
     const std::vector<kest::Artefact> none;
