@@ -48,6 +48,10 @@ kest::RunSettings WindowRunSettings(const RecordSession& session, const WindowEd
     const bool builtIn = session.RecordSource() == RecordSession::Source::BuiltIn;
     if (session.Reading() && !session.IsStored()) {
         s.reading = kest::ReadingSettingsOf(session.ReadOptionsUsed(), *session.Reading());
+        if (const auto& g = s.reading->signal; g && g->channel != 0) {
+            // The channel read, named, so that a re-run takes it whatever the labels would choose.
+            s.reading->channel = std::to_string(g->channel);
+        }
     }
     s.artefacts.mode = builtIn ? "off" : "detect";
     if (const auto& c = session.Correction(); c && !session.Edits()) {

@@ -39,6 +39,12 @@ RunSettings::Reading ReadingSettingsOf(const ReadOptions& o, const RRSeries& ser
     r.rowType = o.rowType;
     r.sampleRateOption = o.sampleRate;
     r.force = o.force;
+    if (series.signal) {
+        // Beats of a signal record: no column nor unit of a text was read.
+        const SignalOrigin& g = *series.signal;
+        r.input = "signal";
+        r.signal = RunSettings::Reading::Signal{g.format, g.channel, g.label, g.rateHz, g.detector, g.annotationFile};
+    }
     return r;
 }
 

@@ -73,7 +73,7 @@ void Add(std::vector<std::string>& args, const char* option, std::string value) 
 }
 
 json ReadingJson(const RunSettings::Reading& r) {
-    return {{"input", r.input},
+    json j = {{"input", r.input},
             {"unit", r.unit},
             {"unit_detected", r.unitDetected},
             {"column", r.column},
@@ -94,6 +94,16 @@ json ReadingJson(const RunSettings::Reading& r) {
               {"force", r.force},
               {"channel", OrNull(r.channel)},
               {"annotations", OrNull(r.annotations)}}}};
+    if (r.signal) {
+        const RunSettings::Reading::Signal& g = *r.signal;
+        j["signal"] = {{"format", g.format},
+                       {"channel", g.channel != 0 ? json(g.channel) : json(nullptr)},
+                       {"label", OrNull(g.label)},
+                       {"rate_hz", g.rateHz > 0 ? json(g.rateHz) : json(nullptr)},
+                       {"detector", OrNull(g.detector)},
+                       {"annotations", OrNull(g.annotationFile)}};
+    }
+    return j;
 }
 
 json IndicesJson(const RunSettings::Indices& i) {
@@ -192,7 +202,10 @@ std::vector<std::string> SettingsToArguments(std::string_view settingsJson) {
     if (const json& r = Object(s, "reading"); !r.is_null()) {
         const json& o = Object(r, "options");
         if (o.is_null()) throw std::invalid_argument("settings: \"reading\" has no \"options\"");
-        if (const std::string input = Text(o, "input"); !input.empty() && input != "intervals") Add(args, "--input", input);
+        // A signal record is read as one by its file's kind, with no --input.
+        if (const std::string input = Text(o, "input"); !input.empty() && input != "intervals" && input != "signal") {
+            Add(args, "--input", input);
+        }
         if (const std::string unit = Text(o, "unit"); !unit.empty() && unit != "auto") Add(args, "--unit", unit);
         if (const std::string column = Text(o, "column"); !column.empty()) Add(args, "--column", column);
         if (const std::string rowType = Text(o, "row_type"); !rowType.empty()) Add(args, "--row-type", rowType);
@@ -265,7 +278,21 @@ std::vector<std::string> RunSettingsLines(const RunSettings& s, std::string_view
     lines.push_back((en ? "Program: kest-hrv-cli " : "Программа: kest-hrv-cli ") + s.version);
     lines.push_back(en ? "Windows: " + std::to_string(s.windowLength) + " intervals, step " + std::to_string(s.windowStep)
                        : "Окна: " + std::to_string(s.windowLength) + " интервалов, шаг " + std::to_string(s.windowStep));
-    if (s.reading) {
+    if (s.reading && s.reading->signal) {
+        const RunSettings::Reading::Signal& g = *s.reading->signal;
+        std::string line = (en ? "Record: signal (" : "Запись: сигнал (") + g.format + ")";
+        if (g.channel != 0) {
+            line += (en ? ", channel " : ", канал ") + std::to_string(g.channel);
+            if (!g.label.empty()) line += en ? " '" + g.label + "'" : " «" + g.label + "»";
+        }
+        if (g.rateHz > 0) line += ", " + Shown(g.rateHz, sep) + (en ? " Hz" : " Гц");
+        if (!g.detector.empty()) {
+            line += (en ? "; beats found by the detector (" : "; удары найдены детектором (") + g.detector + ")";
+        } else if (!g.annotationFile.empty()) {
+            line += (en ? "; beats from the annotations " : "; удары из аннотаций ") + g.annotationFile;
+        }
+        lines.push_back(std::move(line));
+    } else if (s.reading) {
         const RunSettings::Reading& r = *s.reading;
         std::string line = en ? "Record: " : "Запись: ";
         line += ReadingWord(r.input, language);

@@ -41,6 +41,16 @@ struct RunSettings {
         bool ecg = false;                       ///< --input ecg: the file holds ECG samples as text
         std::string channel;                    ///< --channel of a signal record; empty: not given
         std::string annotations;                ///< --annotations EXT; empty: the detector
+        /// A signal record (input "signal"): where its beats came from.
+        struct Signal {
+            std::string format;   ///< wfdb, edf, ishne, fit, ecg-text…
+            std::size_t channel = 0;  ///< 1-based; 0: none (FIT)
+            std::string label;
+            double rateHz = 0;    ///< of that channel; 0: no samples (FIT)
+            std::string detector;  ///< the detector that found the beats; empty: annotations
+            std::string annotationFile;
+        };
+        std::optional<Signal> signal;
     };
     std::optional<Reading> reading;
 
