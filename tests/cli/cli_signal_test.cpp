@@ -5,6 +5,7 @@
 #include <edflib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -144,7 +145,12 @@ TEST_F(SignalRecords, BeatsComeFromTheDetectorOrTheAnnotationsOnTheChosenChannel
             EXPECT_NE(r.err.find("4 beats are not normal (V 4)"), std::string::npos) << r.err;
         }
         // The document's settings re-run it: the channel and the annotations are among them.
+        const json reading = json::parse(r.out)["settings"]["reading"];
+        EXPECT_EQ(reading["input"], "signal");
+        EXPECT_EQ(reading["signal"]["channel"], c.channel);
+        EXPECT_EQ(reading["signal"]["detector"], s["detector"]);
         std::vector<std::string> again = kest::SettingsToArguments(json::parse(r.out)["settings"].dump());
+        EXPECT_EQ(std::find(again.begin(), again.end(), "--input"), again.end());
         again.insert(again.begin(), "--json");
         again.push_back(c.args.back());
         const json rerun = json::parse(RunWith(again).out);
