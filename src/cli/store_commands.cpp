@@ -34,6 +34,7 @@
 #include "core/store/examination_export.h"
 #include "core/store/history.h"
 #include "core/base/sha256.h"
+#include "core/record/run_settings.h"
 #include "core/store/sqlite_store.h"
 
 #ifndef KEST_VERSION
@@ -681,19 +682,51 @@ int ExamList(const Command& c, std::ostream& out) {
     return 0;
 }
 
-int ExamShow(const Command& c, std::ostream& out) {
+// The output of an examination saved from the window, which keeps its series, settings and
+// results but no terminal output: its record file analysed again with the settings it was saved
+// with, where the file is still what was analysed (its SHA-256) and the settings name every input.
+std::string ShowAgain(const Examination& e, std::int64_t id, bool asJson, std::ostream& err) {
+    const std::string head = "exam show " + std::to_string(id) + ": saved from the window, without a terminal's output";
+    const std::string results = "; 'exam history' and 'subject export' give its results";
+    if (e.settingsJson.empty() || e.sourceName.empty()) throw Refused(head + results);
+    std::vector<std::string> args;
+    try {
+        args = SettingsToArguments(e.settingsJson);
+    } catch (const std::invalid_argument& x) {
+        throw Refused(head + ", and its settings cannot be re-run (" + x.what() + ")" + results);
+    }
+    if (!e.edits.empty() && std::find(args.begin(), args.end(), "--edits") == args.end()) {
+        throw Refused(head + "; its hand edits are in no edits file beside the record, so it cannot be analysed "
+                             "again" + results);
+    }
+    int error = 0;
+    const std::string sha = Sha256HexOfFile(e.sourceName, error);
+    if (error != 0 || sha != e.sourceSha256) {
+        throw Refused(head + "; its record file " + e.sourceName +
+                      (error != 0 ? " cannot be read (" + std::generic_category().message(error) + ")"
+                                  : " has changed since (SHA-256 " + sha + ", saved " + e.sourceSha256 + ")") +
+                      ", so it cannot be analysed again" + results);
+    }
+    if (asJson) args.insert(args.begin(), "--json");
+    args.push_back(e.sourceName);
+    std::ostringstream again, notes;
+    if (RunCli(args, again, notes) != 0) {
+        throw Refused(head + "; analysing its record file again failed" + results);
+    }
+    err << "kest-hrv-cli: exam show " << id << ": saved from the window; its record file, unchanged, analysed "
+        << "again with the settings it was saved with" +
+               (e.programVersion != KEST_VERSION ? " (saved by version " + e.programVersion + ")" : std::string())
+        << '\n';
+    return again.str();
+}
+
+int ExamShow(const Command& c, std::ostream& out, std::ostream& err) {
     const Parsed p = ParseOptions("exam show", c.rest, {}, {"--json"});
     const std::int64_t id = OneId("exam show", p);
     const auto e = Open(c)->LoadExamination(id);
     if (!e) throw StoreError(StoreProblem::UnknownExamination, StorePath(c), {}, id);
     const std::string& shown = p.Has("--json") ? e->outputJson : e->outputText;
-    if (shown.empty()) {
-        // Saved from the window, which keeps the analysis but not a terminal's output of it.
-        throw Refused("exam show " + std::to_string(id) +
-                      ": saved from the window, without a terminal's output; 'exam history' and 'subject export' "
-                      "give its results");
-    }
-    WriteOut(out, shown);
+    WriteOut(out, shown.empty() ? ShowAgain(*e, id, p.Has("--json"), err) : shown);
     return 0;
 }
 
@@ -805,7 +838,7 @@ int Dispatch(const Command& c, std::ostream& out, std::ostream& err) {
     } else {
         if (c.verb == "save") return ExamSave(c, out, err);
         if (c.verb == "list") return ExamList(c, out);
-        if (c.verb == "show") return ExamShow(c, out);
+        if (c.verb == "show") return ExamShow(c, out, err);
         if (c.verb == "history") return ExamHistory(c, out);
         if (c.verb == "delete") return ExamDelete(c);
     }

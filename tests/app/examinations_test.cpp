@@ -23,6 +23,7 @@
 #include <QtTest>
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
 #include "app/subject_card.h"
+#include "cli/store_commands.h"
 #include "core/store/history.h"
 #include "core/store/sqlite_store.h"
 #include "form_controls.h"
@@ -84,6 +86,7 @@ private slots:
     void WithoutASubjectTheReportIsAsBefore();
     void AKnownSubjectIsChangedInPlace();
     void HandEditsArePartOfTheExamination();
+    void TheTerminalShowsAWindowExamination();
     void AFileNotADatabaseIsRefusedAndLeftAlone();
 
 private:
@@ -490,6 +493,42 @@ void ExaminationsTest::HandEditsArePartOfTheExamination() {
     QCOMPARE(MemoLines(), memo);
     QCOMPARE(form_->Edits().Done().size(), std::size_t{1});
     QVERIFY(form_->mmUndo->isEnabled());
+}
+
+void ExaminationsTest::TheTerminalShowsAWindowExamination() {
+    const QString path = WriteFile(*dir_, QStringLiteral("morning.txt"), Rhythm(1300, 1000, 40));
+    OpenAndAnalyse(path);
+    QVERIFY(EnterSubject(kSurname, QDateTime(QDate(2026, 3, 2), QTime(7, 30)), QStringLiteral("лёжа")));
+    QVERIFY(form_->mmSaveExamClick());
+    const QStringList grid = GridRows();
+    const auto show = [this](std::ostringstream& out, std::ostringstream& err) {
+        return kest::cli::RunStoreCommand({"exam", "show", "1", "--db", QFile::encodeName(db_).toStdString()}, out, err);
+    };
+
+    // Its record file analysed again with its settings: the window's grid, then the report.
+    {
+        std::ostringstream out, err;
+        QCOMPARE(show(out, err), 0);
+        const QStringList printed = QString::fromStdString(out.str()).split(QLatin1Char('\n'));
+        QVERIFY(printed.size() > grid.size() + 1);
+        for (qsizetype r = 0; r < grid.size(); ++r) {
+            // The grid's text of a row may lead with the heads; the row's cells end it.
+            const QString row = printed.at(r + 1).simplified();
+            QVERIFY2(!row.isEmpty() && QString(grid.at(r)).replace(QLatin1Char('\t'), QLatin1Char(' ')).simplified().endsWith(row),
+                     qPrintable(row));
+        }
+        QVERIFY(out.str().find("Параметры расчёта") != std::string::npos);
+        QVERIFY(err.str().find("saved from the window") != std::string::npos);
+    }
+    // A record file changed since cannot give it: refused, saying why.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("900\n");
+    file.close();
+    std::ostringstream out, err;
+    QCOMPARE(show(out, err), 1);
+    QVERIFY(out.str().empty());
+    QVERIFY2(err.str().find("has changed since") != std::string::npos, err.str().c_str());
 }
 
 void ExaminationsTest::AFileNotADatabaseIsRefusedAndLeftAlone() {
