@@ -134,6 +134,9 @@ public:
     /// Loads the record file `path` as "Open RR" loads a record, and leaves "Open RR" as it was.
     /// Errors and reading notes are reported in dialogs; returns false when nothing was loaded.
     bool OpenFile(const QString& path);
+    /// Opens `path` as OpenFile() does, read as ECG samples in text at `sampleRate` Hz (0: from
+    /// its time column), the beats found by the detector.
+    bool OpenEcgText(const QString& path, double sampleRate);
 
     // Exports (form1_exports.cpp).
     /// Writes every beat of the record shown (with its edits) to `path` as CSV "time_s,rr_ms,kind",
@@ -339,6 +342,7 @@ private:
     OrthostaticWindow* orthostaticWindow_ = nullptr;
     EditSession edits_;
     LaneTimeline laneTimeline_;  // of the signal record the lane shows
+    std::optional<kest::EcgTextOptions> ecgText_;  // while OpenEcgText reads a file
     ArtefactReview* review_ = nullptr;  // made on first use
     std::string recordSha256_;  // of the record file, when it was opened
     QLabel* selectionLabel_ = nullptr;  // in the status bar, shown with a selection  // the save dialog's choice of the grid appendix, while saving

@@ -278,9 +278,10 @@ bool TForm1::LoadRecordFile(const QString& path) {
             RecordFileRead read;
             {
                 const QScopedValueRollback<bool> busy(reading_, true);
-                read = ReadRecordFileAside(this, path, options, [channel](const QString& p, const kest::ReadOptions& o) {
-                    return RecordSession::ReadFileOnChannel(p, o, channel);
-                });
+                read = ReadRecordFileAside(this, path, options,
+                                           [channel, ecg = ecgText_](const QString& p, const kest::ReadOptions& o) {
+                                               return RecordSession::ReadFileOnChannel(p, o, channel, ecg);
+                                           });
             }
             if (read.cancelled) {
                 return false;
@@ -492,15 +493,45 @@ bool TForm1::OpenFile(const QString& path) {
     return true;
 }
 
+bool TForm1::OpenEcgText(const QString& path, double sampleRate) {
+    kest::EcgTextOptions ecg;
+    if (sampleRate > 0) {
+        ecg.sampleRate = sampleRate;
+    }
+    ecgText_ = ecg;
+    const bool opened = OpenFile(path);
+    ecgText_.reset();
+    return opened;
+}
+
 void TForm1::mmOpenFileClick() {
+    // ECG samples in text are read as such only when asked for: their values are no intervals.
+    const QString ecgText = tr("Отсчёты ЭКГ в тексте (*.csv *.tsv *.txt)");
+    QString filter;
     const QString path = AskForFile(
         this, QFileDialog::AcceptOpen, tr("Открыть файл с записью RR-интервалов"),
         session_.FilePath().isEmpty() ? QString() : QFileInfo(session_.FilePath()).path(),
         tr("Записи RR-интервалов (*.txt *.csv *.tsv *.dat *.rr *.hrm);;") +
-            tr("Записи ЭКГ (*.hea *.edf *.bdf *.ecg *.fit);;") +
-            tr("Текстовые файлы (*.txt);;CSV (*.csv *.tsv);;Все файлы (*)"));
-    if (!path.isEmpty()) {
+            tr("Записи ЭКГ (*.hea *.edf *.bdf *.ecg *.fit);;") + ecgText + QStringLiteral(";;") +
+            tr("Текстовые файлы (*.txt);;CSV (*.csv *.tsv);;Все файлы (*)"),
+        &filter);
+    if (path.isEmpty()) {
+        return;
+    }
+    if (filter != ecgText) {
         OpenFile(path);
+        return;
+    }
+    QInputDialog ask(this);
+    ask.setObjectName(QStringLiteral("EcgSampleRate"));
+    ask.setWindowTitle(kProgramName);
+    ask.setLabelText(tr("Частота дискретизации ЭКГ, Гц (0 — по столбцу времени в секундах):"));
+    ask.setInputMode(QInputDialog::DoubleInput);
+    ask.setDoubleRange(0, 10000);
+    ask.setDoubleDecimals(3);
+    ask.setDoubleValue(250);
+    if (ask.exec() == QDialog::Accepted) {
+        OpenEcgText(path, ask.doubleValue());
     }
 }
 

@@ -27,15 +27,20 @@ RecordSession::FileRecord RecordSession::ReadFile(const QString& path, const kes
 }
 
 RecordSession::FileRecord RecordSession::ReadFileOnChannel(const QString& path, const kest::ReadOptions& options,
-                                                           const std::optional<std::string>& channel) {
+                                                           const std::optional<std::string>& channel,
+                                                           const std::optional<kest::EcgTextOptions>& ecgText) {
     const std::string file = QFile::encodeName(path).toStdString();
     FileRecord record;
     kest::RRSeries series;
-    if (kest::IsSignalRecordPath(file)) {
+    if (ecgText || kest::IsSignalRecordPath(file)) {
         // The beats found (or annotated), and the channel's samples kept for the ECG lane.
         kest::SignalSeriesOptions signal;
         signal.keepSamples = true;
         signal.channel = channel;
+        if (ecgText) {
+            signal.ecgText = true;
+            signal.ecg = *ecgText;
+        }
         kest::SignalSeries read = kest::ReadSignalSeries(file, signal);
         if (read.series.intervals.size() < kest::kMinIntervals) {
             // A signal record has no columns nor lines to name: its beats say what was read.

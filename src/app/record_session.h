@@ -75,9 +75,11 @@ public:
     /// throws what LoadFile throws. The slow part of loading a file.
     static FileRecord ReadFile(const QString& path, const kest::ReadOptions& options = {});
     /// Reads `path` as ReadFile does, a signal record on `channel` (its 1-based number or its
-    /// label, as the terminal's --channel takes it) in place of the one chosen by its labels.
+    /// label, as the terminal's --channel takes it) in place of the one chosen by its labels; with
+    /// `ecgText`, as ECG samples in text (the terminal's --input ecg).
     static FileRecord ReadFileOnChannel(const QString& path, const kest::ReadOptions& options,
-                                        const std::optional<std::string>& channel);
+                                        const std::optional<std::string>& channel,
+                                        const std::optional<kest::EcgTextOptions>& ecgText = std::nullopt);
     /// Loads a record that ReadFile made; drops the previous record and its analysis.
     void LoadFile(FileRecord record);
     /// Loads a stored examination's series: `intervals` as read, with `gaps` (first interval

@@ -169,11 +169,12 @@ std::string SignalProblemTextRu(const SignalProblem& p) {
         case K::EcgTextBad: return "строка ЭКГ не читается" + FieldText(p.field) + ": " + Quoted(p.text);
         case K::EcgTextNoSamples: return "в файле нет ни одного отсчёта ЭКГ";
         case K::EcgTextNoRate:
-            return "частота отсчётов ЭКГ неизвестна: укажите её при импорте или добавьте столбец времени в секундах";
+            return "частота отсчётов ЭКГ неизвестна: укажите её, открывая файл как отсчёты ЭКГ, или добавьте столбец "
+                   "времени в секундах";
         case K::EcgTextColumn:
             return "нет столбца " + Quoted(p.text) + " (" +
                    (p.name.empty() ? CountRu(p.count, "поле", "поля", "полей") : "в заголовке: " + p.name) +
-                   "); выберите столбец ЭКГ при импорте";
+                   "); столбец ЭКГ выбирается в программе для терминала: --column N|ИМЯ";
     }
     return "запись сигнала не читается";
 }

@@ -81,6 +81,7 @@ private slots:
     void RRFileLeavesTheLaneHidden();
     void DamagedRecordIsRefusedInRussian();
     void AnotherChannelIsOfferedWhereTheFirstHasNoBeats();
+    void EcgInTextOpensAtTheRateGiven();
 
 private:
     template <class T>
@@ -307,6 +308,48 @@ void EcgLaneTest::AnotherChannelIsOfferedWhereTheFirstHasNoBeats() {
     QVERIFY2(shown.first().contains(QStringLiteral("в канале 1 («MLII») не найдено ударов")), qPrintable(shown.join("\n---\n")));
     QCOMPARE(form_->Session().Reading()->signal->channel, std::size_t{2});
     QVERIFY(!Lane()->isHidden());
+}
+
+void EcgLaneTest::EcgInTextOpensAtTheRateGiven() {
+    kest::bench::SyntheticEcgOptions o;
+    o.rateHz = kRate;
+    o.seconds = 280;
+    o.noise_mV = 0.01;
+    const kest::bench::SyntheticEcg ecg = kest::bench::MakeSyntheticEcg(o);
+    QByteArray text = "ecg\n";
+    for (const float v : ecg.samples) {
+        text += QByteArray::number(double(v), 'f', 4) + '\n';
+    }
+    const QString path = kest::app::test::WriteFile(dir_, QStringLiteral("ecg.csv"), text);
+    // Without a rate and without a time column the file is refused with the way out.
+    QStringList shown;
+    Answering(
+        [&shown](QWidget* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                shown << box->informativeText();
+                box->accept();
+            }
+        },
+        [&] { QVERIFY(!form_->OpenEcgText(path, 0)); });
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(QStringLiteral("частота отсчётов ЭКГ неизвестна")), qPrintable(shown.first()));
+    bool opened = false;
+    Answering(
+        [](QWidget* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                if (auto* keep = box->findChild<QPushButton*>(QStringLiteral("KeepRecord"))) {
+                    keep->click();
+                } else {
+                    box->accept();
+                }
+            }
+        },
+        [&] { opened = form_->OpenEcgText(path, kRate); });
+    QVERIFY(opened);
+    QCOMPARE(form_->Session().Reading()->signal->format, std::string("ecg-text"));
+    QCOMPARE(form_->Session().Reading()->signal->rateHz, double(kRate));
+    QVERIFY(!Lane()->isHidden());
+    QVERIFY(form_->Session().Signal()->beats.size() + 2 >= ecg.beats_s.size());
 }
 
 QTEST_MAIN(EcgLaneTest)

@@ -1952,6 +1952,14 @@ keep the password in ~/.pgpass rather than in the address:</translation>
         <source>Текстовые файлы (*.txt);;CSV (*.csv *.tsv);;Все файлы (*)</source>
         <translation>Text files (*.txt);;CSV (*.csv *.tsv);;All files (*)</translation>
     </message>
+    <message>
+        <source>Отсчёты ЭКГ в тексте (*.csv *.tsv *.txt)</source>
+        <translation>ECG samples as text (*.csv *.tsv *.txt)</translation>
+    </message>
+    <message>
+        <source>Частота дискретизации ЭКГ, Гц (0 — по столбцу времени в секундах):</source>
+        <translation>ECG sample rate, Hz (0: from a time column in seconds):</translation>
+    </message>
 </context>
 <context>
     <name>kest::app::TrendPlot</name>
