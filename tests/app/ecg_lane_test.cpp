@@ -18,6 +18,7 @@
 
 #include "app/ecg_lane.h"
 #include "app/form1.h"
+#include "app/translations.h"
 #include "app/rr_chart.h"
 #include "core/reading/rr_reader.h"
 #include "form_controls.h"
@@ -75,6 +76,7 @@ private slots:
     void cleanup();
 
     void SignalRecordOpensWithItsLane();
+    void NotesFollowTheWindowsLanguage();
     void LaneFollowsTheChartScrollsAndZooms();
     void EditsOnTheLaneUndo();
     void BeatsAreSavedAsTheTerminalSavesThem();
@@ -152,6 +154,19 @@ void EcgLaneTest::SignalRecordOpensWithItsLane() {
     QCOMPARE(lane->geometry().top(), Find<QWidget>("Panel2")->geometry().bottom() + 1);
     QCOMPARE(Find<QWidget>("GroupBox1")->geometry().top(), lane->geometry().bottom() + 1);
     QCOMPARE(form_->Session().Reading()->signal->detector, std::string("kalidas-tamil-2017"));
+}
+
+void EcgLaneTest::NotesFollowTheWindowsLanguage() {
+    QVERIFY(kest::app::UseLanguage(*QCoreApplication::instance(), kest::Language::English));
+    QStringList shown;
+    const bool opened = Open(WriteWfdb(dir_), &shown);
+    QVERIFY(kest::app::UseLanguage(*QCoreApplication::instance(), kest::Language::Russian));
+    QVERIFY(opened);
+    const QString notes = shown.join(QLatin1Char('\n'));
+    QVERIFY2(notes.contains(QStringLiteral("channel 1 'MLII' at 250 Hz")), qPrintable(notes));
+    QVERIFY2(notes.contains(QStringLiteral("found by the detector")), qPrintable(notes));
+    QVERIFY2(notes.contains(QStringLiteral("bad signal (flat line) from 0:02:30")), qPrintable(notes));
+    QVERIFY2(!notes.contains(QStringLiteral("канал")), qPrintable(notes));
 }
 
 void EcgLaneTest::LaneFollowsTheChartScrollsAndZooms() {
