@@ -33,15 +33,7 @@ const char* const kChannelChoice = "; выберите другой канал (
 // The notes list this many stretches of bad signal; the ECG lane shades every one.
 constexpr std::size_t kMostGapNotes = 20;
 
-// h:mm:ss.s of a record time.
-std::string Clock(double seconds) {
-    const double tenths = std::round(seconds * 10);
-    const long long whole = static_cast<long long>(tenths) / 10;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld,%lld", whole / 3600, whole / 60 % 60, whole % 60,
-                  static_cast<long long>(tenths) % 10);
-    return buf;
-}
+std::string Clock(double seconds) { return RecordClock(seconds, ','); }
 
 std::string FormatRu(SignalFormat format) {
     switch (format) {
@@ -57,6 +49,15 @@ std::string FormatRu(SignalFormat format) {
 }
 
 }  // namespace
+
+std::string RecordClock(double seconds, char decimalMark) {
+    const double tenths = std::round(seconds * 10);
+    const long long whole = static_cast<long long>(tenths) / 10;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld%c%lld", whole / 3600, whole / 60 % 60, whole % 60, decimalMark,
+                  static_cast<long long>(tenths) % 10);
+    return buf;
+}
 
 std::string DetectionProblemTextRu(const DetectionProblem& p) {
     switch (p.kind) {

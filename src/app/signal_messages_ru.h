@@ -10,6 +10,9 @@
 
 namespace kest::app {
 
+/// A record time as h:mm:ss with its tenths after `decimalMark`.
+std::string RecordClock(double seconds, char decimalMark);
+
 /// Why a signal record cannot be read, in Russian, without the file and place: for the window's
 /// error dialog. Where the terminal names an option, this names it too (the window has no choice
 /// of channel or annotations).

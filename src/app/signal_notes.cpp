@@ -21,15 +21,7 @@ std::string Count(std::size_t n, const char* one, const char* many) {
     return FormatInt(static_cast<std::int64_t>(n)) + " " + (n == 1 ? one : many);
 }
 
-// h:mm:ss.s of a record time.
-std::string ClockEn(double seconds) {
-    const double tenths = std::round(seconds * 10);
-    const long long whole = static_cast<long long>(tenths) / 10;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld.%lld", whole / 3600, whole / 60 % 60, whole % 60,
-                  static_cast<long long>(tenths) % 10);
-    return buf;
-}
+std::string ClockEn(double seconds) { return RecordClock(seconds, '.'); }
 
 std::string SignalReadingNotesEn(const std::string& file, const SignalSeries& read) {
     const SignalOrigin& o = *read.series.signal;
