@@ -1,7 +1,5 @@
 #include "app/signal_notes.h"
 
-#include <cmath>
-#include <cstdio>
 
 #include "app/signal_messages_ru.h"
 #include "core/base/number_format.h"
