@@ -197,6 +197,60 @@ QStringList ChannelItems(const kest::SignalProblem& p) {
     return items;
 }
 
+// The annotation files beside the signal record `path`, by their extensions: a WFDB record's
+// NAME.atr, NAME.qrs or NAME.ecg, an ISHNE file's NAME.ann.
+QStringList AnnotationsBeside(const QString& path) {
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().toLower();
+    QString stem = info.absoluteFilePath();
+    QStringList wanted;
+    if (suffix == QStringLiteral("hea")) {
+        stem.chop(4);
+        wanted = {QStringLiteral("atr"), QStringLiteral("qrs"), QStringLiteral("ecg")};
+    } else if (suffix == QStringLiteral("ecg")) {
+        stem.chop(4);
+        wanted = {QStringLiteral("ann")};
+    } else if (suffix.isEmpty() && QFileInfo::exists(stem + QStringLiteral(".hea"))) {
+        wanted = {QStringLiteral("atr"), QStringLiteral("qrs"), QStringLiteral("ecg")};
+    }
+    QStringList found;
+    for (const QString& ext : wanted) {
+        if (QFileInfo(stem + QLatin1Char('.') + ext).isFile()) {
+            found << ext;
+        }
+    }
+    return found;
+}
+
+// Where a signal record with annotations beside it takes its beats from: an annotation file's
+// extension, "" for the detector; none when the user cancels.
+std::optional<std::string> AskBeatsSource(QWidget* parent, const QString& path, const QStringList& annotations) {
+    QMessageBox box(QMessageBox::Question, kProgramName,
+                    QObject::tr("Рядом с записью %1 есть аннотации ударов (%2). Взять удары из них или найти их "
+                                "детектором?")
+                        .arg(QFileInfo(path).fileName(), annotations.join(QStringLiteral(", "))),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("BeatsSource"));
+    std::vector<std::pair<QPushButton*, std::string>> choices;
+    for (const QString& ext : annotations) {
+        QPushButton* b = box.addButton(QObject::tr("Из аннотаций (.%1)").arg(ext), QMessageBox::AcceptRole);
+        b->setObjectName(QStringLiteral("Annotations_") + ext);
+        choices.emplace_back(b, ext.toStdString());
+    }
+    QPushButton* detector = box.addButton(QObject::tr("Найти детектором"), QMessageBox::AcceptRole);
+    detector->setObjectName(QStringLiteral("Detector"));
+    choices.emplace_back(detector, std::string());
+    box.addButton(QObject::tr("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(choices.front().first);
+    box.exec();
+    for (const auto& [button, ext] : choices) {
+        if (box.clickedButton() == button) {
+            return ext;
+        }
+    }
+    return std::nullopt;
+}
+
 // Says why the signal record `path` was refused and, where another channel may read it, offers
 // to choose one (from `items`, the one after `failed` (1-based) first, or typed as a number or a
 // label); true, with `channel` set, when it is to be read again.
@@ -273,14 +327,24 @@ bool TForm1::LoadRecordFile(const QString& path) {
     readFiles_.Add(path);
     kest::ReadOptions options;
     std::optional<std::string> channel;  // a signal record's, when one was chosen
+    std::string annotations;             // a signal record's annotation file, when its beats come from one
+    if (!ecgText_) {
+        if (const QStringList beside = AnnotationsBeside(path); !beside.isEmpty()) {
+            const std::optional<std::string> source = AskBeatsSource(this, path, beside);
+            if (!source) {
+                return false;
+            }
+            annotations = *source;
+        }
+    }
     try {
         for (;;) {
             RecordFileRead read;
             {
                 const QScopedValueRollback<bool> busy(reading_, true);
                 read = ReadRecordFileAside(this, path, options,
-                                           [channel, ecg = ecgText_](const QString& p, const kest::ReadOptions& o) {
-                                               return RecordSession::ReadFileOnChannel(p, o, channel, ecg);
+                                           [channel, ecg = ecgText_, annotations](const QString& p, const kest::ReadOptions& o) {
+                                               return RecordSession::ReadFileOnChannel(p, o, channel, ecg, annotations);
                                            });
             }
             if (read.cancelled) {

@@ -28,7 +28,8 @@ RecordSession::FileRecord RecordSession::ReadFile(const QString& path, const kes
 
 RecordSession::FileRecord RecordSession::ReadFileOnChannel(const QString& path, const kest::ReadOptions& options,
                                                            const std::optional<std::string>& channel,
-                                                           const std::optional<kest::EcgTextOptions>& ecgText) {
+                                                           const std::optional<kest::EcgTextOptions>& ecgText,
+                                                           const std::string& annotations) {
     const std::string file = QFile::encodeName(path).toStdString();
     FileRecord record;
     kest::RRSeries series;
@@ -37,6 +38,7 @@ RecordSession::FileRecord RecordSession::ReadFileOnChannel(const QString& path, 
         kest::SignalSeriesOptions signal;
         signal.keepSamples = true;
         signal.channel = channel;
+        signal.annotations = annotations;
         if (ecgText) {
             signal.ecgText = true;
             signal.ecg = *ecgText;

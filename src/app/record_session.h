@@ -76,10 +76,13 @@ public:
     static FileRecord ReadFile(const QString& path, const kest::ReadOptions& options = {});
     /// Reads `path` as ReadFile does, a signal record on `channel` (its 1-based number or its
     /// label, as the terminal's --channel takes it) in place of the one chosen by its labels; with
-    /// `ecgText`, as ECG samples in text (the terminal's --input ecg).
+    /// `ecgText`, as ECG samples in text (the terminal's --input ecg); with `annotations` (an
+    /// annotation file's extension, as the terminal's --annotations takes it), the beats from that
+    /// file instead of the detector.
     static FileRecord ReadFileOnChannel(const QString& path, const kest::ReadOptions& options,
                                         const std::optional<std::string>& channel,
-                                        const std::optional<kest::EcgTextOptions>& ecgText = std::nullopt);
+                                        const std::optional<kest::EcgTextOptions>& ecgText = std::nullopt,
+                                        const std::string& annotations = {});
     /// Loads a record that ReadFile made; drops the previous record and its analysis.
     void LoadFile(FileRecord record);
     /// Loads a stored examination's series: `intervals` as read, with `gaps` (first interval

@@ -52,6 +52,13 @@ kest::RunSettings WindowRunSettings(const RecordSession& session, const WindowEd
             // The channel read, named, so that a re-run takes it whatever the labels would choose.
             s.reading->channel = std::to_string(g->channel);
         }
+        if (const auto& g = s.reading->signal; g && !g->annotationFile.empty()) {
+            const std::size_t dot = g->annotationFile.rfind('.');
+            const std::size_t slash = g->annotationFile.rfind('/');
+            if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+                s.reading->annotations = g->annotationFile.substr(dot + 1);
+            }
+        }
     }
     s.artefacts.mode = builtIn ? "off" : "detect";
     if (const auto& c = session.Correction(); c && !session.Edits()) {

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sys/stat.h>
@@ -66,6 +67,26 @@ QString WriteWfdb(const QTemporaryDir& dir, std::vector<double>* beats = nullptr
     return kest::app::test::WriteFile(dir, QStringLiteral("rec.hea"), hea);
 }
 
+// A WFDB annotation file (MIT format) of `beats` (s) at kRate: each beat normal but the
+// `ventricular` ones; a step over 1023 samples goes in a SKIP.
+void WriteAtr(const QTemporaryDir& dir, const std::vector<double>& beats, const std::vector<std::size_t>& ventricular) {
+    QByteArray atr;
+    long last = 0;
+    for (std::size_t i = 0; i < beats.size(); ++i) {
+        const long at = std::lround(beats[i] * kRate);
+        long step = at - last;
+        last = at;
+        if (step > 1023) {
+            atr += Little16(59 << 10) + Little16(static_cast<int>(step >> 16)) + Little16(static_cast<int>(step & 0xFFFF));
+            step = 0;
+        }
+        const int code = std::find(ventricular.begin(), ventricular.end(), i) != ventricular.end() ? 5 : 1;
+        atr += Little16(static_cast<int>((code << 10) | step));
+    }
+    atr += Little16(0);
+    kest::app::test::WriteFile(dir, QStringLiteral("rec.atr"), atr);
+}
+
 }  // namespace
 
 class EcgLaneTest : public QObject {
@@ -77,6 +98,7 @@ private slots:
 
     void SignalRecordOpensWithItsLane();
     void NotesFollowTheWindowsLanguage();
+    void AnnotatedBeatsAreOfferedAndTheirKindsKept();
     void LaneFollowsTheChartScrollsAndZooms();
     void EditsOnTheLaneUndo();
     void BeatsAreSavedAsTheTerminalSavesThem();
@@ -167,6 +189,43 @@ void EcgLaneTest::NotesFollowTheWindowsLanguage() {
     QVERIFY2(notes.contains(QStringLiteral("found by the detector")), qPrintable(notes));
     QVERIFY2(notes.contains(QStringLiteral("bad signal (flat line) from 0:02:30")), qPrintable(notes));
     QVERIFY2(!notes.contains(QStringLiteral("канал")), qPrintable(notes));
+}
+
+void EcgLaneTest::AnnotatedBeatsAreOfferedAndTheirKindsKept() {
+    std::vector<double> truth;
+    const QString path = WriteWfdb(dir_, &truth);
+    WriteAtr(dir_, truth, {40, 120});
+    // Asked where the beats come from, the annotations are chosen.
+    QStringList asked;
+    bool opened = false;
+    Answering(
+        [&asked](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            if (box == nullptr) {
+                return;
+            }
+            if (auto* annotations = box->findChild<QPushButton*>(QStringLiteral("Annotations_atr"))) {
+                asked << box->objectName();
+                annotations->click();
+            } else if (auto* keep = box->findChild<QPushButton*>(QStringLiteral("KeepRecord"))) {
+                keep->click();
+            } else {
+                box->accept();
+            }
+        },
+        [&] { opened = form_->OpenFile(path); });
+    QVERIFY(opened);
+    QCOMPARE(asked, QStringList{QStringLiteral("BeatsSource")});
+    const kest::RRSeries& read = *form_->Session().Reading();
+    QVERIFY(read.signal->detector.empty());
+    QVERIFY(read.signal->annotationFile.ends_with("rec.atr"));
+    QCOMPARE(form_->Session().Intervals().size(), truth.size() - 1);
+    // The two V beats are among the artefacts, with their code.
+    std::size_t ventricular = 0;
+    for (const kest::Artefact& a : form_->Session().Artefacts()) {
+        if (a.kind == kest::ArtefactKind::OtherBeat && a.code == 'V') ++ventricular;
+    }
+    QCOMPARE(ventricular, std::size_t{2});
 }
 
 void EcgLaneTest::LaneFollowsTheChartScrollsAndZooms() {

@@ -19,6 +19,18 @@
         <source>Отмена</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>Рядом с записью %1 есть аннотации ударов (%2). Взять удары из них или найти их детектором?</source>
+        <translation>Beat annotations (%2) lie beside the record %1. Take the beats from them, or find them with the detector?</translation>
+    </message>
+    <message>
+        <source>Из аннотаций (.%1)</source>
+        <translation>From the annotations (.%1)</translation>
+    </message>
+    <message>
+        <source>Найти детектором</source>
+        <translation>Find with the detector</translation>
+    </message>
 </context>
 <context>
     <name>kest::app::ArtefactReview</name>
