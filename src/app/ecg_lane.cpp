@@ -82,6 +82,8 @@ void EcgLane::SetSignal(std::shared_ptr<const kest::SignalSeries> signal) {
     highlight_.reset();
     start_ = 0;
     length_ = 0;
+    levelLow_ = 0;
+    levelHigh_ = 0;
     if (HasSignal()) {
         const kest::SignalChannel& ch = signal_->channel;
         const double stored = double(ch.samples.size()) / ch.sampleRate;
@@ -91,6 +93,23 @@ void EcgLane::SetSignal(std::shared_ptr<const kest::SignalSeries> signal) {
             bad_.emplace_back(from, from + (g.end_s - g.start_s));
         }
         span_ = std::min(kFirstSpan, std::max(kLeastSpan, length_));
+        // The record's levels from every sample but the rarest extremes (0.05 % each side, of at
+        // most 1 M samples spread over it), so that a spike or a saturated stretch does not flatten
+        // the rest; what lies beyond is drawn at the lane's edge.
+        const std::size_t n = ch.samples.size();
+        const std::size_t step = std::max<std::size_t>(1, n / 1000000);
+        std::vector<float> picked;
+        picked.reserve(n / step + 1);
+        for (std::size_t i = 0; i < n; i += step) {
+            if (!std::isnan(ch.samples[i])) picked.push_back(ch.samples[i]);
+        }
+        if (!picked.empty()) {
+            const std::size_t cut = picked.size() / 2000;
+            std::nth_element(picked.begin(), picked.begin() + cut, picked.end());
+            levelLow_ = picked[cut];
+            std::nth_element(picked.begin(), picked.end() - 1 - cut, picked.end());
+            levelHigh_ = picked[picked.size() - 1 - cut];
+        }
     }
     UpdateBar();
     update();
@@ -254,10 +273,15 @@ void EcgLane::PaintTrace(QPainter& painter, const QRect& area) const {
     if (!(least <= most)) {
         return;
     }
+    if (levelLow_ < levelHigh_) {
+        least = levelLow_;
+        most = levelHigh_;
+    }
     const double pad = std::max(1e-6, double(most - least)) * 0.08;
     const double bottom = area.bottom() - 2;
+    const double top = area.top() + kMarkHeight;
     const double scale = (area.height() - kMarkHeight - 4) / (double(most - least) + 2 * pad);
-    const auto y = [&](float v) { return bottom - (double(v) - least + pad) * scale; };
+    const auto y = [&](float v) { return std::clamp(bottom - (double(v) - least + pad) * scale, top, bottom); };
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(kTraceColour, 1));
     QPolygonF line;

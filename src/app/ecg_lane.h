@@ -95,6 +95,9 @@ private:
     double start_ = 0;
     double span_ = kFirstSpan;
     double length_ = 0;
+    // The trace's vertical range, of the whole record: the same gain wherever the lane is.
+    float levelLow_ = 0;
+    float levelHigh_ = 0;
     QScrollBar* bar_ = nullptr;
     RRChart::EditMode mode_ = RRChart::EditMode::Select;
     std::optional<double> pressAt_;    // time where an edit drag began

@@ -220,6 +220,9 @@ void EcgLaneTest::AnnotatedBeatsAreOfferedAndTheirKindsKept() {
     QVERIFY(read.signal->detector.empty());
     QVERIFY(read.signal->annotationFile.ends_with("rec.atr"));
     QCOMPARE(form_->Session().Intervals().size(), truth.size() - 1);
+    // The lead is shown beside the annotated beats.
+    QVERIFY(Lane()->isVisible());
+    QVERIFY(Lane()->HasSignal());
     // The two V beats are among the artefacts, with their code.
     std::size_t ventricular = 0;
     for (const kest::Artefact& a : form_->Session().Artefacts()) {

@@ -111,10 +111,21 @@ SignalSeries ReadSignalSeries(const std::string& path, const SignalSeriesOptions
     origin.format = std::string(SignalFormatText(record.format));
     if (record.start) origin.start = StartText(*record.start);
     const bool annotated = !opt.annotations.empty();
-    if (!annotated || opt.channel) {
+    if (!annotated || opt.channel || (opt.keepSamples && !record.channels.empty())) {
         const std::optional<std::string_view> choice =
             opt.channel ? std::optional<std::string_view>(*opt.channel) : std::nullopt;
-        const std::size_t c = ChooseChannel(record, choice, path);
+        std::size_t c = 0;
+        if (annotated && !opt.channel) {
+            // Beats from the annotations, and a lead to show beside them: the one the labels
+            // choose, else the first.
+            try {
+                c = ChooseChannel(record, std::nullopt, path);
+            } catch (const SignalReadError&) {
+                c = 0;
+            }
+        } else {
+            c = ChooseChannel(record, choice, path);
+        }
         origin.channel = c + 1;
         origin.label = record.channels[c].label;
         origin.rateHz = record.channels[c].sampleRate;

@@ -20,7 +20,8 @@ struct SignalSeriesOptions {
     std::optional<std::string> channel;  ///< a channel's 1-based number or label; none = choose
     std::string annotations;             ///< an annotation file's extension (or "edf"): beats from it
     /// Keep the chosen channel's samples (SignalSeries::channel), for a view of the signal; else
-    /// they go with the record once its beats are found.
+    /// they go with the record once its beats are found. With annotations and no channel named,
+    /// the lead the labels choose (else the first) is kept to be shown beside the beats.
     bool keepSamples = false;
 };
 
