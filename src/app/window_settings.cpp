@@ -43,6 +43,7 @@ std::string EditsFileDigest(const std::string& file, std::span<const kest::BeatE
 kest::RunSettings WindowRunSettings(const RecordSession& session, const WindowEdits& edits) {
     kest::RunSettings s;
     s.version = KEST_VERSION;
+    s.program = "kest-hrv";
     s.windowLength = kest::kWindowLength;
     s.windowStep = kest::kWindowStep;
     const bool builtIn = session.RecordSource() == RecordSession::Source::BuiltIn;

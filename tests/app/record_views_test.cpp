@@ -181,7 +181,7 @@ void RecordViewsTest::ReportNamesTheArtefacts() {
     QVERIFY2(settings.size() > 4, qPrintable(report.right(600)));
     QVERIFY2(settings.filter(QStringLiteral("Артефакты: исправление, метод Lipponen & Tarvainen; исправлено: 2 ")).size() == 1,
              qPrintable(settings.join('\n')));
-    QVERIFY2(settings.last().startsWith(QStringLiteral("Параметры командной строки: ")) &&
+    QVERIFY2(settings.last().startsWith(QStringLiteral("Параметры командной строки kest-hrv-cli: ")) &&
                  settings.last().contains(QStringLiteral("--artefacts correct")),
              qPrintable(settings.join('\n')));
 

@@ -275,7 +275,7 @@ std::vector<std::string> RunSettingsLines(const RunSettings& s, std::string_view
     const bool en = language == Language::English;
     std::vector<std::string> lines;
     lines.emplace_back(en ? "Settings" : "Параметры расчёта");
-    lines.push_back((en ? "Program: kest-hrv-cli " : "Программа: kest-hrv-cli ") + s.version);
+    lines.push_back((en ? "Program: " : "Программа: ") + s.program + " " + s.version);
     lines.push_back(en ? "Windows: " + std::to_string(s.windowLength) + " intervals, step " + std::to_string(s.windowStep)
                        : "Окна: " + std::to_string(s.windowLength) + " интервалов, шаг " + std::to_string(s.windowStep));
     if (s.reading && s.reading->signal) {
@@ -349,7 +349,10 @@ std::vector<std::string> RunSettingsLines(const RunSettings& s, std::string_view
         if (!options.empty()) options += ' ';
         options += arg;
     }
-    lines.push_back((en ? "Options: " : "Параметры командной строки: ") + (options.empty() ? (en ? "none" : "нет") : options));
+    // From the window, the options that give the same results in the terminal.
+    const std::string optionsHead = s.program == "kest-hrv-cli" ? (en ? "Options: " : "Параметры командной строки: ")
+                                                                 : (en ? "Options of kest-hrv-cli: " : "Параметры командной строки kest-hrv-cli: ");
+    lines.push_back(optionsHead + (options.empty() ? (en ? "none" : "нет") : options));
     return lines;
 }
 

@@ -15,6 +15,7 @@ namespace kest {
 /// The options appear as given (`*Option`), beside what the reader found.
 struct RunSettings {
     std::string version;           ///< of the program
+    std::string program = "kest-hrv-cli";  ///< the front end that computed the results (not in the JSON)
     std::size_t windowLength = 0;  ///< intervals per window (fixed)
     std::size_t windowStep = 0;    ///< intervals between window starts (fixed)
 
