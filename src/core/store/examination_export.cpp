@@ -39,7 +39,12 @@ json ExamJson(const Examination& e) {
     j["corrected"] = e.corrected;
     j["gaps"] = e.gaps;
     json artefacts = json::array();
-    for (const Artefact& a : e.artefacts) artefacts.push_back({a.interval, static_cast<int>(a.kind)});
+    for (const Artefact& a : e.artefacts) {
+        // An annotated beat's code third; without one, the pair files of before hold.
+        json item = {a.interval, static_cast<int>(a.kind)};
+        if (a.code != 0) item.push_back(std::string(1, a.code));
+        artefacts.push_back(std::move(item));
+    }
     j["artefacts"] = artefacts;
     const ResultSettings& s = e.settings;
     json settings{{"artefact_mode", ModeText(s.artefactMode)},
@@ -117,9 +122,15 @@ Examination ExamFrom(const json& j) {
     e.rr = Get<std::vector<double>>(j, "rr");
     e.corrected = Get<std::vector<double>>(j, "corrected");
     e.gaps = Get<std::vector<std::size_t>>(j, "gaps");
-    for (const auto& a : Get<std::vector<std::pair<std::size_t, int>>>(j, "artefacts")) {
-        if (a.second < 0 || a.second >= static_cast<int>(kArtefactKinds)) throw ExportFormatError("unknown artefact kind");
-        e.artefacts.push_back({a.first, static_cast<ArtefactKind>(a.second)});
+    for (const json& a : Get<std::vector<json>>(j, "artefacts")) {
+        if (!a.is_array() || a.size() < 2 || a.size() > 3 || !a[0].is_number_unsigned() || !a[1].is_number_integer() ||
+            (a.size() == 3 && (!a[2].is_string() || a[2].get<std::string>().size() != 1))) {
+            throw ExportFormatError("an artefact is not [interval, kind] or [interval, kind, \"code\"]");
+        }
+        const int kind = a[1].get<int>();
+        if (kind < 0 || kind >= static_cast<int>(kArtefactKinds)) throw ExportFormatError("unknown artefact kind");
+        e.artefacts.push_back({a[0].get<std::size_t>(), static_cast<ArtefactKind>(kind),
+                               a.size() == 3 ? a[2].get<std::string>()[0] : '\0'});
     }
     const json& s = j.at("settings");
     const std::string mode = Get<std::string>(s, "artefact_mode");

@@ -98,6 +98,7 @@ ALTER TABLE examination ADD COLUMN edits BYTEA NOT NULL DEFAULT '\x';
 ALTER TABLE examination ADD COLUMN edits_by TEXT NOT NULL DEFAULT '';
 ALTER TABLE examination ADD COLUMN edits_at TEXT NOT NULL DEFAULT '';
 ALTER TABLE examination ADD COLUMN settings_json TEXT NOT NULL DEFAULT '';
+ALTER TABLE examination ADD COLUMN artefact_codes BYTEA NOT NULL DEFAULT '\x';
 )sql";
 
 constexpr std::array<SchemaMigration, 2> kMigrations = {{{1, kSchemaV1}, {2, kSchemaV2}}};
@@ -438,7 +439,7 @@ public:
                 "source_sha256, program_version, saved_at, artefact_mode, artefacts_explicit, artefact_method, "
                 "artefact_threshold_ms, indices, welch_window_s, band_vlf_hz, band_lf_hz, band_hf_hz, band_end_hz, "
                 "read_options, windows, gap_windows, rmssd_ms, rr, corrected, gaps, artefacts, output_text, "
-                "output_json, ") + kSummaryColumns + ", edits, edits_by, edits_at, settings_json "
+                "output_json, ") + kSummaryColumns + ", edits, edits_by, edits_at, settings_json, artefact_codes "
                 "FROM examination WHERE id = $1", {Int(id)});
             if (r->size() == 0) return std::nullopt;
             Examination e;
@@ -481,6 +482,7 @@ public:
             e.editsBy = r->Text(0, 43);
             e.editsAt = r->Text(0, 44);
             e.settingsJson = r->Text(0, 45);
+            SetArtefactCodes(e.artefacts, r->Blob(0, 46), shown_);
             if (e.settings.indices) e.results.indices = LoadIndices(e.id);
             return e;
         });
@@ -690,13 +692,14 @@ private:
             p.resize(p.size() + 10);
         }
         const std::vector<unsigned char> edits = EditBytes(e.edits);
-        for (Param v : {Blob(edits), Text(e.editsBy), Text(e.editsAt), Text(e.settingsJson)}) p.push_back(std::move(v));
+        const std::vector<unsigned char> codes = ArtefactCodeBytes(e.artefacts);
+        for (Param v : {Blob(edits), Text(e.editsBy), Text(e.editsAt), Text(e.settingsJson), Blob(codes)}) p.push_back(std::move(v));
         const auto r = link_->Run(std::string(
             "INSERT INTO examination (subject_id, uid, recorded_at, time_source, conditions, examiner, notes, "
             "source_name, source_sha256, program_version, saved_at, artefact_mode, artefacts_explicit, "
             "artefact_method, artefact_threshold_ms, indices, welch_window_s, band_vlf_hz, band_lf_hz, band_hf_hz, "
             "band_end_hz, read_options, windows, gap_windows, rmssd_ms, rr, corrected, gaps, artefacts, "
-            "output_text, output_json, ") + kSummaryColumns + ", edits, edits_by, edits_at, settings_json) VALUES (" +
+            "output_text, output_json, ") + kSummaryColumns + ", edits, edits_by, edits_at, settings_json, artefact_codes) VALUES (" +
             Placeholders(static_cast<int>(p.size())) + ") RETURNING id", p);
         const std::int64_t id = r->Int(0, 0);
         if (e.results.indices) {

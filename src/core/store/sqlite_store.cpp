@@ -104,6 +104,7 @@ ALTER TABLE examination ADD COLUMN edits BLOB NOT NULL DEFAULT x'';
 ALTER TABLE examination ADD COLUMN edits_by TEXT NOT NULL DEFAULT '';
 ALTER TABLE examination ADD COLUMN edits_at TEXT NOT NULL DEFAULT '';
 ALTER TABLE examination ADD COLUMN settings_json TEXT NOT NULL DEFAULT '';
+ALTER TABLE examination ADD COLUMN artefact_codes BLOB NOT NULL DEFAULT x'';
 )sql";
 
 constexpr std::array<SchemaMigration, 2> kMigrations = {{{1, kSchemaV1}, {2, kSchemaV2}}};
@@ -350,7 +351,7 @@ public:
                 "source_sha256, program_version, saved_at, artefact_mode, artefacts_explicit, artefact_method, "
                 "artefact_threshold_ms, indices, welch_window_s, band_vlf_hz, band_lf_hz, band_hf_hz, band_end_hz, "
                 "read_options, windows, gap_windows, rmssd_ms, rr, corrected, gaps, artefacts, output_text, "
-                "output_json, ") + kSummaryColumns + ", edits, edits_by, edits_at, settings_json FROM examination WHERE id = ?");
+                "output_json, ") + kSummaryColumns + ", edits, edits_by, edits_at, settings_json, artefact_codes FROM examination WHERE id = ?");
             s.Bind(1, id);
             if (!s.Step()) return std::nullopt;
             Examination e;
@@ -393,6 +394,7 @@ public:
             e.editsBy = s.Text(43);
             e.editsAt = s.Text(44);
             e.settingsJson = s.Text(45);
+            SetArtefactCodes(e.artefacts, s.Blob(46), path_);
             if (e.settings.indices) e.results.indices = LoadIndices(e.id);
             return e;
         });
@@ -481,8 +483,8 @@ private:
             "artefact_method, artefact_threshold_ms, indices, welch_window_s, band_vlf_hz, band_lf_hz, band_hf_hz, "
             "band_end_hz, read_options, windows, gap_windows, rmssd_ms, rr, corrected, gaps, artefacts, "
             "output_text, output_json, ") + kSummaryColumns +
-            ", edits, edits_by, edits_at, settings_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            ", edits, edits_by, edits_at, settings_json, artefact_codes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         const ResultSettings& st = e.settings;
         s.Bind(1, e.subjectId).Bind(2, keepUid && !e.uid.empty() ? e.uid : NewUid()).Bind(3, e.recordedAt);
         s.Bind(4, std::string_view(TimeSourceText(e.timeSource))).Bind(5, e.conditions).Bind(6, e.examiner);
@@ -519,6 +521,8 @@ private:
         }
         const std::vector<unsigned char> edits = EditBytes(e.edits);
         s.Bind(42, std::span<const unsigned char>(edits)).Bind(43, e.editsBy).Bind(44, e.editsAt).Bind(45, e.settingsJson);
+        const std::vector<unsigned char> codes = ArtefactCodeBytes(e.artefacts);
+        s.Bind(46, std::span<const unsigned char>(codes));
         s.Run();
         const std::int64_t id = sqlite3_last_insert_rowid(db_->get());
         if (e.results.indices) {

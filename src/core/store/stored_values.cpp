@@ -20,6 +20,24 @@ std::vector<unsigned char> ArtefactBytes(const std::vector<Artefact>& artefacts)
     return out;
 }
 
+std::vector<unsigned char> ArtefactCodeBytes(const std::vector<Artefact>& artefacts) {
+    std::vector<unsigned char> out;
+    for (const Artefact& a : artefacts) {
+        if (a.code != 0) {
+            out.reserve(artefacts.size());
+            for (const Artefact& b : artefacts) out.push_back(static_cast<unsigned char>(b.code));
+            break;
+        }
+    }
+    return out;
+}
+
+void SetArtefactCodes(std::vector<Artefact>& artefacts, std::span<const unsigned char> b, const std::string& where) {
+    if (b.empty()) return;
+    if (b.size() != artefacts.size()) throw StoreError(StoreProblem::Damaged, where, "artefact codes have a broken length");
+    for (std::size_t i = 0; i < b.size(); ++i) artefacts[i].code = static_cast<char>(b[i]);
+}
+
 std::vector<Artefact> ArtefactsFrom(std::span<const unsigned char> b, const std::string& where) {
     if (b.size() % 9 != 0) throw StoreError(StoreProblem::Damaged, where, "artefacts have a broken length");
     std::vector<Artefact> out(b.size() / 9);

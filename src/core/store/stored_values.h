@@ -30,6 +30,10 @@ std::vector<T> FromBytes(std::span<const unsigned char> b, const std::string& wh
 /// Each artefact as 9 bytes: its interval (8), its kind (1).
 std::vector<unsigned char> ArtefactBytes(const std::vector<Artefact>& artefacts);
 std::vector<Artefact> ArtefactsFrom(std::span<const unsigned char> b, const std::string& where);
+/// The annotation codes of `artefacts`, a byte each (0: none); empty when none has a code.
+std::vector<unsigned char> ArtefactCodeBytes(const std::vector<Artefact>& artefacts);
+/// Puts the codes of ArtefactCodeBytes back on `artefacts`; empty bytes leave them without.
+void SetArtefactCodes(std::vector<Artefact>& artefacts, std::span<const unsigned char> b, const std::string& where);
 
 /// Each hand edit as 17 bytes: its op (1), time and to (8 each, s).
 std::vector<unsigned char> EditBytes(const std::vector<BeatEdit>& edits);

@@ -63,7 +63,8 @@ void ExpectSameExamination(const Examination& a, const Examination& b) {
     EXPECT_EQ(a.settingsJson, b.settingsJson);
 }
 
-// Hand edits of every kind, with times that need all 17 digits to read back the same.
+// Hand edits of every kind, with times that need all 17 digits to read back the same, and an
+// other beat's code.
 void AddEdits(Examination& e) {
     using kest::BeatEditOp;
     e.edits = {{BeatEditOp::Delete, 12.345678901234567, 0}, {BeatEditOp::Insert, 0.1 + 0.2, 0},
@@ -72,6 +73,8 @@ void AddEdits(Examination& e) {
     e.editsBy = "examiner 2";
     e.editsAt = "2027-01-02T09:30:00Z";
     e.settingsJson = R"({"artefacts": "detect", "threads": 1})";
+    // An annotated record's beat that is not normal keeps its code.
+    e.artefacts.push_back({650, kest::ArtefactKind::OtherBeat, 'V'});
 }
 
 
@@ -247,11 +250,11 @@ TEST_P(EngineStore, FirstSchemaIsMigratedKeepingEveryRow) {
     const std::string version = server ? "SELECT version FROM kest_store" : "PRAGMA user_version";
     if (server) {
         Sql("db", "ALTER TABLE examination DROP COLUMN edits, DROP COLUMN edits_by, DROP COLUMN edits_at, "
-                  "DROP COLUMN settings_json; UPDATE kest_store SET version = 1");
+                  "DROP COLUMN settings_json, DROP COLUMN artefact_codes; UPDATE kest_store SET version = 1");
     } else {
         SqlRun(Location(), "ALTER TABLE examination DROP COLUMN edits; ALTER TABLE examination DROP COLUMN edits_by; "
                            "ALTER TABLE examination DROP COLUMN edits_at; ALTER TABLE examination DROP COLUMN settings_json; "
-                           "PRAGMA user_version = 1");
+                           "ALTER TABLE examination DROP COLUMN artefact_codes; PRAGMA user_version = 1");
     }
     ASSERT_EQ(Sql("db", version), "1");
     const auto store = Open();
