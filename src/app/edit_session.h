@@ -91,6 +91,9 @@ private:
     bool analysisDue_ = false;
 };
 
+/// The largest edits file the window reads, bytes: an edits file is small, a longer one is none.
+inline constexpr qint64 kMostEditsFileBytes = 64LL << 20;
+
 /// Who makes the edits: the "Обследующий" setting, else the user's name in the system.
 QString EditsAuthor();
 

@@ -27,9 +27,6 @@ namespace kest::app {
 
 namespace {
 
-// An edits file is small: a longer one is no edits file.
-constexpr qint64 kMostEditsFileBytes = 64LL << 20;
-
 QString EditsRefused() { return TForm1::tr("Правки записи не загружены."); }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "app/indices_window.h"
 #include "app/reading_notes.h"
 #include "app/signal_notes.h"
+#include "core/signal/signal_series.h"
 #include "app/record_file_reading.h"
 #include "app/rr_chart.h"
 #include "app/string_grid.h"
@@ -197,31 +198,6 @@ QStringList ChannelItems(const kest::SignalProblem& p) {
     return items;
 }
 
-// The annotation files beside the signal record `path`, by their extensions: a WFDB record's
-// NAME.atr, NAME.qrs or NAME.ecg, an ISHNE file's NAME.ann.
-QStringList AnnotationsBeside(const QString& path) {
-    const QFileInfo info(path);
-    const QString suffix = info.suffix().toLower();
-    QString stem = info.absoluteFilePath();
-    QStringList wanted;
-    if (suffix == QStringLiteral("hea")) {
-        stem.chop(4);
-        wanted = {QStringLiteral("atr"), QStringLiteral("qrs"), QStringLiteral("ecg")};
-    } else if (suffix == QStringLiteral("ecg")) {
-        stem.chop(4);
-        wanted = {QStringLiteral("ann")};
-    } else if (suffix.isEmpty() && QFileInfo::exists(stem + QStringLiteral(".hea"))) {
-        wanted = {QStringLiteral("atr"), QStringLiteral("qrs"), QStringLiteral("ecg")};
-    }
-    QStringList found;
-    for (const QString& ext : wanted) {
-        if (QFileInfo(stem + QLatin1Char('.') + ext).isFile()) {
-            found << ext;
-        }
-    }
-    return found;
-}
-
 // Where a signal record with annotations beside it takes its beats from: an annotation file's
 // extension, "" for the detector; none when the user cancels.
 std::optional<std::string> AskBeatsSource(QWidget* parent, const QString& path, const QStringList& annotations) {
@@ -329,7 +305,11 @@ bool TForm1::LoadRecordFile(const QString& path) {
     std::optional<std::string> channel;  // a signal record's, when one was chosen
     std::string annotations;             // a signal record's annotation file, when its beats come from one
     if (!ecgText_) {
-        if (const QStringList beside = AnnotationsBeside(path); !beside.isEmpty()) {
+        QStringList beside;
+        for (const std::string& ext : kest::AnnotationsBeside(QFile::encodeName(path).toStdString())) {
+            beside << QString::fromStdString(ext);
+        }
+        if (!beside.isEmpty()) {
             const std::optional<std::string> source = AskBeatsSource(this, path, beside);
             if (!source) {
                 return false;

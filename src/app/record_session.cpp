@@ -61,8 +61,9 @@ RecordSession::FileRecord RecordSession::ReadFileOnChannel(const QString& path, 
     const std::vector<kest::Artefact> otherBeats = kest::OtherBeatArtefacts(series);
     record.intervals = std::move(series.intervals);
     series.intervals = {};
-    record.artefacts = kest::JoinOtherBeats(kest::DetectArtefacts(record.intervals, {}, kest::GapStarts(series)), otherBeats,
-                                            kest::ArtefactMethod::Lipponen, record.intervals.size(), kest::GapStarts(series));
+    const std::vector<std::size_t> gaps = kest::GapStarts(series);
+    record.artefacts = kest::JoinOtherBeats(kest::DetectArtefacts(record.intervals, {}, gaps), otherBeats,
+                                            kest::ArtefactMethod::Lipponen, record.intervals.size(), gaps);
     record.reading = std::move(series);
     record.options = options;
     return record;

@@ -1,8 +1,9 @@
 #include "app/window_settings.h"
 
+#include <QFile>
 #include <algorithm>
-#include <cstdio>
 
+#include "app/edit_session.h"
 #include "app/record_session.h"
 #include "core/artefacts/edits_file.h"
 #include "core/base/number_format.h"
@@ -15,27 +16,18 @@ namespace kest::app {
 
 namespace {
 
-// The SHA-256 of the edits file when it holds exactly `done`; empty otherwise.
+// The SHA-256 of the edits file when it holds exactly `done`; empty otherwise. The file is read
+// once, for its digest and its edits alike.
 std::string EditsFileDigest(const std::string& file, std::span<const kest::BeatEdit> done) {
-    int error = 0;
-    std::string sha = kest::Sha256HexOfFile(file, error);
-    if (error != 0) return {};
-    std::string text;
-    {
-        std::FILE* f = std::fopen(file.c_str(), "rb");
-        if (f == nullptr) return {};
-        char buf[65536];
-        std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < (std::size_t{16} << 20)) {
-            text.append(buf, n);
-        }
-        std::fclose(f);
-    }
+    QFile f(QFile::decodeName(QByteArray::fromStdString(file)));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMostEditsFileBytes) return {};
+    const QByteArray bytes = f.readAll();
+    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     const kest::EditsFileRead read = kest::ParseEditsFile(text);
     if (!read.file || !std::equal(read.file->edits.begin(), read.file->edits.end(), done.begin(), done.end())) {
         return {};
     }
-    return sha;
+    return kest::Sha256Hex(text);
 }
 
 }  // namespace

@@ -446,7 +446,6 @@ Examination ExamOf(const RecordAnalysed& r, const SaveRequest& q, std::string& n
     e.examiner = q.examiner;
     e.notes = q.notes;
     e.sourceName = std::string(r.source);
-    e.rr.assign(r.rr.begin(), r.rr.end());
     const ArtefactRun& a = r.artefacts;
     if (a.correction) {
         e.corrected = a.correction->intervals;
@@ -458,12 +457,13 @@ Examination ExamOf(const RecordAnalysed& r, const SaveRequest& q, std::string& n
     if (r.series != nullptr && r.series->edits) {
         // As the window keeps them: the record as read, the edits, and the series they gave.
         const AppliedEdits& edits = *r.series->edits;
-        const std::span<const double> analysed = a.Analysed(r.rr);
-        e.corrected.assign(analysed.begin(), analysed.end());
+        if (!a.correction) e.corrected.assign(r.rr.begin(), r.rr.end());  // else corrected above
         e.rr = edits.recordIntervals;
         e.edits = edits.edits;
         e.editsBy = edits.by;
         e.editsAt = edits.at;
+    } else {
+        e.rr.assign(r.rr.begin(), r.rr.end());
     }
     e.settingsJson = RunSettingsJson(r.runSettings);
     ResultSettings& st = e.settings;

@@ -72,6 +72,27 @@ bool PathEndsWithNoCase(const std::string& s, std::string_view end) {
     return true;
 }
 
+std::vector<std::string> AnnotationsBeside(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::string stem = path;
+    std::vector<std::string> wanted;
+    if (PathEndsWithNoCase(path, ".hea")) {
+        stem.resize(stem.size() - 4);
+        wanted = {"atr", "qrs", "ecg"};
+    } else if (PathEndsWithNoCase(path, ".ecg")) {
+        stem.resize(stem.size() - 4);
+        wanted = {"ann"};
+    } else if (std::error_code ec; fs::path(path).extension().empty() && fs::is_regular_file(path + ".hea", ec)) {
+        wanted = {"atr", "qrs", "ecg"};
+    }
+    std::vector<std::string> found;
+    for (const std::string& ext : wanted) {
+        std::error_code ec;
+        if (fs::is_regular_file(stem + "." + ext, ec)) found.push_back(ext);
+    }
+    return found;
+}
+
 bool IsSignalRecordPath(const std::string& path) {
     if (path == "-") return false;
     // By the name too, so that a damaged header is refused by the reader of its kind, with its

@@ -55,6 +55,11 @@ struct SignalSeries {
 /// regular files are looked into, so that a pipe's bytes stay for the RR reader; "-" is none.
 bool IsSignalRecordPath(const std::string& path);
 
+/// The extensions of the beat annotation files beside the signal record `path`, as --annotations
+/// takes them: a WFDB record's (NAME.hea, or NAME with NAME.hea beside it) NAME.atr, NAME.qrs and
+/// NAME.ecg, an ISHNE file's (NAME.ecg) NAME.ann; those that are regular files, in that order.
+std::vector<std::string> AnnotationsBeside(const std::string& path);
+
 /// Whether `path` ends with `end`, case ignored (`end` in lower case).
 bool PathEndsWithNoCase(const std::string& path, std::string_view end);
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace kest {
 namespace {
@@ -42,6 +45,28 @@ TEST(BeatsCsv, EveryBeatOnItsLineAndTheRecordsFilesKept) {
     for (const auto& c : cases) {
         EXPECT_EQ(CheckBeatsFile(c.file, "rec", "rec.atr"), c.refusal) << c.file;
     }
+}
+
+// The annotation files a record's beats may come from: those beside it that its kind names.
+TEST(AnnotationsBeside, NamesTheFilesOfTheRecordsKindThatAreThere) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kest-annotations-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const char* name : {"rec.hea", "rec.atr", "rec.qrs", "rec.ann", "holter.ecg", "holter.ann", "plain.hea"}) {
+        std::FILE* f = std::fopen((dir / name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    fs::create_directory(dir / "rec.ecg");  // a folder is no annotation file
+    const struct {
+        const char* record;
+        std::vector<std::string> found;
+    } cases[] = {{"rec.hea", {"atr", "qrs"}}, {"rec", {"atr", "qrs"}}, {"holter.ecg", {"ann"}},
+                 {"plain.hea", {}},           {"rec.atr", {}},         {"holter.edf", {}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(AnnotationsBeside((dir / c.record).string()), c.found) << c.record;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
